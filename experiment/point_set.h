@@ -1,0 +1,43 @@
+#pragma once
+
+#include "run_state.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace experiment {
+
+// The results are defined for x87 extended precision; elsewhere they would differ in the last bits.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "long double must have a 64-bit significand (x87 extended precision)");
+
+class Window;
+
+// Squared distance in 32-bit integer arithmetic. Coordinates lie in 0 .. 32767 (areas of at most
+// 32768 pixels a side), so the sum of the two squares always fits.
+inline std::int32_t squaredDistance(const TPunt &a, const TPunt &b)
+{
+    const std::int32_t dx = a.X > b.X ? a.X - b.X : b.X - a.X;
+    const std::int32_t dy = a.Y > b.Y ? a.Y - b.Y : b.Y - a.Y;
+    return dx * dx + dy * dy;
+}
+
+// The distance at a 64-bit significand.
+long double distance(const TPunt &a, const TPunt &b);
+
+// Every running length (pair sum, path length) grows by this one rule: the addition at a 64-bit
+// significand, rounded to nearest even, then rounded to a double and stored as one.
+inline double addDistance(double length, long double distance)
+{
+    return static_cast<double>(static_cast<long double>(length) + distance);
+}
+
+// Draws points 1 .. NumPunts over the window's area, x before y; the area size is read anew for
+// every coordinate.
+void makePointSet(RunState &state, const Window &window);
+
+// Sums the distance over every ordered pair of different points into Mida and returns how many
+// pairs it counted, n(n - 1); both stay 0 for fewer than two points.
+std::int32_t formPairSum(RunState &state);
+
+} // namespace experiment

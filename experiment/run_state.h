@@ -1,0 +1,49 @@
+#pragma once
+
+#include "random_source.h"
+
+#include <array>
+#include <cstdint>
+
+namespace experiment {
+
+// Capacity of the point and path arrays; they are indexed from 1, so slot 0 is never used.
+inline constexpr std::int32_t MaxPunts = 100;
+
+// One point of a trial, in pixels of the drawing area.
+struct TPunt
+{
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    bool Visitat = false; // already lies on the path under construction
+};
+
+// The whole state of the experiment: the program keeps one instance for its lifetime, and the
+// trial run, the search and the window read and write its fields directly. Everything starts at
+// zero; start-up sets the extremes of v.
+struct RunState
+{
+    std::array<TPunt, MaxPunts + 1> Punts{};       // the trial's points, 1 .. NumPunts
+    std::array<std::int32_t, MaxPunts + 1> Cami{}; // point numbers in path order; Cami[1] == 1
+    std::int32_t NumPunts = 0;
+    // While the pair sum is formed, the running sum; from the start of the search, the bound: the
+    // best closed path found so far in the trial.
+    double Mida = 0.0;
+    double MidaAux = 0.0; // the trial's pair sum
+    // Calls of the search in the trial. Shown as a signed 32-bit number; kept unsigned so that
+    // it wraps modulo 2^32 without undefined behaviour.
+    std::uint32_t Iteracions = 0;
+    double MinV = 0.0;
+    double MaxV = 0.0;
+    bool Processant = false; // a run is in progress
+    bool Aturar = false;     // a stop has been requested for the run in progress
+    RandomSource random;     // only the point sets draw from it
+};
+
+// Iteracions as the window shows it: the same 32 bits read as a signed number.
+inline std::int32_t shownIteracions(const RunState &state)
+{
+    return static_cast<std::int32_t>(state.Iteracions);
+}
+
+} // namespace experiment

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "run_state.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace experiment {
+
+class Window;
+
+// The start button's captions: idle, and while a run is in progress.
+inline constexpr std::string_view captionIdle = "Procesar";
+inline constexpr std::string_view captionRunning = "Parar";
+
+// What the start button does. While a run is in progress, a click only requests a stop. Otherwise
+// it reads the point and trial counts from the window's fields and runs that many trials: each
+// makes a point set, forms its pair sum, searches the shortest closed path and folds the ratio
+//     v = shortest closed path / mean distance between two different points
+// into MinV, MaxV and the distribution chart. The window stays alive through its message pump,
+// run once in every trial just before its search and at every improvement; the stop flag is
+// checked at the start of every trial and after every search.
+//
+// An error (a field that is no whole number, more than MaxPunts points, the arithmetic error of a
+// trial with fewer than two distinct points) ends the run as a stop does and is then rethrown.
+void runTrials(RunState &state, Window &window);
+
+// The chart spans v = 0 to 12 across its width; the column is truncated toward zero.
+std::int32_t chartColumn(long double v, std::int32_t chartWidth);
+
+} // namespace experiment

@@ -1,0 +1,176 @@
+#include "fake_window.h"
+
+#include "experiment/point_set.h"
+#include "experiment/random_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using experiment::RandomSource;
+using experiment::RunState;
+
+namespace {
+
+// The random source starts at seed 0, so its first draw is 0 whatever the range.
+TEST(RandomSource, FirstDrawIsAlwaysZero)
+{
+    for (const std::int32_t range : {1, 2, 422, 2147483647}) {
+        RandomSource random;
+        EXPECT_EQ(random.draw(range), 0) << "range " << range;
+    }
+}
+
+TEST(RandomSource, DrawsLieInRangeAndZeroRangeStillAdvances)
+{
+    RandomSource random;
+    random.draw(10);
+    const std::uint32_t before = random.seed();
+    EXPECT_EQ(random.draw(0), 0);
+    EXPECT_NE(random.seed(), before);
+    EXPECT_EQ(random.seed(), before * 134775813u + 1u);
+    for (int i = 0; i < 1000; ++i) {
+        const std::int32_t value = random.draw(7);
+        ASSERT_GE(value, 0);
+        ASSERT_LT(value, 7);
+    }
+}
+
+// Skipping draws lands on the seed that drawing them one by one reaches.
+TEST(RandomSource, SkipMatchesDrawingOneByOne)
+{
+    for (const std::uint64_t count : {0ull, 1ull, 2ull, 3ull, 14ull, 1000ull, 65537ull}) {
+        RandomSource drawn;
+        drawn.draw(5);
+        RandomSource skipped = drawn;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            drawn.draw(1000);
+        }
+        skipped.skip(count);
+        EXPECT_EQ(skipped.seed(), drawn.seed()) << "count " << count;
+    }
+    // The generator has full period 2^32.
+    RandomSource full;
+    full.skip(std::uint64_t{1} << 32);
+    EXPECT_EQ(full.seed(), 0u);
+}
+
+struct Point
+{
+    std::int32_t x;
+    std::int32_t y;
+};
+
+struct TrialCase
+{
+    std::vector<Point> points;
+    const char *pairSum;
+};
+
+// The first three trials at start-up, 7 points over the picture's design size 422 x 464.
+TEST(PointSet, ReplaysTheSequenceOfTheFirstThreeTrials)
+{
+    const TrialCase trials[] = {
+        {{{0, 14}, {363, 93}, {115, 311}, {134, 75}, {157, 197}, {34, 220}, {29, 390}},
+         "10020.9876"},
+        {{{25, 136}, {387, 170}, {326, 152}, {294, 391}, {302, 142}, {68, 152}, {196, 114}},
+         "8904.5413"},
+        {{{348, 129}, {203, 69}, {368, 133}, {326, 453}, {207, 412}, {349, 9}, {59, 66}},
+         "11370.8313"},
+    };
+    RunState state;
+    FakeWindow window;
+    state.NumPunts = 7;
+    for (const TrialCase &trial : trials) {
+        makePointSet(state, window);
+        for (std::size_t i = 0; i < trial.points.size(); ++i) {
+            EXPECT_EQ(state.Punts[i + 1].X, trial.points[i].x) << "point " << i + 1;
+            EXPECT_EQ(state.Punts[i + 1].Y, trial.points[i].y) << "point " << i + 1;
+            EXPECT_FALSE(state.Punts[i + 1].Visitat);
+        }
+        EXPECT_EQ(formPairSum(state), 42);
+        EXPECT_EQ(experiment::formatReal(state.Mida, '.'), trial.pairSum);
+    }
+}
+
+TEST(PointSet, FirstTrialMeanDistance)
+{
+    RunState state;
+    FakeWindow window;
+    state.NumPunts = 7;
+    makePointSet(state, window);
+    const std::int32_t pairs = formPairSum(state);
+    EXPECT_EQ(experiment::formatReal(state.Mida / static_cast<long double>(pairs), '.'),
+              "238.5949");
+}
+
+// Every running length is rounded to a double after each single addition.
+TEST(PointSet, PairSumRoundsToDoubleAfterEveryAddition)
+{
+    RunState state;
+    state.NumPunts = 3;
+    state.Punts[1] = {0, 0, false};
+    state.Punts[2] = {1, 1, false};
+    state.Punts[3] = {2, 1, false};
+    double expected = 0.0;
+    for (int j = 1; j <= 3; ++j) {
+        for (int k = 1; k <= 3; ++k) {
+            if (k != j) {
+                expected = static_cast<double>(
+                    expected
+                    + std::sqrt(static_cast<long double>(
+                        experiment::squaredDistance(state.Punts[k], state.Punts[j]))));
+            }
+        }
+    }
+    EXPECT_EQ(formPairSum(state), 6);
+    EXPECT_EQ(state.Mida, expected);
+}
+
+TEST(PointSet, OnePointHasNoPairsAndZeroPointsDrawNothing)
+{
+    RunState state;
+    FakeWindow window;
+    state.NumPunts = 1;
+    makePointSet(state, window);
+    EXPECT_EQ(formPairSum(state), 0);
+    EXPECT_EQ(state.Mida, 0.0);
+
+    state.NumPunts = 0;
+    const std::uint32_t seed = state.random.seed();
+    makePointSet(state, window);
+    EXPECT_EQ(state.random.seed(), seed);
+    EXPECT_EQ(formPairSum(state), 0);
+}
+
+// A draw with range 0 is 0, and the seed advances all the same.
+TEST(PointSet, ZeroWidthPutsEveryPointInColumnZero)
+{
+    RunState state;
+    FakeWindow window;
+    window.width = 0;
+    state.NumPunts = 7;
+    makePointSet(state, window);
+    RandomSource replay;
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_EQ(state.Punts[i].X, 0);
+        EXPECT_EQ(replay.draw(0), 0);
+        EXPECT_EQ(state.Punts[i].Y, replay.draw(464)) << "point " << i;
+    }
+    EXPECT_EQ(state.random.seed(), replay.seed());
+}
+
+TEST(Distance, IsTheRootOfTheIntegerSquares)
+{
+    const experiment::TPunt a{3, 14, false};
+    const experiment::TPunt b{0, 10, false};
+    EXPECT_EQ(experiment::squaredDistance(a, b), 25);
+    EXPECT_EQ(experiment::squaredDistance(b, a), 25);
+    EXPECT_EQ(experiment::distance(a, b), 5.0L);
+    const experiment::TPunt far{32767, 32767, false};
+    const experiment::TPunt origin{0, 0, false};
+    EXPECT_EQ(experiment::squaredDistance(far, origin), 2 * 32767 * 32767);
+}
+
+} // namespace
