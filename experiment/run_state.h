@@ -40,6 +40,10 @@ struct RunState
     RandomSource random;     // only the point sets draw from it
 };
 
+// The extremes of v as start-up sets them: any first ratio replaces both.
+inline constexpr double startMinV = 1000.0;
+inline constexpr double startMaxV = 0.0;
+
 // Iteracions as the window shows it: the same 32 bits read as a signed number.
 inline std::int32_t shownIteracions(const RunState &state)
 {

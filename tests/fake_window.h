@@ -10,7 +10,8 @@
 #include <vector>
 
 // A window that keeps what the experiment asked of it, for the core's tests. Its fields start as
-// the main window's do: 7 points, 100 trials, the design sizes, both boxes checked.
+// the main window's do (7 points, 100 trials, the design sizes, the picture shown), except that
+// "Lento" is off.
 class FakeWindow : public experiment::Window
 {
 public:
