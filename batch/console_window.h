@@ -17,7 +17,7 @@ namespace batch {
 struct TrialRecord
 {
     std::int32_t trial = 0;
-    double pairSum = 0.0;          // MidaAux
+    double pairSum = 0.0;           // MidaAux
     long double meanDistance = 0.0; // MidaAux / NumParelles
     double shortest = 0.0;          // Mida after the search
     long double v = 0.0;

@@ -19,9 +19,9 @@ void writeCsvHeader(std::ostream &out)
 void writeCsvRow(std::ostream &out, const TrialRecord &record)
 {
     out << record.trial << ',' << roundTrip(record.pairSum) << ','
-        << roundTrip(static_cast<double>(record.meanDistance)) << ','
-        << roundTrip(record.shortest) << ',' << roundTrip(static_cast<double>(record.v)) << ','
-        << record.calls << ',' << record.improvements << ',' << record.chartColumn << ',';
+        << roundTrip(static_cast<double>(record.meanDistance)) << ',' << roundTrip(record.shortest)
+        << ',' << roundTrip(static_cast<double>(record.v)) << ',' << record.calls << ','
+        << record.improvements << ',' << record.chartColumn << ',';
     for (std::size_t i = 0; i < record.path.size(); ++i) {
         if (i > 0) {
             out << '-';

@@ -92,8 +92,8 @@ TEST(ConsoleWindow, RecordsFinishedTrialsOnly)
     experiment::RunState state;
     state.MinV = experiment::startMinV;
     std::vector<batch::TrialRecord> records;
-    batch::ConsoleWindow window(options, state,
-                                [&](const batch::TrialRecord &record) { records.push_back(record); });
+    batch::ConsoleWindow window(
+        options, state, [&](const batch::TrialRecord &record) { records.push_back(record); });
     experiment::runTrials(state, window);
     window.flush();
     ASSERT_EQ(records.size(), 3u);
@@ -117,8 +117,8 @@ TEST(ConsoleWindow, RecordsFinishedTrialsOnly)
     coinciding.height = 2;
     experiment::RunState fresh;
     records.clear();
-    batch::ConsoleWindow failing(coinciding, fresh,
-                                 [&](const batch::TrialRecord &record) { records.push_back(record); });
+    batch::ConsoleWindow failing(
+        coinciding, fresh, [&](const batch::TrialRecord &record) { records.push_back(record); });
     EXPECT_THROW(experiment::runTrials(fresh, failing), std::exception);
     failing.flush();
     ASSERT_EQ(records.size(), 2u);
