@@ -2,9 +2,9 @@
 
 #include "console_window.h"
 #include "csv.h"
-#include "decimal_separator.h"
 #include "options.h"
 
+#include "experiment/decimal_separator.h"
 #include "experiment/number_display.h"
 #include "experiment/run_state.h"
 #include "experiment/trial_run.h"
@@ -18,7 +18,7 @@ namespace {
 // "-" until a trial has set them, as the window's labels show.
 void writeExtremes(std::ostream &out, const experiment::RunState &state, bool anyTrial)
 {
-    const char separator = batch::localeDecimalSeparator();
+    const char separator = experiment::userDecimalSeparator();
     const auto shown = [&](double value) {
         return anyTrial ? experiment::formatReal(value, separator) : std::string("-");
     };

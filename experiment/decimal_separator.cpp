@@ -3,9 +3,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
-namespace batch {
+namespace experiment {
 
-char localeDecimalSeparator()
+char userDecimalSeparator()
 {
     // A locale object of its own, so that the process's C locale (and with it every other
     // conversion of numbers) stays as it is.
@@ -19,4 +19,4 @@ char localeDecimalSeparator()
     return separator;
 }
 
-} // namespace batch
+} // namespace experiment

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace experiment {
+
+// The user's decimal separator for the real display: the first character of the decimal point of
+// the LC_NUMERIC locale that the environment names now, "." when it can't be read. Each call reads
+// the environment anew, so a front end calls it at start and again when the settings change.
+char userDecimalSeparator();
+
+} // namespace experiment

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "picture.h"
+
+#include <QString>
+
+namespace forms {
+
+// Loads the point marker from a BMP file. Its transparent colour is that of its pixel (1, 10).
+// Throws std::runtime_error "Cannot open file <name>" when the file can't be read, and
+// BitmapError when it holds no valid bitmap.
+Marker loadMarker(const QString &fileName);
+
+} // namespace forms

@@ -1,0 +1,18 @@
+#include "program_icon.h"
+
+#include <QPixmap>
+
+#include "resources/vornesa-16.xpm"
+#include "resources/vornesa-32.xpm"
+
+namespace forms {
+
+QIcon programIcon()
+{
+    QIcon icon;
+    icon.addPixmap(QPixmap(vornesa_32_xpm));
+    icon.addPixmap(QPixmap(vornesa_16_xpm));
+    return icon;
+}
+
+} // namespace forms

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "picture.h"
+
+#include "experiment/run_state.h"
+#include "experiment/window.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace forms {
+
+class Splitter;
+class TfmSobre;
+
+// The main window: inputs and results along the top, the path picture on the left, the
+// distribution chart on the right. It holds the controls and binds their handlers; the run and the
+// search are the experiment's, and the window is their window.
+class TfmGeneral : public QWidget, public experiment::Window
+{
+    Q_OBJECT
+
+public:
+    // `state` is the run state for the program's lifetime; `about` is the About dialog.
+    TfmGeneral(experiment::RunState &state, TfmSobre &about);
+
+    // The controls, by their design names.
+    Picture *Image1 = nullptr;
+    Picture *Image3 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Image2 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLabel *Label8 = nullptr;
+    QLabel *Label9 = nullptr;
+    QLabel *Label10 = nullptr;
+    QLabel *Label11 = nullptr;
+    QLabel *Label12 = nullptr;
+    QLabel *Label13 = nullptr;
+    QLabel *Label14 = nullptr;
+    QLabel *Label15 = nullptr;
+    QLabel *Label16 = nullptr;
+    QLabel *Label17 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    Splitter *Splitter1 = nullptr;
+    QCheckBox *cbLento = nullptr;
+    QLabel *Label18 = nullptr;
+    QLineEdit *men = nullptr;
+    QCheckBox *cbGrafic = nullptr;
+    QLabel *Label19 = nullptr;
+    QLabel *Label20 = nullptr;
+    QLabel *Label21 = nullptr;
+    QLabel *Label22 = nullptr;
+    QLineEdit *menp = nullptr;
+    QFrame *Shape1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+
+    // The handlers.
+    void BitBtn1Click();
+    void BuscaCami(std::int32_t level, std::int32_t point, double length);
+    void FormCreate();
+    void cbGraficClick();
+    void FormCloseQuery(bool &canClose);
+    void BitBtn2Click();
+
+    // The window operations of the experiment.
+    std::string pointCountText() const override;
+    std::string trialCountText() const override;
+    std::int32_t areaWidth() const override;
+    std::int32_t areaHeight() const override;
+    std::int32_t chartWidth() const override;
+    void setStartButtonCaption(std::string_view caption) override;
+    void setResultLabel(experiment::ResultLabel label,
+                        const experiment::LabelValue &value) override;
+    bool pictureShown() const override;
+    bool slowMotion() const override;
+    void runMessagePump() override;
+    void drawImprovement(const experiment::RunState &state) override;
+    void plotChartPixel(std::int32_t column) override;
+    void pause(std::int32_t milliseconds) override;
+
+    char decimalSeparator() const { return decimalSeparator_; }
+    const Marker &marker() const { return BmpPunt; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void createControls();
+    void createPanelControls();
+    void nameControls();
+    void bindHandlers();
+    void layOut();
+    void setChartWidth(int width);
+    QLabel *resultLabel(experiment::ResultLabel label) const;
+
+    experiment::RunState &state_;
+    TfmSobre &about_;
+    Marker BmpPunt; // the point marker, kept until the program ends
+    char decimalSeparator_ = '.';
+    int chartWidth_ = 0;        // Image3's width, as the splitter leaves it
+    bool closePending_ = false; // a close request came during a run
+};
+
+} // namespace forms

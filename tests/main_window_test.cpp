@@ -1,0 +1,505 @@
+// The main window as a user meets it: its start, runs started and stopped with the one button,
+// the error report, the picture switch, the splitter and the hints.
+
+#include "window_harness.h"
+
+#include "experiment/errors.h"
+#include "forms/application.h"
+#include "forms/controls.h"
+#include "forms/error_report.h"
+#include "forms/splitter.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+using forms::TfmGeneral;
+using namespace Qt::Literals::StringLiterals;
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ModalWatcher> watcher;
+    std::unique_ptr<WindowHarness> program;
+
+    TfmGeneral &form() { return program->form; }
+
+    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+    // Runs `action` inside every message pump of the next run, until it returns true.
+    void duringRun(std::function<bool()> action)
+    {
+        auto *timer = new QTimer(&form());
+        timer->setInterval(0);
+        connect(timer, &QTimer::timeout, timer, [timer, action] {
+            if (action()) {
+                timer->deleteLater();
+                timer->stop();
+            }
+        });
+        timer->start();
+    }
+
+private slots:
+    void initTestCase() { forms::prepareApplication(*qApp); }
+
+    void init()
+    {
+        watcher = std::make_unique<ModalWatcher>();
+        program = std::make_unique<WindowHarness>();
+    }
+
+    void cleanup()
+    {
+        program.reset();
+        QVERIFY2(watcher->reports.empty(), "an unexpected error report appeared");
+        QVERIFY2(watcher->unexpectedDialogs.empty(), "an unexpected dialog appeared");
+        watcher.reset();
+    }
+
+    // At start the window is maximised, shows "-" in its results and its fields' start values.
+    void startsAsDesigned()
+    {
+        QVERIFY(form().windowState() & Qt::WindowMaximized);
+        QCOMPARE(form().windowTitle(), QStringLiteral("Relación camino más corto"));
+        for (QLabel *label : {form().Label4, form().Label13, form().Label15, form().Label17}) {
+            QCOMPARE(label->text(), QStringLiteral("-"));
+        }
+        QVERIFY(form().cbLento->isChecked());
+        QVERIFY(form().cbGrafic->isChecked());
+        QCOMPARE(form().men->displayText(), QStringLiteral("100____"));
+        QCOMPARE(form().menp->displayText(), QStringLiteral("7__"));
+        QCOMPARE(form().trialCountText(), std::string("100    "));
+        QCOMPARE(form().pointCountText(), std::string("7  "));
+        QCOMPARE(form().BitBtn1->text(), QStringLiteral("Procesar"));
+        QCOMPARE(program->state.MinV, 1000.0);
+        QCOMPARE(program->state.MaxV, 0.0);
+        QVERIFY(!program->state.Processant);
+        for (QLabel *hidden :
+             {form().Label1, form().Label2, form().Label5, form().Label6, form().Label7,
+              form().Label8, form().Label9, form().Label10, form().Label11}) {
+            QVERIFY(hidden->isHidden());
+        }
+    }
+
+    void restoresToTheDesignSizeInTheMiddleOfTheScreen()
+    {
+        form().showNormal();
+        QApplication::processEvents();
+        QCOMPARE(form().size(), QSize(794, 553));
+        QCOMPARE(form().Image1->geometry(), QRect(0, 89, 422, 464));
+        QCOMPARE(form().Splitter1->geometry(), QRect(422, 89, 3, 464));
+        QCOMPARE(form().Image3->geometry(), QRect(425, 89, 369, 464));
+        QCOMPARE(form().Panel1->geometry(), QRect(0, 0, 794, 89));
+    }
+
+    void panelControlsStandAtTheirDesignPlaces_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("geometry");
+        // Labels size themselves to their text; with "MS Sans Serif" their widths are the design's.
+        const std::pair<const char *, QRect> design[] = {
+            {"BitBtn1", {8, 8, 75, 25}},     {"cbLento", {114, 8, 79, 17}},
+            {"cbGrafic", {196, 8, 97, 17}},  {"Label18", {114, 40, 100, 13}},
+            {"men", {218, 32, 65, 21}},      {"Label16", {115, 65, 73, 13}},
+            {"Label17", {218, 64, 3, 13}},   {"BitBtn2", {8, 48, 99, 25}},
+            {"Label3", {312, 8, 69, 13}},    {"Label4", {400, 8, 3, 13}},
+            {"Label19", {312, 29, 235, 13}}, {"Label20", {312, 45, 306, 13}},
+            {"Label21", {312, 61, 137, 13}}, {"Label5", {416, 32, 52, 13}},
+            {"Label6", {472, 32, 3, 13}},    {"Label1", {416, 48, 29, 13}},
+            {"Label2", {472, 48, 32, 13}},   {"Label22", {536, 67, 93, 13}},
+            {"menp", {640, 58, 25, 21}},     {"Label7", {584, 40, 49, 13}},
+            {"Label8", {665, 40, 3, 13}},    {"Label11", {725, 40, 3, 13}},
+            {"Label10", {584, 56, 79, 13}},  {"Label9", {665, 56, 3, 13}},
+            {"Shape1", {654, 2, 99, 41}},    {"Label12", {664, 9, 32, 13}},
+            {"Label13", {710, 9, 3, 13}},    {"Label14", {664, 25, 35, 13}},
+            {"Label15", {710, 25, 3, 13}},   {"Image2", {696, 48, 32, 32}},
+        };
+        for (const auto &[name, geometry] : design) {
+            QTest::newRow(name) << QString::fromLatin1(name) << geometry;
+        }
+    }
+
+    void panelControlsStandAtTheirDesignPlaces()
+    {
+        QFETCH(QString, control);
+        QFETCH(QRect, geometry);
+        QWidget *widget = form().findChild<QWidget *>(control);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->parentWidget(), form().Panel1);
+        QCOMPARE(widget->geometry(), geometry);
+    }
+
+    // No visible text of the panel overlaps another control; only the frame Shape1 surrounds
+    // the four labels of the extremes.
+    void panelTextsDoNotOverlap()
+    {
+        const QList<QWidget *> children
+            = form().Panel1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget *a : children) {
+            for (QWidget *b : children) {
+                if (a >= b || a->isHidden() || b->isHidden() || a == form().Shape1
+                    || b == form().Shape1) {
+                    continue;
+                }
+                QVERIFY2(!a->geometry().intersects(b->geometry()),
+                         qPrintable(a->objectName() + QStringLiteral(" meets ") + b->objectName()));
+            }
+        }
+        for (QLabel *framed : {form().Label12, form().Label13, form().Label14, form().Label15}) {
+            QVERIFY(form().Shape1->geometry().contains(framed->geometry()));
+        }
+    }
+
+    // Three trials at start-up, "Lento" off: the trial number and the extremes of v.
+    void aClickRunsTheTrials()
+    {
+        program->atDesignSize();
+        click(form().cbLento);
+        form().men->setText(QStringLiteral("3"));
+        QStringList captions;
+        duringRun([&] {
+            captions << form().BitBtn1->text();
+            return false;
+        });
+        click(form().BitBtn1);
+        QCOMPARE(form().Label17->text(), QStringLiteral("3"));
+        QCOMPARE(form().Label13->text(), QStringLiteral("4.6517"));
+        QCOMPARE(form().Label15->text(), QStringLiteral("5.1335"));
+        QCOMPARE(form().Label9->text(), QStringLiteral("4.6807"));
+        QCOMPARE(form().Label6->text(), QStringLiteral("1395"));
+        QCOMPARE(form().BitBtn1->text(), QStringLiteral("Procesar"));
+        QVERIFY(!captions.isEmpty());
+        QCOMPARE(captions.count(QStringLiteral("Parar")), captions.size());
+        QVERIFY(!program->state.Processant);
+    }
+
+    // A second click during the second trial stops the run at its next check: that trial shows
+    // no ratio; the next run continues the random sequence with the third trial.
+    void aSecondClickStopsTheRun()
+    {
+        program->atDesignSize();
+        click(form().cbLento);
+        bool clicked = false;
+        duringRun([&] {
+            if (form().Label17->text() != QStringLiteral("2")) {
+                return false;
+            }
+            clicked = true;
+            click(form().BitBtn1);
+            return true;
+        });
+        click(form().BitBtn1);
+        QVERIFY(clicked);
+        QCOMPARE(form().Label17->text(), QStringLiteral("2"));
+        QCOMPARE(form().Label9->text(), QStringLiteral("5.1335"));
+        QCOMPARE(form().Label15->text(), QStringLiteral("5.1335"));
+        QCOMPARE(form().BitBtn1->text(), QStringLiteral("Procesar"));
+        QVERIFY(!program->state.Processant);
+        QVERIFY(!program->state.Aturar);
+
+        form().men->setText(QStringLiteral("1"));
+        click(form().BitBtn1);
+        QCOMPARE(form().Label17->text(), QStringLiteral("1"));
+        QCOMPARE(form().Label9->text(), QStringLiteral("4.6807"));
+        QCOMPARE(form().Label13->text(), QStringLiteral("4.6807"));
+    }
+
+    // A close request during a run stops it; the window stays until the run has unwound, then
+    // closes, and with it the program, without a further message.
+    void closingDuringARunEndsTheRunThenTheProgram()
+    {
+        click(form().cbLento);
+        bool visibleAfterRequest = false;
+        duringRun([&] {
+            if (form().Label17->text() != QStringLiteral("2")) {
+                return false;
+            }
+            form().close();
+            visibleAfterRequest = form().isVisible();
+            return true;
+        });
+        click(form().BitBtn1);
+        QVERIFY(visibleAfterRequest);
+        QVERIFY(!form().isVisible());
+        QCOMPARE(form().Label17->text(), QStringLiteral("2"));
+        QVERIFY(!program->state.Processant);
+    }
+
+    void closingWhenIdleClosesAtOnce()
+    {
+        form().close();
+        QVERIFY(!form().isVisible());
+    }
+
+    // A trial field of 1, an empty position and 2: the click fails with the message, the
+    // caption returns to "Procesar" and no trial runs.
+    void aBadTrialFieldIsReported()
+    {
+        typeDigits(form().men, QStringLiteral("1 2"));
+        QCOMPARE(form().men->displayText(), QStringLiteral("1_2____"));
+        click(form().BitBtn1);
+        const auto reports = watcher->takeReports();
+        QCOMPARE(reports.size(), std::size_t{1});
+        QCOMPARE(reports.front().text, QStringLiteral("'1 2' is not a valid integer value."));
+        QCOMPARE(form().BitBtn1->text(), QStringLiteral("Procesar"));
+        QCOMPARE(form().Label17->text(), QStringLiteral("-"));
+        QVERIFY(!program->state.Processant);
+        QVERIFY(!program->state.Aturar);
+
+        // The window carries on: the next click runs.
+        form().men->setText(QStringLiteral("1"));
+        click(form().cbLento);
+        click(form().BitBtn1);
+        QCOMPARE(form().Label17->text(), QStringLiteral("1"));
+    }
+
+    void tooManyPointsAreRefused()
+    {
+        form().menp->setText(QStringLiteral("101"));
+        click(form().BitBtn1);
+        const auto reports = watcher->takeReports();
+        QCOMPARE(reports.size(), std::size_t{1});
+        QCOMPARE(reports.front().text,
+                 QStringLiteral("El número de puntos no puede ser mayor que 100."));
+        QCOMPARE(form().Label17->text(), QStringLiteral("-"));
+    }
+
+    // One point: the arithmetic error ends the run; the trial's labels keep what they got.
+    void anArithmeticErrorEndsTheRun()
+    {
+        form().menp->setText(QStringLiteral("1"));
+        click(form().BitBtn1);
+        const auto reports = watcher->takeReports();
+        QCOMPARE(reports.size(), std::size_t{1});
+        QCOMPARE(reports.front().text, QStringLiteral("Invalid floating point operation."));
+        QCOMPARE(form().Label17->text(), QStringLiteral("1"));
+        QCOMPARE(form().Label13->text(), QStringLiteral("-"));
+        QCOMPARE(form().BitBtn1->text(), QStringLiteral("Procesar"));
+        QVERIFY(!program->state.Processant);
+    }
+
+    // The report is a modal box with the stop icon and one OK button, captioned with the
+    // application's title; an error inside a run's pump is reported there and the run goes on.
+    void errorsInsideThePumpAreReportedAndTheRunGoesOn()
+    {
+        click(form().cbLento);
+        form().men->setText(QStringLiteral("2"));
+        duringRun([] {
+            forms::reportErrors([] { throw std::runtime_error("boom"); });
+            return true;
+        });
+        click(form().BitBtn1);
+        const auto reports = watcher->takeReports();
+        QCOMPARE(reports.size(), std::size_t{1});
+        QCOMPARE(reports.front().text, QStringLiteral("boom."));
+        QCOMPARE(reports.front().title,
+                 forms::applicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(reports.front().icon, QMessageBox::Critical);
+        QCOMPARE(reports.front().buttons, 1);
+        QCOMPARE(form().Label17->text(), QStringLiteral("2"));
+    }
+
+    void applicationTitleFollowsTheProgramFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << u"/usr/bin/vornesa"_s << u"vornesa"_s;
+        QTest::newRow("extension") << u"C:/Programas/VORNESA.EXE"_s << u"Vornesa"_s;
+        QTest::newRow("first full stop") << u"/opt/a.b/Mi.Programa.bin"_s << u"Mi"_s;
+        QTest::newRow("mixed case") << u"/x/vOrNeSa"_s << u"vornesa"_s;
+    }
+
+    void applicationTitleFollowsTheProgramFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        QCOMPARE(forms::applicationTitle(file), title);
+    }
+
+    // A full stop is appended when the last character's code is above that of the full stop.
+    void reportTextAppendsAFullStop_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << u"Invalid floating point operation"_s
+                                << u"Invalid floating point operation."_s;
+        QTest::newRow("digit") << u"mayor que 100"_s << u"mayor que 100."_s;
+        QTest::newRow("full stop") << u"Done."_s << u"Done."_s;
+        QTest::newRow("comma") << u"a,"_s << u"a,"_s;
+        QTest::newRow("slash") << u"a/"_s << u"a/."_s;
+        QTest::newRow("bang") << u"¡Hola!"_s << u"¡Hola!"_s;
+        QTest::newRow("accent") << u"información"_s << u"información."_s;
+        QTest::newRow("empty") << u""_s << u""_s;
+    }
+
+    void reportTextAppendsAFullStop()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(forms::reportText(message), shown);
+    }
+
+    // Unchecking "Mostrar gráfico" hides the path picture at once and for later runs; the
+    // chart stays.
+    void theSwitchHidesThePicture()
+    {
+        click(form().cbLento);
+        click(form().cbGrafic);
+        QVERIFY(form().Image1->isHidden());
+        QVERIFY(!form().Image3->isHidden());
+        const QSize size = form().Image1->size();
+        form().men->setText(QStringLiteral("2"));
+        click(form().BitBtn1);
+        QVERIFY(form().Image1->isHidden());
+        QVERIFY(!form().Image1->hasBitmap());
+        QCOMPARE(form().Label4->text(), QString());
+        QCOMPARE(form().Label17->text(), QStringLiteral("2"));
+        QCOMPARE(form().Image1->size(), size); // the points' area is its last laid-out size
+
+        click(form().cbGrafic);
+        QVERIFY(!form().Image1->isHidden());
+    }
+
+    // The splitter: a drag applies on release, Escape cancels, 30 or less collapses the chart.
+    void snappedWidthsFollowTheLimits_data()
+    {
+        QTest::addColumn<int>("proposed");
+        QTest::addColumn<int>("client");
+        QTest::addColumn<int>("width");
+        QTest::newRow("unchanged") << 369 << 794 << 369;
+        QTest::newRow("smallest") << 31 << 794 << 31;
+        QTest::newRow("snaps") << 30 << 794 << 0;
+        QTest::newRow("negative") << -20 << 794 << 0;
+        QTest::newRow("largest") << 761 << 794 << 761;
+        QTest::newRow("beyond") << 900 << 794 << 761;
+    }
+
+    void snappedWidthsFollowTheLimits()
+    {
+        QFETCH(int, proposed);
+        QFETCH(int, client);
+        QFETCH(int, width);
+        QCOMPARE(forms::snappedRightWidth(proposed, client), width);
+    }
+
+    void theSplitterResizesTheChart()
+    {
+        program->atDesignSize();
+        forms::Splitter *splitter = form().Splitter1;
+        const QPoint grip(1, 100);
+
+        // Dragged 101 pixels to the left: a pattern line follows, the width comes on release.
+        QTest::mousePress(splitter, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(splitter, grip - QPoint(101, 0));
+        QVERIFY(splitter->dragging());
+        QCOMPARE(form().Image3->width(), 369);
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip - QPoint(101, 0));
+        QCOMPARE(form().Image3->width(), 470);
+        QCOMPARE(form().Image1->width(), 794 - 470 - 3);
+
+        // Escape cancels a drag.
+        QTest::mousePress(form().Splitter1, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(form().Splitter1, grip + QPoint(50, 0));
+        QTest::keyClick(form().Splitter1, Qt::Key_Escape);
+        QTest::mouseRelease(form().Splitter1, Qt::LeftButton, {}, grip + QPoint(50, 0));
+        QCOMPARE(form().Image3->width(), 470);
+
+        // A drag to 30 or less collapses the chart; a collapsed chart can be dragged out again.
+        QTest::mousePress(form().Splitter1, Qt::LeftButton, {}, grip);
+        QTest::mouseRelease(form().Splitter1, Qt::LeftButton, {}, grip + QPoint(445, 0));
+        QCOMPARE(form().Image3->width(), 0);
+        QCOMPARE(form().Splitter1->x(), 791);
+        QTest::mousePress(form().Splitter1, Qt::LeftButton, {}, grip);
+        QTest::mouseRelease(form().Splitter1, Qt::LeftButton, {}, grip - QPoint(200, 0));
+        QCOMPARE(form().Image3->width(), 200);
+    }
+
+    void hintsAreTheDesigns_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("BitBtn1") << u"BitBtn1"_s << u"Empezar los ensayos"_s;
+        QTest::newRow("cbLento") << u"cbLento"_s
+                                 << u"Pausar cada vez que encuentra un camino mejor"_s;
+        QTest::newRow("cbGrafic") << u"cbGrafic"_s
+                                  << u"Con el gráfico oculto, es mucho más rápido"_s;
+        QTest::newRow("Image1") << u"Image1"_s
+                                << u"Muestra el mejor camino encontrado hasta el momento"_s;
+        QTest::newRow("Image3") << u"Image3"_s << u"Muestra la distribución de v"_s;
+        QTest::newRow("Shape1") << u"Shape1"_s << u""_s;
+    }
+
+    void hintsAreTheDesigns()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, hint);
+        QWidget *widget = form().findChild<QWidget *>(control);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->toolTip(), hint);
+        if (!hint.isEmpty()) {
+            QCOMPARE(widget->toolTipDuration(), 2500);
+        }
+        QCOMPARE(form().style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+    }
+
+    void tabOrderFollowsTheDesign()
+    {
+        const auto nextTabStop = [](QWidget *widget) {
+            do {
+                widget = widget->nextInFocusChain();
+            } while (!(widget->focusPolicy() & Qt::TabFocus) || widget->isHidden());
+            return widget;
+        };
+        QWidget *expected[] = {form().BitBtn1,  form().cbLento, form().men,
+                               form().cbGrafic, form().menp,    form().BitBtn2};
+        for (std::size_t i = 0; i + 1 < std::size(expected); ++i) {
+            QCOMPARE(nextTabStop(expected[i]), expected[i + 1]);
+        }
+    }
+
+    // The decimal separator comes from the locale, read at start and again when the system
+    // announces a change.
+    void theDecimalSeparatorFollowsTheLocale()
+    {
+        QTemporaryDir locales;
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-i"), QStringLiteral("es_ES"), QStringLiteral("-f"),
+                         QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("es_ES.UTF-8"))});
+        QVERIFY(localedef.waitForFinished(60000));
+        QCOMPARE(localedef.exitCode(), 0);
+        const QByteArray oldLocale = qgetenv("LC_ALL");
+        qputenv("LOCPATH", QFile::encodeName(locales.path()));
+        qputenv("LC_ALL", "es_ES.UTF-8");
+        const auto restore = qScopeGuard([&] {
+            qunsetenv("LOCPATH");
+            qputenv("LC_ALL", oldLocale);
+        });
+
+        QCOMPARE(form().decimalSeparator(), '.');
+        QEvent change(QEvent::LocaleChange);
+        QApplication::sendEvent(&form(), &change);
+        QCOMPARE(form().decimalSeparator(), ',');
+        program->atDesignSize();
+        click(form().cbLento);
+        form().men->setText(QStringLiteral("1"));
+        click(form().BitBtn1);
+        QCOMPARE(form().Label13->text(), QStringLiteral("5,1335"));
+
+        WindowHarness another;
+        QCOMPARE(another.form.decimalSeparator(), ',');
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
