@@ -1,0 +1,412 @@
+// The path picture and the distribution chart, pixel by pixel, and the point marker file.
+
+#include "window_harness.h"
+
+#include "experiment/trial_run.h"
+#include "forms/application.h"
+#include "forms/controls.h"
+#include "forms/marker.h"
+#include "forms/picture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using forms::clBlack;
+using forms::clWhite;
+using forms::Picture;
+using forms::TColor;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clFuchsia = 0xFF00FF;
+
+// The picture's pixels as rows of characters: '#' black, '.' white, 'o' anything else.
+QStringList rows(Picture &picture, int width, int height)
+{
+    QStringList lines;
+    for (int y = 0; y < height; ++y) {
+        QString line;
+        for (int x = 0; x < width; ++x) {
+            const TColor colour = picture.pixel(x, y);
+            line += colour == clBlack ? u'#' : colour == clWhite ? u'.' : u'o';
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+void fill(Picture &picture, TColor colour)
+{
+    for (int y = 0; y < picture.bitmap().height(); ++y) {
+        for (int x = 0; x < picture.bitmap().width(); ++x) {
+            picture.setPixel(x, y, colour);
+        }
+    }
+}
+
+// A folder with its own "punt.bmp" (or none), made the current one while the object lives.
+class MarkerFolder
+{
+public:
+    explicit MarkerFolder(const QByteArray *content)
+        : previous_(QDir::currentPath())
+    {
+        if (content != nullptr) {
+            QFile file(folder_.filePath(u"punt.bmp"_s));
+            file.open(QIODevice::WriteOnly);
+            file.write(*content);
+        }
+        QDir::setCurrent(folder_.path());
+    }
+    ~MarkerFolder() { QDir::setCurrent(previous_); }
+
+private:
+    QTemporaryDir folder_;
+    QString previous_;
+};
+
+} // namespace
+
+class DrawingTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ModalWatcher> watcher;
+
+    // Puts the points into the state as the closed path 1, 2, ... n.
+    static void setPath(experiment::RunState &state, const std::vector<QPoint> &points)
+    {
+        state.NumPunts = static_cast<std::int32_t>(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            state.Punts[i + 1] = {points[i].x(), points[i].y(), false};
+            state.Cami[i + 1] = static_cast<std::int32_t>(i + 1);
+        }
+    }
+
+private slots:
+    void initTestCase() { forms::prepareApplication(*qApp); }
+    void init() { watcher = std::make_unique<ModalWatcher>(); }
+    void cleanup()
+    {
+        QVERIFY2(watcher->reports.empty(), "an unexpected error report appeared");
+        QVERIFY2(watcher->unexpectedDialogs.empty(), "an unexpected dialog appeared");
+    }
+
+    // The bitmap comes with the first use, at the control's size then, white, and keeps it.
+    void aPictureKeepsTheSizeOfItsFirstUse()
+    {
+        Picture picture(nullptr);
+        picture.resize(4, 3);
+        QVERIFY(!picture.hasBitmap());
+        QCOMPARE(picture.pixel(3, 2), clWhite); // a read is a use too
+        QVERIFY(picture.hasBitmap());
+        picture.resize(10, 10);
+        QCOMPARE(picture.bitmap().size(), QSize(4, 3));
+        QCOMPARE(picture.pixel(5, 5), forms::outsideColour);
+        picture.setPixel(5, 5, clBlack); // lost: outside the bitmap
+        QCOMPARE(picture.pixel(5, 5), forms::outsideColour);
+        QCOMPARE(picture.pixel(-1, 0), forms::outsideColour);
+    }
+
+    void aRectangleIsWhiteInsideABlackFrame()
+    {
+        Picture picture(nullptr);
+        picture.resize(6, 5);
+        fill(picture, clRed);
+        picture.rectangle(0, 0, 6, 5);
+        QCOMPARE(rows(picture, 6, 5), QStringList({
+                                          u"######"_s,
+                                          u"#....#"_s,
+                                          u"#....#"_s,
+                                          u"#....#"_s,
+                                          u"######"_s,
+                                      }));
+    }
+
+    // The marker's pixels of its transparent colour leave the picture as it was.
+    void aMarkerLeavesItsTransparentPixels()
+    {
+        Picture picture(nullptr);
+        picture.resize(5, 4);
+        fill(picture, clRed);
+        forms::Marker marker;
+        marker.image = {3, 2, {clBlack, clFuchsia, clWhite, clFuchsia, clBlack, clFuchsia}};
+        marker.transparentColour = clFuchsia;
+        picture.draw(1, 1, marker);
+        picture.draw(4, 3, marker); // cut off at the edge
+        QCOMPARE(rows(picture, 5, 4), QStringList({
+                                          u"ooooo"_s,
+                                          u"o#o.o"_s,
+                                          u"oo#oo"_s,
+                                          u"oooo#"_s,
+                                      }));
+        picture.draw(0, 0, forms::Marker{}); // an empty marker draws nothing
+        QCOMPARE(picture.pixel(0, 0), clRed);
+    }
+
+    // A number is written on an opaque white box as high as the font and as wide as the text.
+    void aNumberStandsOnAWhiteBox()
+    {
+        Picture picture(nullptr);
+        picture.setFont(forms::msSansSerif(8));
+        picture.resize(30, 20);
+        fill(picture, clRed);
+        picture.textOut(2, 3, u"7"_s);
+        const QFontMetrics metrics(picture.font());
+        const QRect box(2, 3, metrics.horizontalAdvance(u"7"_s), metrics.height());
+        QCOMPARE(box.size(), QSize(6, 13));
+        int black = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                const TColor colour = picture.pixel(x, y);
+                if (box.contains(x, y)) {
+                    QVERIFY(colour == clWhite || colour == clBlack);
+                    black += colour == clBlack;
+                } else {
+                    QCOMPARE(colour, clRed);
+                }
+            }
+        }
+        QVERIFY(black > 5);
+    }
+
+    // A line leaves its end pixel unset; the next line starts from that end.
+    void aLineLeavesItsEndPixel()
+    {
+        Picture picture(nullptr);
+        picture.resize(7, 5);
+        picture.moveTo(0, 0);
+        picture.lineTo(6, 2);
+        picture.lineTo(6, 4);
+        picture.moveTo(3, 4);
+        picture.lineTo(3, 4); // no length: nothing
+        QCOMPARE(rows(picture, 7, 5), QStringList({
+                                          u"##....."_s,
+                                          u"..###.."_s,
+                                          u".....##"_s,
+                                          u"......#"_s,
+                                          u"......."_s,
+                                      }));
+        picture.moveTo(6, 0);
+        picture.lineTo(-3, 0); // beyond the edge, clipped
+        QCOMPARE(rows(picture, 7, 1), QStringList({u"#######"_s}));
+    }
+
+    // An improvement: the picture white inside a frame, then for each point its marker, its
+    // number and the line reaching it, the closing edge first; the path listed in Label4.
+    void anImprovementIsDrawnInPathOrder()
+    {
+        WindowHarness program;
+        program.atDesignSize();
+        forms::TfmGeneral &form = program.form;
+        Picture &picture = *form.Image1;
+        experiment::RunState &state = program.state;
+        // The closing edge runs along row 157 from point 3 to point 1, right through point 2's
+        // number box and marker, which are drawn after it.
+        setPath(state, {{100, 157}, {148, 145}, {200, 157}});
+        form.drawImprovement(state);
+        QCOMPARE(form.Label4->text(), u" - 1 - 2 - 3"_s);
+        QCOMPARE(picture.pixel(0, 0), clBlack); // the frame
+        QCOMPARE(picture.pixel(421, 463), clBlack);
+        QCOMPARE(picture.pixel(1, 1), clWhite);
+        QCOMPARE(picture.pixel(170, 157), clBlack);  // the closing edge
+        QCOMPARE(picture.pixel(150, 157), clWhite);  // under point 2's number box
+        const forms::Marker &marker = form.marker(); // and under point 2's marker
+        QCOMPARE(marker.image.width, 16);
+        QCOMPARE(picture.pixel(148 + 10, 157), marker.image.pixel(10, 12));
+        QVERIFY(marker.image.pixel(10, 12) != clBlack);
+        // The closing edge is drawn after point 1's number box, and before point 3's box, which
+        // covers its first pixel.
+        QCOMPARE(picture.pixel(102, 157), clBlack);
+        QCOMPARE(picture.pixel(199, 157), clBlack);
+        QCOMPARE(picture.pixel(200, 157), clWhite);
+        // The marker's ground leaves the picture as it was.
+        QCOMPARE(picture.pixel(148 + 1, 145 + 14), clWhite);
+
+        // The next improvement redraws everything from white.
+        setPath(state, {{300, 300}, {350, 300}, {320, 350}});
+        form.drawImprovement(state);
+        QCOMPARE(picture.pixel(170, 157), clWhite);
+        QCOMPARE(form.Label4->text(), u" - 1 - 2 - 3"_s);
+    }
+
+    // A point near the edge gets its marker and number cut off there.
+    void pointsNearTheEdgeAreCutOff()
+    {
+        WindowHarness program;
+        program.atDesignSize();
+        setPath(program.state, {{10, 10}, {200, 10}, {415, 455}});
+        program.form.drawImprovement(program.state);
+        Picture &picture = *program.form.Image1;
+        QCOMPARE(picture.bitmap().size(), QSize(422, 464));
+        QCOMPARE(picture.pixel(415, 463), clWhite); // point 3's number box, cut at the bottom
+        const forms::Bitmap &marker = program.form.marker().image;
+        QCOMPARE(picture.pixel(421, 463), marker.pixel(6, 8)); // its marker, cut at the right
+    }
+
+    // The path list follows the point numbers in path order.
+    void thePathListNamesThePointsInOrder()
+    {
+        WindowHarness program;
+        program.atDesignSize();
+        experiment::RunState &state = program.state;
+        setPath(state, {{10, 10}, {50, 50}, {90, 10}, {10, 90}});
+        state.Cami = {};
+        const std::int32_t order[] = {1, 4, 2, 3};
+        for (int i = 0; i < 4; ++i) {
+            state.Cami[i + 1] = order[i];
+        }
+        program.form.drawImprovement(state);
+        QCOMPARE(program.form.Label4->text(), u" - 1 - 4 - 2 - 3"_s);
+    }
+
+    // The chart stacks each column's pixels from the bottom up to row 1, never row 0.
+    void theChartStacksUpAColumn()
+    {
+        WindowHarness program;
+        program.atDesignSize();
+        forms::TfmGeneral &form = program.form;
+        Picture &chart = *form.Image3;
+        QCOMPARE(chart.width(), 369);
+        form.plotChartPixel(141);
+        QCOMPARE(chart.pixel(141, 463), clBlack);
+        QCOMPARE(chart.pixel(141, 462), clWhite);
+        form.plotChartPixel(141);
+        QCOMPARE(chart.pixel(141, 462), clBlack);
+        for (int trial = 2; trial < 463; ++trial) {
+            form.plotChartPixel(141);
+        }
+        QCOMPARE(chart.pixel(141, 1), clBlack); // full after 463 trials
+        QCOMPARE(chart.pixel(141, 0), clWhite);
+        form.plotChartPixel(141);
+        QCOMPARE(chart.pixel(141, 0), clWhite); // a full column gains nothing
+        for (int y = 0; y < 464; ++y) {
+            QCOMPARE(chart.pixel(140, y), clWhite);
+            QCOMPARE(chart.pixel(142, y), clWhite);
+        }
+        // A column outside the picture reads as not white and gains nothing.
+        const QImage before = chart.bitmap();
+        form.plotChartPixel(369);
+        form.plotChartPixel(-1);
+        QCOMPARE(chart.bitmap(), before);
+    }
+
+    // Only the first white pixel from the bottom counts: a pixel made non-white stays.
+    void theChartTakesTheFirstWhitePixelFromTheBottom()
+    {
+        WindowHarness program;
+        program.atDesignSize();
+        Picture &chart = *program.form.Image3;
+        chart.setPixel(10, 463, clRed);
+        program.form.plotChartPixel(10);
+        QCOMPARE(chart.pixel(10, 463), clRed);
+        QCOMPARE(chart.pixel(10, 462), clBlack);
+    }
+
+    // Trials of later runs add to the same chart; a chart collapsed to width 0 gains nothing.
+    void theChartAccumulatesRuns()
+    {
+        WindowHarness program;
+        program.atDesignSize();
+        forms::TfmGeneral &form = program.form;
+        form.cbLento->setChecked(false);
+        form.men->setText(u"1"_s);
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QCOMPARE(form.Image3->pixel(157, 463), clBlack); // v = 5.1335
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QCOMPARE(form.Image3->pixel(143, 463), clBlack); // v = 4.6517
+        QCOMPARE(form.Image3->pixel(157, 463), clBlack);
+    }
+
+    // v from 4.6 to 5.2 lands in the columns 141 to 159 of a chart 369 wide.
+    void ratiosLandInTheirColumns()
+    {
+        for (int step = 0; step <= 600; ++step) {
+            const long double v = 4.6L + step / 1000.0L;
+            const std::int32_t column = experiment::chartColumn(v, 369);
+            QVERIFY(column >= 141 && column <= 159);
+        }
+    }
+
+    // With the picture hidden nothing is drawn, and the path list stays as the run left it.
+    void aHiddenPictureDrawsNothing()
+    {
+        WindowHarness program;
+        forms::TfmGeneral &form = program.form;
+        form.cbLento->setChecked(false);
+        form.cbGrafic->setChecked(false);
+        form.men->setText(u"3"_s);
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QVERIFY(!form.Image1->hasBitmap());
+        QCOMPARE(form.Label4->text(), QString());
+        QVERIFY(form.Image3->hasBitmap());
+    }
+
+    void theMarkerComesFromTheCurrentFolder()
+    {
+        QFile resource(QStringLiteral(VORNESA_SOURCE_DIR "/resources/punt.bmp"));
+        QVERIFY(resource.open(QIODevice::ReadOnly));
+        const QByteArray content = resource.readAll();
+        MarkerFolder folder(&content);
+        WindowHarness program;
+        const forms::Marker &marker = program.form.marker();
+        QVERIFY(marker.image.width >= 2 && marker.image.height >= 11);
+        QCOMPARE(marker.transparentColour, marker.image.pixel(1, 10));
+        QCOMPARE(marker.transparentColour, clFuchsia);
+    }
+
+    // A marker file that is missing or no bitmap is reported while the window is created; the
+    // window still opens, and its empty marker draws nothing.
+    void aBadMarkerFileIsReported_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << false << QByteArray() << u"Cannot open file punt.bmp."_s;
+        QTest::newRow("empty") << true << QByteArray() << u"Bitmap image is not valid."_s;
+        QTest::newRow("text") << true << QByteArray("no soy un mapa de bits")
+                              << u"Bitmap image is not valid."_s;
+        QByteArray truncated = QByteArray::fromHex("424d36030000000000003600000028000000"
+                                                   "1000000010000000010018");
+        QTest::newRow("truncated header") << true << truncated << u"Bitmap image is not valid."_s;
+        QFile resource(QStringLiteral(VORNESA_SOURCE_DIR "/resources/punt.bmp"));
+        resource.open(QIODevice::ReadOnly);
+        const QByteArray whole = resource.readAll();
+        QTest::newRow("truncated pixels")
+            << true << whole.left(whole.size() - 1) << u"Bitmap image is not valid."_s;
+        QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+        QTest::newRow("png") << true << png << u"Bitmap image is not valid."_s;
+    }
+
+    void aBadMarkerFileIsReported()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        MarkerFolder folder(present ? &content : nullptr);
+        WindowHarness program;
+        const auto reports = watcher->takeReports();
+        QCOMPARE(reports.size(), std::size_t{1});
+        QCOMPARE(reports.front().text, message);
+        QVERIFY(program.form.isVisible());
+        QCOMPARE(program.state.MinV, 1000.0);
+        QCOMPARE(program.form.marker().image.width, 0);
+
+        // Only the numbers and lines appear.
+        program.atDesignSize();
+        setPath(program.state, {{100, 100}, {200, 100}, {130, 140}});
+        program.form.drawImprovement(program.state);
+        QCOMPARE(program.form.Image1->pixel(100 + 15, 100 + 10), clWhite);
+        QCOMPARE(program.form.Label4->text(), u" - 1 - 2 - 3"_s);
+    }
+};
+
+QTEST_MAIN(DrawingTest)
+#include "drawing_test.moc"
