@@ -77,8 +77,11 @@ void TfmSobre::Label2Click()
 bool TfmSobre::eventFilter(QObject *watched, QEvent *event)
 {
     // A label is clicked when the left button that was pressed on it is released over it.
+    if (event->type() != QEvent::MouseButtonRelease) {
+        return QDialog::eventFilter(watched, event);
+    }
     const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton
+    if (mouse->button() == Qt::LeftButton
         && static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint())) {
         if (watched == Label1) {
             reportErrors([this] { Label1Click(); });

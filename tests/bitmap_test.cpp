@@ -253,10 +253,7 @@ std::vector<BrokenCase> brokenCases()
              return file.bytes;
          }()},
         {"two planes", patched(26, 2 << 16 | 1)},
-        {"7 bits a pixel", with([](Layout &l) {
-             l.bitCount = 7;
-             l.rowsFromTop.assign(4, 0);
-         })},
+        {"7 bits a pixel", patched(26, 7 << 16 | 1)},
         {"run-length compression", with([](Layout &l) { l.compression = 1; })},
         {"bit fields on 24 bits", with([](Layout &l) { l.compression = 3; })},
         {"gapped mask", with([](Layout &l) {
