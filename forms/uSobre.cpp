@@ -49,7 +49,10 @@ TfmSobre::TfmSobre()
     setHint(Image1, QStringLiteral("¡Que potito!"));
 
     Label12 = makeLabel(Panel5, scale, {59, 8}, QStringLiteral("Vornesa"), clBlue);
-    QFont title = Label12->font();
+    // "MS Sans Serif" comes in bitmaps of 13, 16 and 20 pixels only; its scalable twin, a font
+    // with the metrics of Arial, takes the title's 24.
+    QFont title(QStringLiteral("Liberation Sans"));
+    title.setStyleHint(QFont::SansSerif);
     title.setPixelSize(scale(24));
     title.setBold(true);
     title.setUnderline(true);
