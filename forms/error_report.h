@@ -21,7 +21,7 @@ void showErrorReport(const QString &message);
 
 // Runs one event handler; an error that escapes it goes to the error report and goes no further, so
 // that no exception ever crosses the toolkit's code.
-template <typename Handler>
+template<typename Handler>
 void reportErrors(Handler &&handler)
 {
     try {

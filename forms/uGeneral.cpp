@@ -47,7 +47,7 @@ QString fromUtf8(std::string_view text)
 
 // Binds a control's signal to a handler of the form; whatever error escapes the handler goes to
 // the error report.
-template <typename Control, typename Signal>
+template<typename Control, typename Signal>
 void bind(Control *control, Signal signal, TfmGeneral *form, void (TfmGeneral::*handler)())
 {
     QObject::connect(control, signal, form,

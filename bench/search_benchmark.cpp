@@ -1,0 +1,123 @@
+// The search at 9, 10 and 11 points over fixed trials: the program's search against the
+// step-by-step form, in one process. "calls" is each one's calls per second; "speed_up" how many
+// times faster the program's search is, from pairs of runs taken side by side.
+
+#include "experiment/point_set.h"
+#include "experiment/reference_search.h"
+#include "experiment/run_state.h"
+#include "experiment/search.h"
+#include "experiment/window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A window with the picture hidden and "Lento" off: the search alone is measured.
+class QuietWindow : public experiment::Window
+{
+public:
+    std::string pointCountText() const override { return {}; }
+    std::string trialCountText() const override { return {}; }
+    std::int32_t areaWidth() const override { return 422; }
+    std::int32_t areaHeight() const override { return 464; }
+    std::int32_t chartWidth() const override { return 369; }
+    void setStartButtonCaption(std::string_view) override {}
+    void setResultLabel(experiment::ResultLabel, const experiment::LabelValue &) override {}
+    bool pictureShown() const override { return false; }
+    bool slowMotion() const override { return false; }
+    void runMessagePump() override {}
+    void drawImprovement(const experiment::RunState &) override {}
+    void plotChartPixel(std::int32_t) override {}
+    void pause(std::int32_t) override {}
+};
+
+constexpr int trialsPerSize = 3;
+
+// The first trials of the sequence at start-up, ready for their searches.
+std::vector<experiment::RunState> trials(std::int32_t points)
+{
+    experiment::RunState state;
+    QuietWindow window;
+    state.NumPunts = points;
+    std::vector<experiment::RunState> ready;
+    for (int trial = 0; trial < trialsPerSize; ++trial) {
+        makePointSet(state, window);
+        formPairSum(state);
+        state.Punts[1].Visitat = true;
+        state.Iteracions = 0;
+        ready.push_back(state);
+    }
+    return ready;
+}
+
+using SearchFunction
+    = void (*)(experiment::RunState &, experiment::Window &, std::int32_t, std::int32_t, double);
+
+// Searches every trial once; returns the calls made.
+std::uint64_t searchAll(SearchFunction search, const std::vector<experiment::RunState> &ready)
+{
+    QuietWindow window;
+    std::uint64_t calls = 0;
+    for (const experiment::RunState &trial : ready) {
+        experiment::RunState state = trial;
+        search(state, window, 1, 1, 0.0);
+        calls += state.Iteracions;
+        benchmark::DoNotOptimize(state.Mida);
+    }
+    return calls;
+}
+
+template<auto Search>
+void searchTrials(benchmark::State &run)
+{
+    const std::vector<experiment::RunState> ready = trials(static_cast<std::int32_t>(run.range(0)));
+    std::uint64_t calls = 0;
+    for (auto _ : run) {
+        calls += searchAll(Search, ready);
+    }
+    run.counters["calls"]
+        = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate);
+}
+
+double seconds(SearchFunction search, const std::vector<experiment::RunState> &ready)
+{
+    const auto start = std::chrono::steady_clock::now();
+    searchAll(search, ready);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The two searches one after the other on the same trials, again and again: each pair's ratio
+// is taken within a few milliseconds, so that a slow spell of the machine touches both alike.
+// The counter "speed_up" is the median of the pairs' ratios.
+void speedUp(benchmark::State &run)
+{
+    const std::vector<experiment::RunState> ready = trials(static_cast<std::int32_t>(run.range(0)));
+    std::vector<double> ratios;
+    for (auto _ : run) {
+        const double baseline = seconds(experiment::reference::BuscaCami, ready);
+        const double program = seconds(experiment::BuscaCami, ready);
+        ratios.push_back(baseline / program);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    run.counters["speed_up"] = ratios[ratios.size() / 2];
+}
+
+// Each search alone, for its calls per second.
+BENCHMARK(searchTrials<experiment::reference::BuscaCami>)
+    ->Name("step_by_step")
+    ->DenseRange(9, 11)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(searchTrials<experiment::BuscaCami>)
+    ->Name("program")
+    ->DenseRange(9, 11)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(speedUp)->DenseRange(9, 11)->MinTime(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

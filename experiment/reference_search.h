@@ -1,0 +1,20 @@
+#pragma once
+
+#include "run_state.h"
+
+#include <cstdint>
+
+namespace experiment {
+
+class Window;
+
+namespace reference {
+
+// The search exactly as the rule states it, step by step: one call per position tried, the
+// square root taken at every step, the Visitat flags scanned at every level. It is what the
+// fast BuscaCami is compared with and measured against; the program itself never calls it.
+void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t point,
+               double length);
+
+} // namespace reference
+} // namespace experiment
