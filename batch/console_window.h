@@ -5,6 +5,7 @@
 #include "experiment/run_state.h"
 #include "experiment/window.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,10 +14,18 @@
 
 namespace batch {
 
+// One improvement of a trial's search, as the window shows it.
+struct Improvement
+{
+    double length = 0.0;            // Label2
+    std::int32_t calls = 0;         // Label6
+    std::vector<std::int32_t> path; // Label4
+};
+
 // One finished trial, as exact as the run computed it.
 struct TrialRecord
 {
-    std::int32_t trial = 0;
+    std::int64_t trial = 0;         // its number in the whole sequence, from 1
     double pairSum = 0.0;           // MidaAux
     long double meanDistance = 0.0; // MidaAux / NumParelles
     double shortest = 0.0;          // Mida after the search
@@ -25,6 +34,17 @@ struct TrialRecord
     std::int32_t improvements = 0;
     std::int32_t chartColumn = 0;
     std::vector<std::int32_t> path; // the last improvement; empty when there was none
+    std::vector<Improvement> trace; // every improvement, when they are traced
+};
+
+// What stops a run at its next message pump, as the window's "Parar" does: the user's interrupt,
+// or the end of the run that the searches are part of.
+struct StopRequest
+{
+    const std::atomic<bool> &interrupt;
+    std::atomic<bool> cancel = false;
+
+    bool requested() const { return interrupt.load() || cancel.load(); }
 };
 
 // The window operations on a terminal: the fields are the options, nothing pauses, and what the
@@ -34,9 +54,11 @@ struct TrialRecord
 class ConsoleWindow : public experiment::Window
 {
 public:
-    using TrialSink = std::function<void(const TrialRecord &)>;
+    using TrialSink = std::function<void(TrialRecord &&)>;
 
-    ConsoleWindow(const Options &options, const experiment::RunState &state, TrialSink sink);
+    // Trials are numbered from `firstTrial`.
+    ConsoleWindow(const Options &options, experiment::RunState &state, std::int64_t firstTrial,
+                  const StopRequest &stop, TrialSink sink);
 
     // Hands on the last trial if it finished; call once the run has returned or thrown.
     void flush();
@@ -51,17 +73,20 @@ public:
                         const experiment::LabelValue &value) override;
     bool pictureShown() const override { return true; }
     bool slowMotion() const override { return false; }
-    void runMessagePump() override {}
+    void runMessagePump() override;
     void drawImprovement(const experiment::RunState &state) override;
     void plotChartPixel(std::int32_t column) override;
     void pause(std::int32_t) override {}
 
 private:
     const Options &options_;
-    const experiment::RunState &state_;
+    experiment::RunState &state_;
+    const std::int64_t firstTrial_;
+    const StopRequest &stop_;
     TrialSink sink_;
     TrialRecord current_;
     bool finished_ = false;
+    bool improving_ = false; // an improvement was drawn; its length and calls are to come
 };
 
 } // namespace batch

@@ -1,28 +1,34 @@
 // vornesa-batch: the experiment on the console, one CSV row per trial.
 
-#include "console_window.h"
-#include "csv.h"
+#include "batch_run.h"
 #include "options.h"
 
-#include "experiment/decimal_separator.h"
-#include "experiment/number_display.h"
-#include "experiment/run_state.h"
-#include "experiment/trial_run.h"
-
-#include <exception>
+#include <atomic>
+#include <csignal>
 #include <iostream>
 #include <span>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
-// "-" until a trial has set them, as the window's labels show.
-void writeExtremes(std::ostream &out, const experiment::RunState &state, bool anyTrial)
+std::atomic<bool> interruptRequested = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler writes the flag");
+
+// The first Ctrl+C stops the run and keeps what is done; a second one ends the program at once.
+extern "C" void onInterrupt(int)
 {
-    const char separator = experiment::userDecimalSeparator();
-    const auto shown = [&](double value) {
-        return anyTrial ? experiment::formatReal(value, separator) : std::string("-");
-    };
-    out << "Min v : " << shown(state.MinV) << '\n' << "Max v : " << shown(state.MaxV) << '\n';
+    interruptRequested = true;
+}
+
+void catchInterrupts()
+{
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 } // namespace
@@ -32,36 +38,17 @@ int main(int argc, char **argv)
     std::ios::sync_with_stdio(false);
     batch::Options options;
     try {
-        options = batch::parseOptions(std::span<const char *const>(argv + 1, argc - 1));
+        const auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
+        options = batch::parseOptions(std::span<const char *const>(argv + 1, argc - 1), cores);
     } catch (const batch::UsageError &error) {
         std::cerr << "vornesa-batch: " << error.what() << '\n' << batch::usage();
-        return 2;
+        return batch::wrongUsage;
     }
     if (options.help) {
         std::cout << batch::usage();
-        return 0;
+        return batch::allTrialsDone;
     }
-
-    experiment::RunState state;
-    state.MinV = experiment::startMinV;
-    state.MaxV = experiment::startMaxV;
-    bool anyTrial = false;
-    batch::ConsoleWindow window(options, state, [&](const batch::TrialRecord &record) {
-        batch::writeCsvRow(std::cout, record);
-        anyTrial = true;
-    });
-
-    batch::writeCsvHeader(std::cout);
-    try {
-        experiment::runTrials(state, window);
-        window.flush();
-    } catch (const std::exception &error) {
-        window.flush();
-        std::cout.flush();
-        std::cerr << error.what() << '\n';
-        return 1;
-    }
-    std::cout.flush();
-    writeExtremes(std::cerr, state, anyTrial);
-    return 0;
+    catchInterrupts();
+    const bool progressBar = !options.quiet && isatty(STDERR_FILENO) == 1;
+    return batch::runBatch(options, std::cout, std::cerr, progressBar, interruptRequested);
 }

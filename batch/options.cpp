@@ -3,6 +3,8 @@
 #include "experiment/errors.h"
 #include "experiment/number_display.h"
 
+#include <limits>
+#include <optional>
 #include <string_view>
 
 namespace batch {
@@ -11,34 +13,46 @@ namespace {
 // Wider areas would overflow the 32-bit squared distance.
 constexpr std::int32_t maxAreaSide = 32768;
 constexpr std::int32_t maxChartWidth = 1000000;
+constexpr std::int32_t maxThreads = 1024;
 
-std::int32_t readSize(std::string_view name, const std::string &text, std::int32_t limit)
+std::int32_t readNumber(std::string_view name, const std::string &text, std::int32_t lowest,
+                        std::int32_t highest)
 {
-    const auto wrongSize = [&] {
-        return UsageError(std::string(name) + " espera un número entero de 0 a "
-                          + std::to_string(limit) + ", no '" + text + "'");
+    const auto outOfRange = [&] {
+        return UsageError(std::string(name) + " espera un número entero de "
+                          + std::to_string(lowest) + " a " + std::to_string(highest) + ", no '"
+                          + text + "'");
     };
     std::int32_t value = 0;
     try {
         value = experiment::readWholeNumber(text);
     } catch (const experiment::ConvertError &) {
-        throw wrongSize();
+        throw outOfRange();
     }
-    if (value < 0 || value > limit) {
-        throw wrongSize();
+    if (value < lowest || value > highest) {
+        throw outOfRange();
     }
     return value;
 }
 
 } // namespace
 
-Options parseOptions(std::span<const char *const> arguments)
+Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
 {
     Options options;
+    options.threads = std::max(cores, 1);
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
+        const std::string_view argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+            continue;
+        }
+        if (argument == "--quiet") {
+            options.quiet = true;
+            continue;
+        }
+        if (argument == "--trace") {
+            options.trace = true;
             continue;
         }
         std::string_view name = argument;
@@ -48,7 +62,8 @@ Options parseOptions(std::span<const char *const> arguments)
             value = std::string(argument.substr(equals + 1));
         }
         const bool known = name == "--points" || name == "--trials" || name == "--width"
-                           || name == "--height" || name == "--chart-width";
+                           || name == "--height" || name == "--chart-width" || name == "--threads"
+                           || name == "--first-trial";
         if (!known) {
             throw UsageError("opción desconocida: " + std::string(argument));
         }
@@ -63,11 +78,16 @@ Options parseOptions(std::span<const char *const> arguments)
         } else if (name == "--trials") {
             options.trials = *value;
         } else if (name == "--width") {
-            options.width = readSize(name, *value, maxAreaSide);
+            options.width = readNumber(name, *value, 0, maxAreaSide);
         } else if (name == "--height") {
-            options.height = readSize(name, *value, maxAreaSide);
+            options.height = readNumber(name, *value, 0, maxAreaSide);
+        } else if (name == "--chart-width") {
+            options.chartWidth = readNumber(name, *value, 0, maxChartWidth);
+        } else if (name == "--threads") {
+            options.threads = readNumber(name, *value, 1, maxThreads);
         } else {
-            options.chartWidth = readSize(name, *value, maxChartWidth);
+            options.firstTrial
+                = readNumber(name, *value, 1, std::numeric_limits<std::int32_t>::max());
         }
     }
     return options;
@@ -77,17 +97,25 @@ std::string usage()
 {
     return "Uso: vornesa-batch [opciones]\n"
            "Hace los ensayos sin ventana y escribe en la salida estándar una fila CSV por\n"
-           "ensayo; al final, en la salida de errores, los valores mínimo y máximo de v.\n"
+           "ensayo; al final, en la salida de errores, los valores mínimo y máximo de v, su\n"
+           "media y el error típico de la media.\n"
            "\n"
            "  --points N        puntos por ensayo, como el campo \"Número de puntos\" (7)\n"
            "  --trials N        número de ensayos, como el campo \"Número de ensayos\" (100)\n"
            "  --width N         ancho del área de los puntos, en píxeles, de 0 a 32768 (422)\n"
            "  --height N        alto del área de los puntos, en píxeles, de 0 a 32768 (464)\n"
            "  --chart-width N   ancho del gráfico de distribución, en píxeles (369)\n"
+           "  --first-trial K   empieza por el ensayo K de la serie, como si se hubieran\n"
+           "                    hecho los anteriores (1)\n"
+           "  --threads N       hilos que buscan a la vez; la salida es la misma con\n"
+           "                    cualquier número (todos los núcleos)\n"
+           "  --trace           escribe en la salida de errores cada mejora de cada ensayo\n"
+           "  --quiet           sin barra de progreso\n"
            "  --help            muestra esta ayuda\n"
            "\n"
-           "Termina con 0 si hizo todos los ensayos, 1 si un error detuvo los ensayos y 2 si\n"
-           "las opciones no son válidas.\n";
+           "Termina con 0 si hizo todos los ensayos, 1 si un error detuvo los ensayos, 2 si\n"
+           "las opciones no son válidas y 130 si se interrumpió con Ctrl+C (las filas de los\n"
+           "ensayos acabados quedan escritas).\n";
 }
 
 } // namespace batch

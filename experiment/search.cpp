@@ -75,7 +75,7 @@ static_assert(MaxPunts < LargePointSet::capacity, "a trial's points must fit the
 // the path. It follows lengths by their estimates (see Bound) and works out an exact length from
 // the path in Cami only when an estimate falls near the bound, or at an improvement. Calls are
 // counted in a register of its own, and written back at every improvement and at the end.
-template <typename PointBits>
+template<typename PointBits>
 class Search
 {
 public:

@@ -50,26 +50,57 @@ expect_status worked 0
     || fail "worked: paths"
 printf -v shown '%.4f %.4f %.4f' $(column "$work/worked.out" 5)
 [ "$shown" = "5.1335 4.6517 4.6807" ] || fail "worked: v is $shown"
-expect_file worked "$work/worked.err" $'Min v : 4.6517\nMax v : 5.1335'
+expect_file worked "$work/worked.err" \
+    $'Min v : 4.6517\nMax v : 5.1335\nMedia de v : 4.8220\nError típico de la media : .1560'
 
 # The extremes take the locale's decimal separator; the CSV keeps "." whatever the locale.
 if localedef -i es_ES -f UTF-8 "$work/es_ES.UTF-8" 2>/dev/null; then
     LOCPATH=$work LC_ALL=es_ES.UTF-8 "$batch" --trials 3 >"$work/es.out" 2>"$work/es.err"
     status=$?
     expect_status es 0
-    expect_file es "$work/es.err" $'Min v : 4,6517\nMax v : 5,1335'
+    expect_file es "$work/es.err" \
+        $'Min v : 4,6517\nMax v : 5,1335\nMedia de v : 4,8220\nError típico de la media : ,1560'
     cmp -s "$work/es.out" "$work/worked.out" || fail "es: the CSV depends on the locale"
 else
     fail "localedef could not build es_ES.UTF-8"
 fi
 LC_ALL=no_such_locale "$batch" --trials 1 >/dev/null 2>"$work/nolocale.err"
-expect_file nolocale "$work/nolocale.err" $'Min v : 5.1335\nMax v : 5.1335'
+expect_file nolocale "$work/nolocale.err" \
+    $'Min v : 5.1335\nMax v : 5.1335\nMedia de v : 5.1335\nError típico de la media : -'
 
 # No trial: nothing to show beside the extremes.
 run none --trials 0
 expect_status none 0
 expect_file none "$work/none.out" "$header"
-expect_file none "$work/none.err" $'Min v : -\nMax v : -'
+expect_file none "$work/none.err" \
+    $'Min v : -\nMax v : -\nMedia de v : -\nError típico de la media : -'
+
+# On every core, the output is the output of one thread, byte for byte.
+run onethread --points 8 --trials 300 --threads 1
+run sixthreads --points 8 --trials 300 --threads 6
+cmp -s "$work/onethread.out" "$work/sixthreads.out" || fail "threads: standard output differs"
+cmp -s "$work/onethread.err" "$work/sixthreads.err" || fail "threads: standard error differs"
+[ "$(wc -l <"$work/sixthreads.out")" -eq 301 ] || fail "threads: not 300 rows"
+
+# Any trial of a long run can be replayed alone.
+run replay --points 8 --trials 1 --first-trial 217
+[ "$(tail -n 1 "$work/replay.out")" = "$(sed -n 218p "$work/onethread.out")" ] \
+    || fail "replay: trial 217 differs from the long run's"
+
+# Every improvement of a trial, as the window shows it.
+run trace --trials 1 --trace
+[ "$(grep -c '^Ensayo actual : 1; mejora' "$work/trace.err")" -eq 12 ] || fail "trace: not 12 lines"
+grep -qx 'Ensayo actual : 1; mejora 12; Mida: 1224.8302; Iteracions : [0-9]*; Mejor camino : - 1 - 6 - 7 - 3 - 5 - 2 - 4' \
+    "$work/trace.err" || fail "trace: last improvement"
+
+# Memory stays small whatever the trial and thread counts.
+if [ -x /usr/bin/time ]; then
+    /usr/bin/time -f '%M' -o "$work/memory" "$batch" --points 9 --trials 3000 --threads 8 \
+        >/dev/null 2>&1
+    [ "$(tail -n 1 "$work/memory")" -lt 16384 ] || fail "memory: $(tail -n 1 "$work/memory") KiB"
+else
+    fail "/usr/bin/time is missing"
+fi
 
 # Errors of the run: the rows of the finished trials, then the message, status 1.
 run onepoint --points 1
@@ -101,6 +132,9 @@ expect_status unknown 2
     || fail "unknown: reason"
 grep -q '^Uso: vornesa-batch' "$work/unknown.err" || fail "unknown: no usage"
 [ -s "$work/unknown.out" ] && fail "unknown: printed on standard output"
+
+run nothreads --threads 0
+expect_status nothreads 2
 
 run missing --trials
 expect_status missing 2

@@ -22,7 +22,7 @@ public:
     std::function<void(EventLog &)> atPump;
     const RunState *state = nullptr;
 
-    template <typename... Values>
+    template<typename... Values>
     void record(const char *format, Values... values)
     {
         char text[128];

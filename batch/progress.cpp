@@ -1,0 +1,69 @@
+#include "progress.h"
+
+#include <cstdio>
+#include <string>
+
+namespace batch {
+namespace {
+
+constexpr int barWidth = 24;
+constexpr auto redrawInterval = std::chrono::milliseconds(100);
+
+std::string clockTime(double seconds)
+{
+    const auto total = static_cast<std::int64_t>(seconds + 0.5);
+    char text[32];
+    if (total >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(total / 3600),
+                      static_cast<long long>(total / 60 % 60), static_cast<long long>(total % 60));
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(total / 60),
+                      static_cast<long long>(total % 60));
+    }
+    return text;
+}
+
+} // namespace
+
+Progress::Progress(std::ostream &terminal, std::int64_t total, bool enabled, char decimalSeparator)
+    : terminal_(terminal)
+    , total_(total)
+    , enabled_(enabled && total > 0)
+    , decimalSeparator_(decimalSeparator)
+{}
+
+void Progress::update(std::int64_t done)
+{
+    const Clock::time_point now = Clock::now();
+    if (!enabled_ || (now - lastDrawn_ < redrawInterval && done < total_)) {
+        return;
+    }
+    lastDrawn_ = now;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
+    const int filled = static_cast<int>(barWidth * done / total_);
+
+    char rateText[32];
+    std::snprintf(rateText, sizeof rateText, "%.1f", rate);
+    for (char *c = rateText; *c != '\0'; ++c) {
+        if (*c == '.') {
+            *c = decimalSeparator_;
+        }
+    }
+    const std::string left
+        = rate > 0 ? clockTime(static_cast<double>(total_ - done) / rate) : std::string("-");
+    terminal_ << '\r' << done << '/' << total_ << " ensayos [" << std::string(filled, '#')
+              << std::string(barWidth - filled, '.') << "] " << rateText << " ensayos/s, quedan "
+              << left << "\033[K" << std::flush;
+    shown_ = true;
+}
+
+void Progress::clear()
+{
+    if (shown_) {
+        terminal_ << "\r\033[K" << std::flush;
+        shown_ = false;
+    }
+}
+
+} // namespace batch
