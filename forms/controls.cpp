@@ -1,6 +1,7 @@
 #include "controls.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,23 @@ constexpr int hintDurationMs = 2500;
 
 // Debian's package fonts-wine has a free "MS Sans Serif" with the original's metrics.
 constexpr const char *msSansSerifFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+
+// Sizes a label to its caption when it comes into view, so that the captions of a hidden label
+// cost no text layout.
+class SizeWhenShown : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            static_cast<QLabel *>(watched)->adjustSize();
+        }
+        return false;
+    }
+};
 
 void loadMsSansSerif()
 {
@@ -100,6 +118,7 @@ QLabel *makeLabel(QWidget *parent, const DesignScale &scale, QPoint design, cons
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    label->installEventFilter(new SizeWhenShown(label));
     label->move(scale(design.x()), scale(design.y()));
     if (colour.isValid()) {
         QPalette palette = label->palette();
@@ -112,8 +131,13 @@ QLabel *makeLabel(QWidget *parent, const DesignScale &scale, QPoint design, cons
 
 void setCaption(QLabel *label, const QString &caption)
 {
+    if (label->text() == caption) {
+        return;
+    }
     label->setText(caption);
-    label->adjustSize();
+    if (!label->isHidden()) {
+        label->adjustSize();
+    }
 }
 
 QString digitFieldText(const QLineEdit *field)

@@ -45,7 +45,7 @@ QLabel *makeLabel(QWidget *parent, const DesignScale &scale, QPoint design, cons
                   QColor colour = {});
 void setHint(QWidget *control, const QString &hint);
 
-// A label's new caption, with the label resized to fit it.
+// A label's new caption, with the label resized to fit it (a hidden one when it is shown).
 void setCaption(QLabel *label, const QString &caption);
 
 // A digit field's text as the experiment reads it: every position, an empty one as a space.

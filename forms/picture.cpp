@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cstdlib>
@@ -58,7 +59,7 @@ void Picture::rectangle(int left, int top, int right, int bottom)
     painter.fillRect(QRect(left, bottom - 1, right - left, 1), Qt::black);
     painter.fillRect(QRect(left, top, 1, bottom - top), Qt::black);
     painter.fillRect(QRect(right - 1, top, 1, bottom - top), Qt::black);
-    update();
+    update(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
 }
 
 void Picture::draw(int x, int y, const Marker &marker)
@@ -73,7 +74,7 @@ void Picture::draw(int x, int y, const Marker &marker)
             }
         }
     }
-    update();
+    update(x, y, image.width, image.height);
 }
 
 void Picture::textOut(int x, int y, const QString &text)
@@ -81,10 +82,11 @@ void Picture::textOut(int x, int y, const QString &text)
     QPainter painter(&canvas());
     painter.setFont(font());
     const QFontMetrics metrics(font());
-    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), Qt::white);
+    const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
+    painter.fillRect(box, Qt::white);
     painter.setPen(palette().color(QPalette::Text));
     painter.drawText(x, y + metrics.ascent(), text);
-    update();
+    update(box);
 }
 
 void Picture::moveTo(int x, int y)
@@ -101,7 +103,8 @@ void Picture::lineTo(int x, int y)
     const int stepX = penPosition_.x() < x ? 1 : -1;
     const int stepY = penPosition_.y() < y ? 1 : -1;
     int error = dx + dy;
-    QPoint at = penPosition_;
+    const QPoint start = penPosition_;
+    QPoint at = start;
     while (at != QPoint(x, y)) {
         plot(at.x(), at.y(), clBlack);
         const int twice = 2 * error;
@@ -115,7 +118,7 @@ void Picture::lineTo(int x, int y)
         }
     }
     penPosition_ = at;
-    update();
+    update(QRect(start, at).normalized());
 }
 
 TColor Picture::pixel(int x, int y)
@@ -127,13 +130,15 @@ TColor Picture::pixel(int x, int y)
 void Picture::setPixel(int x, int y, TColor colour)
 {
     plot(x, y, colour);
-    update();
+    update(x, y, 1, 1);
 }
 
-void Picture::paintEvent(QPaintEvent *)
+void Picture::paintEvent(QPaintEvent *event)
 {
+    // Only what has changed: the chart, say, repaints one pixel a trial.
     if (!bitmap_.isNull()) {
-        QPainter(this).drawImage(0, 0, bitmap_);
+        const QRect changed = event->rect() & bitmap_.rect();
+        QPainter(this).drawImage(changed.topLeft(), bitmap_, changed);
     }
 }
 
