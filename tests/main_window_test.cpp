@@ -160,6 +160,21 @@ private slots:
         }
     }
 
+    // A hidden label takes its captions without laying them out, and fits the last one when it is
+    // shown.
+    void aHiddenLabelFitsItsCaptionWhenShown()
+    {
+        click(form().cbLento);
+        form().men->setText(u"1"_s);
+        click(form().BitBtn1);
+        const QString pairSum = form().Label8->text();
+        QVERIFY(pairSum.size() > 5);
+        QVERIFY(form().Label8->width() < pairSum.size() * 3); // still the size of "-"
+        form().Label8->show();
+        QCOMPARE(form().Label8->width(), form().Label8->fontMetrics().horizontalAdvance(pairSum));
+        QCOMPARE(form().Label8->pos(), QPoint(665, 40));
+    }
+
     // Three trials at start-up, "Lento" off: the trial number and the extremes of v.
     void aClickRunsTheTrials()
     {
