@@ -6,7 +6,7 @@
 #include "experiment/reference_search.h"
 #include "experiment/run_state.h"
 #include "experiment/search.h"
-#include "experiment/window.h"
+#include "quiet_window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,25 +16,6 @@
 #include <vector>
 
 namespace {
-
-// A window with the picture hidden and "Lento" off: the search alone is measured.
-class QuietWindow : public experiment::Window
-{
-public:
-    std::string pointCountText() const override { return {}; }
-    std::string trialCountText() const override { return {}; }
-    std::int32_t areaWidth() const override { return 422; }
-    std::int32_t areaHeight() const override { return 464; }
-    std::int32_t chartWidth() const override { return 369; }
-    void setStartButtonCaption(std::string_view) override {}
-    void setResultLabel(experiment::ResultLabel, const experiment::LabelValue &) override {}
-    bool pictureShown() const override { return false; }
-    bool slowMotion() const override { return false; }
-    void runMessagePump() override {}
-    void drawImprovement(const experiment::RunState &) override {}
-    void plotChartPixel(std::int32_t) override {}
-    void pause(std::int32_t) override {}
-};
 
 constexpr int trialsPerSize = 3;
 

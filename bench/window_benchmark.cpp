@@ -4,10 +4,10 @@
 
 #include "experiment/run_state.h"
 #include "experiment/trial_run.h"
-#include "experiment/window.h"
 #include "forms/application.h"
 #include "forms/uGeneral.h"
 #include "forms/uSobre.h"
+#include "quiet_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,27 +22,6 @@
 #include <vector>
 
 namespace {
-
-// The trials with nothing shown: what the window's run costs beyond.
-class NoWindow : public experiment::Window
-{
-public:
-    std::string points;
-    std::string trials;
-    std::string pointCountText() const override { return points; }
-    std::string trialCountText() const override { return trials; }
-    std::int32_t areaWidth() const override { return 422; }
-    std::int32_t areaHeight() const override { return 464; }
-    std::int32_t chartWidth() const override { return 369; }
-    void setStartButtonCaption(std::string_view) override {}
-    void setResultLabel(experiment::ResultLabel, const experiment::LabelValue &) override {}
-    bool pictureShown() const override { return false; }
-    bool slowMotion() const override { return false; }
-    void runMessagePump() override {}
-    void drawImprovement(const experiment::RunState &) override {}
-    void plotChartPixel(std::int32_t) override {}
-    void pause(std::int32_t) override {}
-};
 
 double secondsOf(auto &&run)
 {
@@ -72,7 +51,7 @@ void windowShare(benchmark::State &run)
 
         experiment::RunState plainState;
         plainState.MinV = experiment::startMinV;
-        NoWindow plain;
+        QuietWindow plain;
         plain.points = points;
         plain.trials = trials;
         const double alone = secondsOf([&] { experiment::runTrials(plainState, plain); });
