@@ -226,6 +226,8 @@ void TfmGeneral::FormCreate()
 {
     state_.Aturar = false;
     state_.Processant = false;
+    // The extremes come before the marker, so that a marker that fails to load leaves them set:
+    // the window still opens and runs, only without markers.
     state_.MinV = experiment::startMinV;
     state_.MaxV = experiment::startMaxV;
     BmpPunt = loadMarker(QStringLiteral("punt.bmp"));
