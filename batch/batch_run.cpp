@@ -75,7 +75,7 @@ public:
         : options_(options)
         , trials_(trials)
         , chunkSize_(std::clamp(trials / (options.threads * 32), 1, 32))
-        , chunks_((trials + chunkSize_ - 1) / chunkSize_)
+        , chunks_(trials / chunkSize_ + (trials % chunkSize_ != 0 ? 1 : 0))
         , ahead_(options.threads * 4)
         , stop_{interrupt}
         , slots_(static_cast<std::size_t>(ahead_))
