@@ -36,11 +36,8 @@ class Bound
 public:
     explicit Bound(double value) { set(value); }
 
-    double value() const { return value_; }
-
     void set(double value)
     {
-        value_ = value;
         const double below = std::nextafter(value, 0.0);
         midpoint_ = SplitExtended((static_cast<long double>(below) + value) / 2);
         valueIsEven_ = (std::bit_cast<std::uint64_t>(value) & 1) == 0;
@@ -49,11 +46,11 @@ public:
         clearlyBelow_ = value * (1 - 0x1p-42);
     }
 
-    // Whether addDistance(length(), distance.value()) >= value(), for a non-negative length and
-    // distance and a positive bound; `estimate` estimates that sum. An estimate clearly above or
-    // below the bound decides as the exact result would. Near the bound, `length` is asked for
-    // the exact length, and the extended sum decides, against the midpoint between the bound and
-    // the double below it, where rounding to even settles a tie.
+    // Whether addDistance(length(), distance.value()) is no shorter than the bound, for a
+    // non-negative length and distance and a positive bound; `estimate` estimates that sum. An
+    // estimate clearly above or below the bound decides as the exact result would. Near the bound,
+    // `length` is asked for the exact length, and the extended sum decides, against the midpoint
+    // between the bound and the double below it, where rounding to even settles a tie.
     template<typename ExactLength>
     bool reachedBy(double estimate, ExactLength &&length, const SplitExtended &distance) const
     {
@@ -69,7 +66,6 @@ public:
     }
 
 private:
-    double value_ = 0.0;
     SplitExtended midpoint_;
     bool valueIsEven_ = false;
     double clearlyAbove_ = 0.0;
