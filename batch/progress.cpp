@@ -34,8 +34,11 @@ Progress::Progress(std::ostream &terminal, std::int64_t total, bool enabled, cha
 
 void Progress::update(std::int64_t done)
 {
+    if (!enabled_) {
+        return;
+    }
     const Clock::time_point now = Clock::now();
-    if (!enabled_ || (now - lastDrawn_ < redrawInterval && done < total_)) {
+    if (now - lastDrawn_ < redrawInterval && done < total_) {
         return;
     }
     lastDrawn_ = now;
