@@ -29,15 +29,14 @@ std::vector<experiment::RunState> trials(std::int32_t points)
     for (int trial = 0; trial < trialsPerSize; ++trial) {
         makePointSet(state, window);
         formPairSum(state);
-        state.Punts[1].Visitat = true;
-        state.Iteracions = 0;
+        experiment::prepareSearch(state);
         ready.push_back(state);
     }
     return ready;
 }
 
-using SearchFunction
-    = void (*)(experiment::RunState &, experiment::Window &, std::int32_t, std::int32_t, double);
+using SearchFunction = void (*)(experiment::RunState &, experiment::Window &, std::int32_t,
+                                std::int32_t, double, experiment::ImprovementObserver *);
 
 // Searches every trial once; returns the calls made.
 std::uint64_t searchAll(SearchFunction search, const std::vector<experiment::RunState> &ready)
@@ -46,7 +45,7 @@ std::uint64_t searchAll(SearchFunction search, const std::vector<experiment::Run
     std::uint64_t calls = 0;
     for (const experiment::RunState &trial : ready) {
         experiment::RunState state = trial;
-        search(state, window, 1, 1, 0.0);
+        search(state, window, 1, 1, 0.0, nullptr);
         calls += state.Iteracions;
         benchmark::DoNotOptimize(state.Mida);
     }

@@ -11,13 +11,40 @@ long double distance(const TPunt &a, const TPunt &b)
     return std::sqrt(static_cast<long double>(squaredDistance(a, b)));
 }
 
-void makePointSet(RunState &state, const Window &window)
+namespace {
+
+constexpr std::uint64_t drawsPerPoint = 2;
+
+template<typename Width, typename Height>
+void drawPoints(RunState &state, Width width, Height height)
 {
     for (std::int32_t i = 1; i <= state.NumPunts; ++i) {
         TPunt &point = state.Punts[i];
-        point.X = state.random.draw(window.areaWidth());
-        point.Y = state.random.draw(window.areaHeight());
+        point.X = state.random.draw(width());
+        point.Y = state.random.draw(height());
         point.Visitat = false;
+    }
+}
+
+} // namespace
+
+void makePointSet(RunState &state, const Window &window)
+{
+    drawPoints(
+        state, [&] { return window.areaWidth(); }, [&] { return window.areaHeight(); });
+}
+
+void makePointSet(RunState &state, Area area)
+{
+    drawPoints(
+        state, [=] { return area.width; }, [=] { return area.height; });
+}
+
+void skipTrials(RandomSource &random, std::int64_t trials, std::int32_t points)
+{
+    if (trials > 0 && points > 0) {
+        random.skip(static_cast<std::uint64_t>(trials) * static_cast<std::uint64_t>(points)
+                    * drawsPerPoint);
     }
 }
 

@@ -32,9 +32,21 @@ inline double addDistance(double length, long double distance)
     return static_cast<double>(static_cast<long double>(length) + distance);
 }
 
-// Draws points 1 .. NumPunts over the window's area, x before y; the area size is read anew for
-// every coordinate.
+// The size of the area that the points are drawn over, in pixels.
+struct Area
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// Draws points 1 .. NumPunts over the window's area, x before y: two draws a point. The area
+// size is read anew for every coordinate.
 void makePointSet(RunState &state, const Window &window);
+void makePointSet(RunState &state, Area area);
+
+// Advances the random source past `trials` trials of `points` points each, as drawing their point
+// sets would, without drawing them.
+void skipTrials(RandomSource &random, std::int64_t trials, std::int32_t points);
 
 // Sums the distance over every ordered pair of different points into Mida and returns how many
 // pairs it counted, n(n - 1); both stay 0 for fewer than two points.

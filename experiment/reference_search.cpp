@@ -1,14 +1,37 @@
 #include "reference_search.h"
 
-#include "search.h"
-
 #include "point_set.h"
+#include "search.h"
 #include "window.h"
 
+#include <span>
+
 namespace experiment::reference {
+namespace {
+
+void improve(RunState &state, Window &window, ImprovementObserver *observer, double length)
+{
+    if (observer != nullptr) {
+        observer->improvementFound(
+            {length, shownIteracions(state),
+             std::span<const std::int32_t>(state.Cami.data() + 1, state.NumPunts)});
+    }
+    if (window.pictureShown()) {
+        window.drawImprovement(state);
+    }
+    window.setResultLabel(ResultLabel::Label2, static_cast<long double>(length));
+    window.setResultLabel(ResultLabel::Label6, shownIteracions(state));
+    window.runMessagePump();
+    if (window.slowMotion()) {
+        window.pause(slowMotionPauseMs);
+    }
+    state.Mida = length;
+}
+
+} // namespace
 
 void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t point,
-               double length)
+               double length, ImprovementObserver *observer)
 {
     if (state.Aturar) {
         return;
@@ -22,7 +45,7 @@ void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t
         const double closed
             = addDistance(length, distance(state.Punts[state.Cami[1]], state.Punts[point]));
         if (closed < state.Mida) {
-            reportImprovement(state, window, closed);
+            improve(state, window, observer, closed);
         }
         return;
     }
@@ -32,7 +55,8 @@ void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t
         }
         state.Punts[i].Visitat = true;
         reference::BuscaCami(state, window, level + 1, i,
-                             addDistance(length, distance(state.Punts[point], state.Punts[i])));
+                             addDistance(length, distance(state.Punts[point], state.Punts[i])),
+                             observer);
         state.Punts[i].Visitat = false;
     }
 }

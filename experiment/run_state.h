@@ -44,6 +44,27 @@ struct RunState
 inline constexpr double startMinV = 1000.0;
 inline constexpr double startMaxV = 0.0;
 
+// The run state as the program's start leaves it: no run in progress, the extremes at their
+// start values. The random source is not touched: it starts at seed 0 and is never reseeded.
+inline void startUp(RunState &state)
+{
+    state.Aturar = false;
+    state.Processant = false;
+    state.MinV = startMinV;
+    state.MaxV = startMaxV;
+}
+
+// Folds a trial's ratio into the extremes: strict comparisons, the values kept as doubles.
+inline void foldIntoExtremes(double &minV, double &maxV, long double v)
+{
+    if (v < minV) {
+        minV = static_cast<double>(v);
+    }
+    if (v > maxV) {
+        maxV = static_cast<double>(v);
+    }
+}
+
 // Iteracions as the window shows it: the same 32 bits read as a signed number.
 inline std::int32_t shownIteracions(const RunState &state)
 {

@@ -6,9 +6,15 @@
 
 #include <array>
 #include <bit>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace experiment {
 namespace {
+
+void reportImprovement(RunState &state, Window &window, ImprovementObserver *observer,
+                       double length);
 
 // Sets of point numbers, walked from the lowest: one word for the trials of fewer than 64 points,
 // which are all that a search can finish, and two words for the largest ones. Words of their
@@ -79,9 +85,11 @@ template<typename PointBits>
 class Search
 {
 public:
-    Search(RunState &state, Window &window, std::int32_t level, double length)
+    Search(RunState &state, Window &window, ImprovementObserver *observer, std::int32_t level,
+           double length)
         : state_(state)
         , window_(window)
+        , observer_(observer)
         , n_(state.NumPunts)
         , stride_(state.NumPunts + 1)
         , entryLevel_(level)
@@ -190,7 +198,7 @@ private:
         for (std::int32_t i = 1; i <= n_; ++i) {
             state_.Punts[i].Visitat = true;
         }
-        reportImprovement(state_, window_, closed);
+        reportImprovement(state_, window_, observer_, closed);
         bound_.set(state_.Mida);
         stopped_ = state_.Aturar;
     }
@@ -202,6 +210,7 @@ private:
 
     RunState &state_;
     Window &window_;
+    ImprovementObserver *const observer_;
     const std::int32_t n_;
     const std::int32_t stride_;
     const std::int32_t entryLevel_;
@@ -214,10 +223,17 @@ private:
     std::array<SplitExtended, (MaxPunts + 1) * (MaxPunts + 1)> distances_;
 };
 
-} // namespace
-
-void reportImprovement(RunState &state, Window &window, double length)
+// An improvement: the closed path in Cami, of `length`, is shorter than the bound. It is shown,
+// and becomes the bound only after the pump and the pause, so that an improvement found just
+// before a stop request is still kept.
+void reportImprovement(RunState &state, Window &window, ImprovementObserver *observer,
+                       double length)
 {
+    if (observer != nullptr) {
+        observer->improvementFound(
+            {length, shownIteracions(state),
+             std::span<const std::int32_t>(state.Cami).subspan(1, state.NumPunts)});
+    }
     if (window.pictureShown()) {
         window.drawImprovement(state);
     }
@@ -230,8 +246,57 @@ void reportImprovement(RunState &state, Window &window, double length)
     state.Mida = length;
 }
 
+// Counts the improvements and keeps the last one's path, for the trial's outcome.
+class ImprovementRecorder : public ImprovementObserver
+{
+public:
+    explicit ImprovementRecorder(ImprovementObserver *next)
+        : next_(next)
+    {}
+
+    void improvementFound(const Improvement &improvement) override
+    {
+        ++count;
+        path.assign(improvement.path.begin(), improvement.path.end());
+        if (next_ != nullptr) {
+            next_->improvementFound(improvement);
+        }
+    }
+
+    std::int32_t count = 0;
+    std::vector<std::int32_t> path;
+
+private:
+    ImprovementObserver *next_;
+};
+
+class ExhaustiveSearch final : public PathFinder
+{
+public:
+    FoundPath find(RunState &state, Window &window, ImprovementObserver *observer) const override
+    {
+        ImprovementRecorder recorder(observer);
+        BuscaCami(state, window, 1, 1, 0.0, &recorder);
+        return {std::move(recorder.path), shownIteracions(state), recorder.count};
+    }
+};
+
+} // namespace
+
+void prepareSearch(RunState &state)
+{
+    state.Punts[1].Visitat = true;
+    state.Iteracions = 0;
+}
+
+const PathFinder &exhaustiveSearch()
+{
+    static const ExhaustiveSearch search;
+    return search;
+}
+
 void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t point,
-               double length)
+               double length, ImprovementObserver *observer)
 {
     if (state.Aturar) {
         return;
@@ -245,15 +310,15 @@ void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t
         const double closed
             = addDistance(length, distance(state.Punts[state.Cami[1]], state.Punts[point]));
         if (closed < state.Mida) {
-            reportImprovement(state, window, closed);
+            reportImprovement(state, window, observer, closed);
         }
         return;
     }
     // Points are numbered from 1: a trial of up to 63 points fits one word.
     if (state.NumPunts < SmallPointSet::capacity) {
-        Search<SmallPointSet>(state, window, level, length).run();
+        Search<SmallPointSet>(state, window, observer, level, length).run();
     } else {
-        Search<LargePointSet>(state, window, level, length).run();
+        Search<LargePointSet>(state, window, observer, level, length).run();
     }
 }
 

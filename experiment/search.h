@@ -1,6 +1,8 @@
 #pragma once
 
+#include "path_finder.h"
 #include "run_state.h"
+#include "trial_outcome.h"
 
 #include <cstdint>
 
@@ -17,19 +19,23 @@ inline constexpr std::int32_t slowMotionPauseMs = 300;
 // Every strictly shorter closed path is an improvement: it is shown in the window, and only then
 // becomes the bound.
 //
-// The caller sets Mida to the pair sum, Iteracions to 0 and Visitat to true for point 1 alone,
-// then calls BuscaCami(state, window, 1, 1, 0.0). Iteracions counts every call, pruned ones too;
-// a stop request (Aturar) unwinds the search, and no call after it counts.
+// The caller leaves the pair sum in Mida, calls prepareSearch and then
+// BuscaCami(state, window, 1, 1, 0.0). Iteracions counts every call, pruned ones too; a stop
+// request (Aturar) unwinds the search, and no call after it counts. The observer, if any, is told
+// of every improvement before the window shows it.
 //
 // The search computes the trial's distances once and walks the unvisited points as bits; what it
 // shows and leaves behind is, to the last bit, what the step-by-step form in
 // reference_search.h does.
 void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t point,
-               double length);
+               double length, ImprovementObserver *observer = nullptr);
 
-// An improvement: the closed path in Cami, of `length`, is shorter than the bound. It is shown,
-// and becomes the bound only after the pump and the pause, so that an improvement found just
-// before a stop request is still kept.
-void reportImprovement(RunState &state, Window &window, double length);
+// The set-up of a trial's search, once its points and pair sum are made: point 1 starts every
+// path, and no call is counted yet.
+void prepareSearch(RunState &state);
+
+// BuscaCami from point 1 as the trial run calls it, with the improvements counted and the last
+// one's path kept.
+const PathFinder &exhaustiveSearch();
 
 } // namespace experiment

@@ -7,7 +7,9 @@
 #include "window.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace experiment {
 namespace {
@@ -27,14 +29,12 @@ long double divide(long double dividend, long double divisor)
     return quotient;
 }
 
-std::int32_t readPointCount(const Window &window)
+void checkPointCount(std::int32_t count)
 {
-    const std::int32_t count = readWholeNumber(window.pointCountText());
     if (count > MaxPunts) {
         throw ConvertError("El número de puntos no puede ser mayor que "
                            + std::to_string(MaxPunts));
     }
-    return count;
 }
 
 void endRun(RunState &state, Window &window)
@@ -44,48 +44,119 @@ void endRun(RunState &state, Window &window)
     state.Aturar = false;
 }
 
-void foldIntoExtremes(RunState &state, long double v)
+// Hands the finder's improvements on to the run's observer with the trial's number.
+class TrialImprovements : public ImprovementObserver
 {
-    if (v < state.MinV) {
-        state.MinV = static_cast<double>(v);
-    }
-    if (v > state.MaxV) {
-        state.MaxV = static_cast<double>(v);
-    }
-}
+public:
+    TrialImprovements(TrialObserver &observer, std::int32_t trial)
+        : observer_(observer)
+        , trial_(trial)
+    {}
 
-// One trial, numbered `trial`. Returns false when a stop request cut its search short; the trial
-// then shows no ratio and adds nothing to the statistics.
-bool runTrial(RunState &state, Window &window, std::int32_t trial)
+    void improvementFound(const Improvement &improvement) override
+    {
+        observer_.improvementFound(trial_, improvement);
+    }
+
+private:
+    TrialObserver &observer_;
+    std::int32_t trial_;
+};
+
+// The steps of a run that follow the reading of its fields.
+class Run
 {
-    window.setResultLabel(ResultLabel::Label17, trial);
-    makePointSet(state, window);
-    const std::int32_t numParelles = formPairSum(state);
-    window.setResultLabel(ResultLabel::Label8, static_cast<long double>(state.Mida));
-    state.MidaAux = state.Mida;
-    window.setResultLabel(ResultLabel::Label4, EmptyText{});
-    window.runMessagePump();
+public:
+    Run(RunState &state, Window &window, TrialObserver *observer, const PathFinder &finder)
+        : state_(state)
+        , window_(window)
+        , observer_(observer)
+        , finder_(finder)
+    {}
 
-    state.Punts[1].Visitat = true;
-    state.Iteracions = 0;
-    BuscaCami(state, window, 1, 1, 0.0);
-    if (state.Aturar) {
-        return false;
+    void trials(std::int32_t count)
+    {
+        // 64-bit, so that a count of INT32_MAX ends without overflow.
+        for (std::int64_t trial = 1; trial <= count; ++trial) {
+            if (state_.Aturar || !runTrial(static_cast<std::int32_t>(trial))) {
+                break;
+            }
+        }
     }
-    window.setResultLabel(ResultLabel::Label6, shownIteracions(state));
 
-    const long double meanDistance = divide(state.MidaAux, numParelles);
-    const long double v = divide(state.Mida, meanDistance);
-    window.setResultLabel(ResultLabel::Label9, v);
-    foldIntoExtremes(state, v);
-    window.plotChartPixel(chartColumn(v, window.chartWidth()));
-    window.setResultLabel(ResultLabel::Label13, static_cast<long double>(state.MinV));
-    window.setResultLabel(ResultLabel::Label15, static_cast<long double>(state.MaxV));
-    window.setResultLabel(ResultLabel::Label11, meanDistance);
-    return true;
+private:
+    // One trial, numbered `trial`. Returns false when a stop request cut its search short; the
+    // trial then shows no ratio and adds nothing to the statistics.
+    bool runTrial(std::int32_t trial)
+    {
+        window_.setResultLabel(ResultLabel::Label17, trial);
+        makePointSet(state_, window_);
+        const std::int32_t numParelles = formPairSum(state_);
+        window_.setResultLabel(ResultLabel::Label8, static_cast<long double>(state_.Mida));
+        state_.MidaAux = state_.Mida;
+        window_.setResultLabel(ResultLabel::Label4, EmptyText{});
+        window_.runMessagePump();
+
+        prepareSearch(state_);
+        std::optional<TrialImprovements> improvements;
+        if (observer_ != nullptr) {
+            improvements.emplace(*observer_, trial);
+        }
+        FoundPath found = finder_.find(state_, window_, improvements ? &*improvements : nullptr);
+        if (state_.Aturar) {
+            return false;
+        }
+        window_.setResultLabel(ResultLabel::Label6, shownIteracions(state_));
+
+        const long double meanDistance = divide(state_.MidaAux, numParelles);
+        const long double v = divide(state_.Mida, meanDistance);
+        window_.setResultLabel(ResultLabel::Label9, v);
+        foldIntoExtremes(state_.MinV, state_.MaxV, v);
+        const std::int32_t column = chartColumn(v, window_.chartWidth());
+        window_.plotChartPixel(column);
+        window_.setResultLabel(ResultLabel::Label13, static_cast<long double>(state_.MinV));
+        window_.setResultLabel(ResultLabel::Label15, static_cast<long double>(state_.MaxV));
+        window_.setResultLabel(ResultLabel::Label11, meanDistance);
+        if (observer_ != nullptr) {
+            observer_->trialFinished({trial, state_.MidaAux, meanDistance, state_.Mida, v,
+                                      found.calls, found.improvements, column,
+                                      std::move(found.path), found.certain});
+        }
+        return true;
+    }
+
+    RunState &state_;
+    Window &window_;
+    TrialObserver *observer_;
+    const PathFinder &finder_;
+};
+
+// Runs `body` as a run in progress: whatever ends it, stop or error, leaves the run state idle.
+template<typename Body>
+void asRun(RunState &state, Window &window, Body &&body)
+{
+    if (state.Processant) {
+        state.Aturar = true;
+        return;
+    }
+    state.Processant = true;
+    try {
+        body();
+    } catch (...) {
+        endRun(state, window);
+        throw;
+    }
+    endRun(state, window);
 }
 
 } // namespace
+
+std::int32_t readPointCount(std::string_view text)
+{
+    const std::int32_t count = readWholeNumber(text);
+    checkPointCount(count);
+    return count;
+}
 
 std::int32_t chartColumn(long double v, std::int32_t chartWidth)
 {
@@ -94,26 +165,23 @@ std::int32_t chartColumn(long double v, std::int32_t chartWidth)
 
 void runTrials(RunState &state, Window &window)
 {
-    if (state.Processant) {
-        state.Aturar = true;
-        return;
-    }
-    state.Processant = true;
-    try {
-        state.NumPunts = readPointCount(window);
+    asRun(state, window, [&] {
+        state.NumPunts = readPointCount(window.pointCountText());
         window.setStartButtonCaption(captionRunning);
         const std::int32_t trials = readWholeNumber(window.trialCountText());
-        // 64-bit, so that a count of INT32_MAX ends without overflow.
-        for (std::int64_t trial = 1; trial <= trials; ++trial) {
-            if (state.Aturar || !runTrial(state, window, static_cast<std::int32_t>(trial))) {
-                break;
-            }
-        }
-    } catch (...) {
-        endRun(state, window);
-        throw;
-    }
-    endRun(state, window);
+        Run(state, window, nullptr, exhaustiveSearch()).trials(trials);
+    });
+}
+
+void runTrials(RunState &state, Window &window, RunCounts counts, TrialObserver *observer,
+               const PathFinder &finder)
+{
+    asRun(state, window, [&] {
+        checkPointCount(counts.points);
+        state.NumPunts = counts.points;
+        window.setStartButtonCaption(captionRunning);
+        Run(state, window, observer, finder).trials(counts.trials);
+    });
 }
 
 } // namespace experiment

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "path_finder.h"
 #include "run_state.h"
+#include "trial_outcome.h"
 
 #include <cstdint>
 #include <string_view>
@@ -24,6 +26,22 @@ inline constexpr std::string_view captionRunning = "Parar";
 // An error (a field that is no whole number, more than MaxPunts points, the arithmetic error of a
 // trial with fewer than two distinct points) ends the run as a stop does and is then rethrown.
 void runTrials(RunState &state, Window &window);
+
+// The counts of a run, already read.
+struct RunCounts
+{
+    std::int32_t points = 0;
+    std::int32_t trials = 0;
+};
+
+// The same run from counts read elsewhere, as the console reads them, with the shortest path
+// found by `finder`; the observer, if any, is told of every improvement and every finished trial.
+// More than MaxPunts points fail as the field does.
+void runTrials(RunState &state, Window &window, RunCounts counts, TrialObserver *observer,
+               const PathFinder &finder);
+
+// The point field's text as a count: a whole number of at most MaxPunts. Throws ConvertError.
+std::int32_t readPointCount(std::string_view text);
 
 // The chart spans v = 0 to 12 across its width; the column is truncated toward zero.
 std::int32_t chartColumn(long double v, std::int32_t chartWidth);

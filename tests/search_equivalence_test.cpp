@@ -14,8 +14,9 @@ using experiment::RunState;
 
 namespace {
 
-// Writes down everything the search shows, in order, every real to the last bit.
-class EventLog : public FakeWindow
+// Writes down everything the search shows and tells its observer, in order, every real to the
+// last bit.
+class EventLog : public FakeWindow, public experiment::ImprovementObserver
 {
 public:
     std::vector<std::string> events;
@@ -59,6 +60,14 @@ public:
         }
     }
     void pause(std::int32_t milliseconds) override { record("pause %d", milliseconds); }
+    void improvementFound(const experiment::Improvement &improvement) override
+    {
+        std::string path;
+        for (const std::int32_t point : improvement.path) {
+            path.append(" ").append(std::to_string(point));
+        }
+        record("observed %a, %d calls,%s", improvement.length, improvement.calls, path.c_str());
+    }
 };
 
 struct Outcome
@@ -70,8 +79,8 @@ struct Outcome
     std::vector<bool> visitat;
 };
 
-using SearchFunction
-    = void (*)(RunState &, experiment::Window &, std::int32_t, std::int32_t, double);
+using SearchFunction = void (*)(RunState &, experiment::Window &, std::int32_t, std::int32_t,
+                                double, experiment::ImprovementObserver *);
 
 // Runs one search form on a copy of the state; a stop is requested at the `stopAt`-th pump.
 Outcome run(SearchFunction search, RunState state, bool picture, bool slow, int stopAt,
@@ -87,7 +96,7 @@ Outcome run(SearchFunction search, RunState state, bool picture, bool slow, int 
             state.Aturar = true;
         }
     };
-    search(state, window, level, point, length);
+    search(state, window, level, point, length, &window);
     Outcome outcome{window.events, state.Mida, state.Iteracions, state.Cami, {}};
     for (std::int32_t i = 1; i <= experiment::MaxPunts; ++i) {
         outcome.visitat.push_back(state.Punts[i].Visitat);
@@ -128,8 +137,10 @@ TEST(SearchEquivalence, MatchesTheStepByStepFormOverManyTrials)
                 state.NumPunts = points;
                 makePointSet(state, draws);
                 formPairSum(state);
-                state.Punts[1].Visitat = true;
-                state.Iteracions = repeat == 0 ? 0xFFFFFFF0u : 0u; // wraps once
+                experiment::prepareSearch(state);
+                if (repeat == 0) {
+                    state.Iteracions = 0xFFFFFFF0u; // wraps once
+                }
                 const bool picture = repeat % 2 == 0;
                 const bool slow = repeat % 3 == 0;
                 const std::string what
@@ -164,8 +175,7 @@ TEST(SearchEquivalence, MatchesAtNineAndTenPoints)
         state.NumPunts = points;
         makePointSet(state, area);
         formPairSum(state);
-        state.Punts[1].Visitat = true;
-        state.Iteracions = 0;
+        experiment::prepareSearch(state);
         expectSame(run(experiment::BuscaCami, state, true, false, 0, 1, 1, 0.0),
                    run(experiment::reference::BuscaCami, state, true, false, 0, 1, 1, 0.0),
                    std::to_string(points) + " points");
@@ -182,8 +192,7 @@ TEST(SearchEquivalence, MatchesOnLargeTrialsUntilStopped)
         state.NumPunts = points;
         makePointSet(state, area);
         formPairSum(state);
-        state.Punts[1].Visitat = true;
-        state.Iteracions = 0;
+        experiment::prepareSearch(state);
         expectSame(run(experiment::BuscaCami, state, true, false, 25, 1, 1, 0.0),
                    run(experiment::reference::BuscaCami, state, true, false, 25, 1, 1, 0.0),
                    std::to_string(points) + " points");

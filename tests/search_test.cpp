@@ -27,8 +27,7 @@ protected:
         makePointSet(state, window);
         formPairSum(state);
         state.MidaAux = state.Mida;
-        state.Punts[1].Visitat = true;
-        state.Iteracions = 0;
+        experiment::prepareSearch(state);
         window.drawnPaths.clear();
         window.improvementLengths.clear();
     }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace experiment {
+
+// An improvement as the search finds it: a closed path strictly shorter than the bound.
+struct Improvement
+{
+    double length = 0.0;
+    std::int32_t calls = 0;             // Iteracions as the window shows it at that moment
+    std::span<const std::int32_t> path; // Cami[1 .. NumPunts]; valid only during the call
+};
+
+// Told of every improvement as soon as it is found, before the window shows it.
+class ImprovementObserver
+{
+public:
+    virtual ~ImprovementObserver() = default;
+    virtual void improvementFound(const Improvement &improvement) = 0;
+
+protected:
+    ImprovementObserver() = default;
+    ImprovementObserver(const ImprovementObserver &) = default;
+    ImprovementObserver &operator=(const ImprovementObserver &) = default;
+};
+
+// A finished trial, as exactly as the run computed it.
+struct TrialOutcome
+{
+    std::int32_t trial = 0;         // its number in the run, from 1 ("Ensayo actual :")
+    double pairSum = 0.0;           // MidaAux
+    long double meanDistance = 0.0; // MidaAux / NumParelles
+    double shortest = 0.0;          // Mida at the end: the shortest closed path, or the pair sum
+    long double v = 0.0;
+    // The search's calls (as shown) and improvements; none when the path was found otherwise.
+    std::optional<std::int32_t> calls;
+    std::optional<std::int32_t> improvements;
+    std::int32_t chartColumn = 0;
+    std::vector<std::int32_t> path; // empty when no closed path was shorter than the pair sum
+    // False when the path was found by a method that could not rule out a tied path that the
+    // search would have preferred.
+    bool certain = true;
+};
+
+// What a run tells about its trials, beyond the window's labels.
+class TrialObserver
+{
+public:
+    virtual ~TrialObserver() = default;
+    virtual void improvementFound(std::int32_t trial, const Improvement &improvement);
+    virtual void trialFinished(const TrialOutcome &outcome) = 0;
+
+protected:
+    TrialObserver() = default;
+    TrialObserver(const TrialObserver &) = default;
+    TrialObserver &operator=(const TrialObserver &) = default;
+};
+
+inline void TrialObserver::improvementFound(std::int32_t, const Improvement &) {}
+
+} // namespace experiment
