@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace batch {
 namespace {
@@ -25,11 +26,12 @@ std::string clockTime(double seconds)
 
 } // namespace
 
-Progress::Progress(std::ostream &terminal, std::int64_t total, bool enabled, char decimalSeparator)
+Progress::Progress(std::ostream &terminal, std::int64_t total, bool enabled,
+                   std::string decimalSeparator)
     : terminal_(terminal)
     , total_(total)
     , enabled_(enabled && total > 0)
-    , decimalSeparator_(decimalSeparator)
+    , decimalSeparator_(std::move(decimalSeparator))
 {}
 
 void Progress::update(std::int64_t done)
@@ -46,13 +48,10 @@ void Progress::update(std::int64_t done)
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
     const int filled = static_cast<int>(barWidth * done / total_);
 
-    char rateText[32];
-    std::snprintf(rateText, sizeof rateText, "%.1f", rate);
-    for (char *c = rateText; *c != '\0'; ++c) {
-        if (*c == '.') {
-            *c = decimalSeparator_;
-        }
-    }
+    char rateDigits[32];
+    std::snprintf(rateDigits, sizeof rateDigits, "%.1f", rate);
+    std::string rateText = rateDigits;
+    rateText.replace(rateText.find('.'), 1, decimalSeparator_);
     const std::string left
         = rate > 0 ? clockTime(static_cast<double>(total_ - done) / rate) : std::string("-");
     terminal_ << '\r' << done << '/' << total_ << " ensayos [" << std::string(filled, '#')

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 namespace batch {
 
@@ -11,7 +12,8 @@ namespace batch {
 class Progress
 {
 public:
-    Progress(std::ostream &terminal, std::int64_t total, bool enabled, char decimalSeparator);
+    Progress(std::ostream &terminal, std::int64_t total, bool enabled,
+             std::string decimalSeparator);
 
     void update(std::int64_t done);
     // Takes the bar off the line, so that what follows starts on a clean one.
@@ -23,7 +25,7 @@ private:
     std::ostream &terminal_;
     const std::int64_t total_;
     const bool enabled_;
-    const char decimalSeparator_;
+    const std::string decimalSeparator_;
     const Clock::time_point start_ = Clock::now();
     Clock::time_point lastDrawn_{};
     bool shown_ = false;

@@ -2,8 +2,8 @@
 
 #include "csv.h"
 
-#include "experiment/decimal_separator.h"
 #include "experiment/number_display.h"
+#include "platform/decimal_separator.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ Report::Report(std::ostream &out, std::ostream &err, const Options &options, std
     : out_(out)
     , err_(err)
     , trace_(options.trace)
-    , decimalSeparator_(experiment::userDecimalSeparator())
+    , decimalSeparator_(platform::userDecimalSeparator())
     , progress_(err, trials, progressBar && !options.trace, decimalSeparator_)
 {
     writeCsvHeader(out_);

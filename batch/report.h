@@ -33,7 +33,7 @@ private:
     std::ostream &out_;
     std::ostream &err_;
     const bool trace_;
-    const char decimalSeparator_;
+    const std::string decimalSeparator_;
     Progress progress_;
     // The mean of v and the sum of squared deviations from it, updated trial by trial (Welford).
     std::int64_t count_ = 0;

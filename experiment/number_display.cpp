@@ -86,7 +86,7 @@ std::string formatWhole(std::int32_t value)
     return std::to_string(value);
 }
 
-std::string formatReal(long double value, char decimalSeparator)
+std::string formatReal(long double value, std::string_view decimalSeparator)
 {
     if (std::isnan(value)) {
         return "NAN";
@@ -101,7 +101,7 @@ std::string formatReal(long double value, char decimalSeparator)
     }
     const std::size_t firstNonZero = scaled.find_first_not_of('0');
     if (firstNonZero == std::string::npos) {
-        return std::string(1, decimalSeparator) + "0000";
+        return std::string(decimalSeparator) + "0000";
     }
     const std::size_t integerDigits = scaled.size() - decimals;
     std::string text = decimal.negative ? "-" : "";
@@ -113,11 +113,11 @@ std::string formatReal(long double value, char decimalSeparator)
     return text;
 }
 
-std::string formatLabel(const LabelValue &value, char decimalSeparator)
+std::string formatLabel(const LabelValue &value, std::string_view decimalSeparator)
 {
     struct Formatter
     {
-        char decimalSeparator;
+        std::string_view decimalSeparator;
         std::string operator()(EmptyText) const { return {}; }
         std::string operator()(std::int32_t whole) const { return formatWhole(whole); }
         std::string operator()(long double real) const

@@ -7,10 +7,10 @@
 #include "splitter.h"
 #include "uSobre.h"
 
-#include "experiment/decimal_separator.h"
 #include "experiment/number_display.h"
 #include "experiment/search.h"
 #include "experiment/trial_run.h"
+#include "platform/decimal_separator.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -66,7 +66,7 @@ TfmGeneral::TfmGeneral(experiment::RunState &state, TfmSobre &about)
     createControls();
     nameControls();
     bindHandlers();
-    decimalSeparator_ = experiment::userDecimalSeparator();
+    decimalSeparator_ = platform::userDecimalSeparator();
 
     const DesignScale scale(font());
     resize(scale(designClientSize.width()), scale(designClientSize.height()));
@@ -267,7 +267,7 @@ void TfmGeneral::closeEvent(QCloseEvent *event)
 void TfmGeneral::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange) {
-        decimalSeparator_ = experiment::userDecimalSeparator();
+        decimalSeparator_ = platform::userDecimalSeparator();
     }
     QWidget::changeEvent(event);
 }

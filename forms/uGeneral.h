@@ -89,7 +89,7 @@ public:
     void plotChartPixel(std::int32_t column) override;
     void pause(std::int32_t milliseconds) override;
 
-    char decimalSeparator() const { return decimalSeparator_; }
+    const std::string &decimalSeparator() const { return decimalSeparator_; }
     const Marker &marker() const { return BmpPunt; }
 
 protected:
@@ -109,7 +109,7 @@ private:
     experiment::RunState &state_;
     TfmSobre &about_;
     Marker BmpPunt; // the point marker, kept until the program ends
-    char decimalSeparator_ = '.';
+    std::string decimalSeparator_ = ".";
     int chartWidth_ = 0;        // Image3's width, as the splitter leaves it
     bool closePending_ = false; // a close request came during a run
 };

@@ -54,16 +54,18 @@ expect_file worked "$work/worked.err" \
     $'Min v : 4.6517\nMax v : 5.1335\nMedia de v : 4.8220\nError típico de la media : .1560'
 
 # The extremes take the locale's decimal separator; the CSV keeps "." whatever the locale.
-if localedef -i es_ES -f UTF-8 "$work/es_ES.UTF-8" 2>/dev/null; then
-    LOCPATH=$work LC_ALL=es_ES.UTF-8 "$batch" --trials 3 >"$work/es.out" 2>"$work/es.err"
-    status=$?
-    expect_status es 0
-    expect_file es "$work/es.err" \
-        $'Min v : 4,6517\nMax v : 5,1335\nMedia de v : 4,8220\nError típico de la media : ,1560'
-    cmp -s "$work/es.out" "$work/worked.out" || fail "es: the CSV depends on the locale"
-else
-    fail "localedef could not build es_ES.UTF-8"
-fi
+locales=${VORNESA_TEST_LOCALES:?names the folder of the test locales}
+LOCPATH=$locales LC_ALL=es_ES.UTF-8 "$batch" --trials 3 >"$work/es.out" 2>"$work/es.err"
+status=$?
+expect_status es 0
+expect_file es "$work/es.err" \
+    $'Min v : 4,6517\nMax v : 5,1335\nMedia de v : 4,8220\nError típico de la media : ,1560'
+cmp -s "$work/es.out" "$work/worked.out" || fail "es: the CSV depends on the locale"
+# A separator of two bytes (U+066B) is written whole.
+LOCPATH=$locales LC_ALL=ps_AF.UTF-8 "$batch" --trials 3 >"$work/ps.out" 2>"$work/ps.err"
+expect_file ps "$work/ps.err" \
+    $'Min v : 4\331\2536517\nMax v : 5\331\2531335\nMedia de v : 4\331\2538220\nError típico de la media : \331\2531560'
+cmp -s "$work/ps.out" "$work/worked.out" || fail "ps: the CSV depends on the locale"
 LC_ALL=no_such_locale "$batch" --trials 1 >/dev/null 2>"$work/nolocale.err"
 expect_file nolocale "$work/nolocale.err" \
     $'Min v : 5.1335\nMax v : 5.1335\nMedia de v : 5.1335\nError típico de la media : -'

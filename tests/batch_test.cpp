@@ -114,10 +114,10 @@ TEST(ConsoleWindow, RecordsFinishedTrialsOnly)
     ASSERT_EQ(records.size(), 3u);
     const batch::TrialRecord &first = records.front();
     EXPECT_EQ(first.trial, 1);
-    EXPECT_EQ(experiment::formatReal(first.pairSum, '.'), "10020.9876");
-    EXPECT_EQ(experiment::formatReal(first.meanDistance, '.'), "238.5949");
-    EXPECT_EQ(experiment::formatReal(first.shortest, '.'), "1224.8302");
-    EXPECT_EQ(experiment::formatReal(first.v, '.'), "5.1335");
+    EXPECT_EQ(experiment::formatReal(first.pairSum, "."), "10020.9876");
+    EXPECT_EQ(experiment::formatReal(first.meanDistance, "."), "238.5949");
+    EXPECT_EQ(experiment::formatReal(first.shortest, "."), "1224.8302");
+    EXPECT_EQ(experiment::formatReal(first.v, "."), "5.1335");
     EXPECT_EQ(first.v, first.shortest / (first.pairSum / 42.0L));
     EXPECT_EQ(first.calls, 1687);
     EXPECT_EQ(first.improvements, 12);
@@ -161,7 +161,7 @@ TEST(ConsoleWindow, NumbersFromTheFirstTrialAndTracesImprovements)
     EXPECT_EQ(records[0].trial, 40);
     ASSERT_EQ(records[0].trace.size(), 12u);
     EXPECT_EQ(records[0].trace[0].path, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(experiment::formatReal(records[0].trace[0].length, '.'), "1734.9257");
+    EXPECT_EQ(experiment::formatReal(records[0].trace[0].length, "."), "1734.9257");
     EXPECT_EQ(records[0].trace.back().path, records[0].path);
     EXPECT_EQ(records[0].trace.back().length, records[0].shortest);
     for (std::size_t i = 1; i < records[0].trace.size(); ++i) {

@@ -73,6 +73,6 @@ public:
     std::string text(experiment::ResultLabel label) const
     {
         const auto it = labels.find(label);
-        return it == labels.end() ? "-" : experiment::formatLabel(it->second, '.');
+        return it == labels.end() ? "-" : experiment::formatLabel(it->second, ".");
     }
 };

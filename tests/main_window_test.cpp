@@ -482,37 +482,47 @@ private slots:
         }
     }
 
+    void theDecimalSeparatorFollowsTheLocale_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a comma") << QByteArray("es_ES.UTF-8") << QStringLiteral("5,1335");
+        // U+066B, two bytes in UTF-8: the whole character, not its first byte.
+        QTest::newRow("a separator of two bytes")
+            << QByteArray("ps_AF.UTF-8") << QStringLiteral("5\u066B1335");
+    }
+
     // The decimal separator comes from the locale, read at start and again when the system
     // announces a change.
     void theDecimalSeparatorFollowsTheLocale()
     {
-        QTemporaryDir locales;
-        QProcess localedef;
-        localedef.start(QStringLiteral("localedef"),
-                        {QStringLiteral("-i"), QStringLiteral("es_ES"), QStringLiteral("-f"),
-                         QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("es_ES.UTF-8"))});
-        QVERIFY(localedef.waitForFinished(60000));
-        QCOMPARE(localedef.exitCode(), 0);
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, shown);
+        const QByteArray locales = qgetenv("VORNESA_TEST_LOCALES");
+        QVERIFY2(!locales.isEmpty(), "VORNESA_TEST_LOCALES names no folder of locales");
         const QByteArray oldLocale = qgetenv("LC_ALL");
-        qputenv("LOCPATH", QFile::encodeName(locales.path()));
-        qputenv("LC_ALL", "es_ES.UTF-8");
+        qputenv("LOCPATH", locales);
+        qputenv("LC_ALL", locale);
         const auto restore = qScopeGuard([&] {
             qunsetenv("LOCPATH");
             qputenv("LC_ALL", oldLocale);
         });
 
-        QCOMPARE(form().decimalSeparator(), '.');
+        QCOMPARE(form().decimalSeparator(), ".");
         QEvent change(QEvent::LocaleChange);
         QApplication::sendEvent(&form(), &change);
-        QCOMPARE(form().decimalSeparator(), ',');
         program->atDesignSize();
         click(form().cbLento);
         form().men->setText(QStringLiteral("1"));
         click(form().BitBtn1);
-        QCOMPARE(form().Label13->text(), QStringLiteral("5,1335"));
+        QCOMPARE(form().Label13->text(), shown);
 
         WindowHarness another;
-        QCOMPARE(another.form.decimalSeparator(), ',');
+        another.atDesignSize();
+        another.form.men->setText(QStringLiteral("1"));
+        click(another.form.cbLento);
+        click(another.form.BitBtn1);
+        QCOMPARE(another.form.Label15->text(), shown);
     }
 };
 

@@ -15,7 +15,7 @@ namespace {
 struct RealCase
 {
     long double value;
-    char separator;
+    const char *separator;
     const char *shown;
 };
 
@@ -23,32 +23,33 @@ struct RealCase
 TEST(FormatReal, ShowsFourDecimalsAfterRoundingTo18Digits)
 {
     const RealCase cases[] = {
-        {0.5L, '.', ".5000"}, // no integer part when it is 0
-        {0.0L, '.', ".0000"},
-        {-0.0L, '.', ".0000"},
-        {-0.00004L, '.', ".0000"},  // rounds to zero: no minus sign
-        {-0.00005L, '.', "-.0001"}, // half away from zero
-        {0.00005L, '.', ".0001"},
-        {0.000049L, '.', ".0000"},
-        {1.00005L, '.', "1.0001"},
-        {1.00004L, '.', "1.0000"},
+        {0.5L, ".", ".5000"}, // no integer part when it is 0
+        {0.0L, ".", ".0000"},
+        {-0.0L, ".", ".0000"},
+        {-0.00004L, ".", ".0000"},  // rounds to zero: no minus sign
+        {-0.00005L, ".", "-.0001"}, // half away from zero
+        {0.00005L, ".", ".0001"},
+        {0.000049L, ".", ".0000"},
+        {1.00005L, ".", "1.0001"},
+        {1.00004L, ".", "1.0000"},
         // Just below 1.00005: the 18-digit step yields 1.00005000000000000, which then rounds up,
         // although the value itself is nearer to 1.0000.
-        {std::nextafter(1.00005L, 0.0L), '.', "1.0001"},
-        {1.0000499999999999L, '.', "1.0000"}, // below 1.00005 in the 18 digits as well
-        {0.99995L, '.', "1.0000"},            // the carry reaches the integer part
-        {9999.99995L, '.', "10000.0000"},
-        {-3.14159L, '.', "-3.1416"},
-        {-2.5L, '.', "-2.5000"},
-        {12.0L, '.', "12.0000"},
-        {1224.830212L, '.', "1224.8302"},
-        {123456789.12345L, '.', "123456789.1235"},
-        {1e20L, '.', "100000000000000000000.0000"}, // all integer digits, no separators
-        {1224.830212L, ',', "1224,8302"},
-        {0.5L, ',', ",5000"},
-        {std::numeric_limits<long double>::quiet_NaN(), '.', "NAN"},
-        {std::numeric_limits<long double>::infinity(), '.', "INF"},
-        {-std::numeric_limits<long double>::infinity(), '.', "-INF"},
+        {std::nextafter(1.00005L, 0.0L), ".", "1.0001"},
+        {1.0000499999999999L, ".", "1.0000"}, // below 1.00005 in the 18 digits as well
+        {0.99995L, ".", "1.0000"},            // the carry reaches the integer part
+        {9999.99995L, ".", "10000.0000"},
+        {-3.14159L, ".", "-3.1416"},
+        {-2.5L, ".", "-2.5000"},
+        {12.0L, ".", "12.0000"},
+        {1224.830212L, ".", "1224.8302"},
+        {123456789.12345L, ".", "123456789.1235"},
+        {1e20L, ".", "100000000000000000000.0000"}, // all integer digits, no separators
+        {1224.830212L, ",", "1224,8302"},
+        {0.5L, ",", ",5000"},
+        {1224.830212L, "\u066B", "1224\u066B8302"}, // a separator of more than one byte, whole
+        {std::numeric_limits<long double>::quiet_NaN(), ".", "NAN"},
+        {std::numeric_limits<long double>::infinity(), ".", "INF"},
+        {-std::numeric_limits<long double>::infinity(), ".", "-INF"},
     };
     for (const RealCase &c : cases) {
         EXPECT_EQ(formatReal(c.value, c.separator), c.shown)
@@ -65,9 +66,9 @@ TEST(FormatWhole, IsPlainDigitsWithMinus)
 
 TEST(FormatLabel, ShowsEachKindOfValue)
 {
-    EXPECT_EQ(experiment::formatLabel(experiment::EmptyText{}, '.'), "");
-    EXPECT_EQ(experiment::formatLabel(std::int32_t{42}, ','), "42");
-    EXPECT_EQ(experiment::formatLabel(0.25L, ','), ",2500");
+    EXPECT_EQ(experiment::formatLabel(experiment::EmptyText{}, "."), "");
+    EXPECT_EQ(experiment::formatLabel(std::int32_t{42}, ","), "42");
+    EXPECT_EQ(experiment::formatLabel(0.25L, ","), ",2500");
 }
 
 struct WholeCase

@@ -90,7 +90,7 @@ TEST(PointSet, ReplaysTheSequenceOfTheFirstThreeTrials)
             EXPECT_FALSE(state.Punts[i + 1].Visitat);
         }
         EXPECT_EQ(formPairSum(state), 42);
-        EXPECT_EQ(experiment::formatReal(state.Mida, '.'), trial.pairSum);
+        EXPECT_EQ(experiment::formatReal(state.Mida, "."), trial.pairSum);
     }
 }
 
@@ -101,7 +101,7 @@ TEST(PointSet, FirstTrialMeanDistance)
     state.NumPunts = 7;
     makePointSet(state, window);
     const std::int32_t pairs = formPairSum(state);
-    EXPECT_EQ(experiment::formatReal(state.Mida / static_cast<long double>(pairs), '.'),
+    EXPECT_EQ(experiment::formatReal(state.Mida / static_cast<long double>(pairs), "."),
               "238.5949");
 }
 

@@ -38,7 +38,7 @@ protected:
     {
         std::vector<std::string> shown;
         for (const double length : window.improvementLengths) {
-            shown.push_back(formatReal(length, '.'));
+            shown.push_back(formatReal(length, "."));
         }
         return shown;
     }
@@ -116,7 +116,7 @@ TEST_F(SearchTest, LaterTrialsEndWithTheirShortestPaths)
     for (const TrialEnd &end : ends) {
         nextTrial(7);
         search();
-        EXPECT_EQ(formatReal(state.Mida, '.'), end.shortest);
+        EXPECT_EQ(formatReal(state.Mida, "."), end.shortest);
         EXPECT_EQ(state.Iteracions, end.calls);
         if (!end.path.empty()) {
             EXPECT_EQ(window.drawnPaths.back(), end.path);

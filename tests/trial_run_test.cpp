@@ -60,14 +60,14 @@ TEST_F(TrialRunTest, ThreeTrialsGiveTheirRatiosAndColumns)
     EXPECT_EQ(window.chartColumns, (std::vector<std::int32_t>{157, 143, 143}));
     EXPECT_EQ(label(ResultLabel::Label13), "4.6517");
     EXPECT_EQ(label(ResultLabel::Label15), "5.1335");
-    EXPECT_EQ(experiment::formatReal(state.MinV, '.'), "4.6517");
-    EXPECT_EQ(experiment::formatReal(state.MaxV, '.'), "5.1335");
+    EXPECT_EQ(experiment::formatReal(state.MinV, "."), "4.6517");
+    EXPECT_EQ(experiment::formatReal(state.MaxV, "."), "5.1335");
     EXPECT_EQ(label(ResultLabel::Label17), "3");
     EXPECT_EQ(label(ResultLabel::Label9), "4.6807");
     EXPECT_EQ(label(ResultLabel::Label8), "11370.8313");
     EXPECT_EQ(label(ResultLabel::Label6), "1395");
     EXPECT_EQ(label(ResultLabel::Label2), "1267.2133");
-    EXPECT_EQ(label(ResultLabel::Label11), experiment::formatReal(11370.8313L / 42, '.'));
+    EXPECT_EQ(label(ResultLabel::Label11), experiment::formatReal(11370.8313L / 42, "."));
     for (const std::string &caption : captions) {
         EXPECT_EQ(caption, "Parar");
     }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The user's decimal separator for the real display: the first character of the decimal point of
+// the LC_NUMERIC locale that the environment names now, in UTF-8, whatever its length in bytes;
+// "." when it can't be read. Each call reads the environment anew, so a front end calls it at
+// start and again when the settings change.
+std::string userDecimalSeparator();
+
+} // namespace platform
