@@ -1,92 +1,55 @@
 #pragma once
 
-#include "options.h"
-
+#include "experiment/point_set.h"
 #include "experiment/run_state.h"
 #include "experiment/window.h"
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace batch {
 
-// One improvement of a trial's search, as the window shows it.
-struct Improvement
-{
-    double length = 0.0;            // Label2
-    std::int32_t calls = 0;         // Label6
-    std::vector<std::int32_t> path; // Label4
-};
-
-// One finished trial, as exact as the run computed it.
-struct TrialRecord
-{
-    std::int64_t trial = 0;         // its number in the whole sequence, from 1
-    double pairSum = 0.0;           // MidaAux
-    long double meanDistance = 0.0; // MidaAux / NumParelles
-    double shortest = 0.0;          // Mida after the search
-    long double v = 0.0;
-    std::int32_t calls = 0; // Iteracions as the window shows it
-    std::int32_t improvements = 0;
-    std::int32_t chartColumn = 0;
-    std::vector<std::int32_t> path; // the last improvement; empty when there was none
-    std::vector<Improvement> trace; // every improvement, when they are traced
-};
-
-// What stops a run at its next message pump, as the window's "Parar" does: the user's interrupt,
-// or the end of the run that the searches are part of.
+// What stops a run at its next message pump, as the window's "Parar" does: the user's interrupt
+// (the number of its signal, 0 while none has come), or the end of the run that the trials are
+// part of.
 struct StopRequest
 {
-    const std::atomic<bool> &interrupt;
+    const std::atomic<int> &interrupt;
     std::atomic<bool> cancel = false;
 
-    bool requested() const { return interrupt.load() || cancel.load(); }
+    bool requested() const { return interrupt.load() != 0 || cancel.load(); }
 };
 
-// The window operations on a terminal: the fields are the options, nothing pauses, and what the
-// window would draw is only recorded. A trial is finished once its chart pixel is plotted; its
-// record is handed on when the next trial starts or at flush(), so that a trial cut short by an
-// error or a stop never is.
-class ConsoleWindow : public experiment::Window
+// The window operations on a terminal: the area and the chart are the options' sizes, nothing is
+// shown and nothing pauses; the message pump is where a stop request comes in. The console reads
+// its counts once, before its runs, and runs them from those counts: its fields stay empty.
+class ConsoleWindow final : public experiment::Window
 {
 public:
-    using TrialSink = std::function<void(TrialRecord &&)>;
+    ConsoleWindow(experiment::RunState &state, experiment::Area area, std::int32_t chartWidth,
+                  const StopRequest &stop);
 
-    // Trials are numbered from `firstTrial`.
-    ConsoleWindow(const Options &options, experiment::RunState &state, std::int64_t firstTrial,
-                  const StopRequest &stop, TrialSink sink);
-
-    // Hands on the last trial if it finished; call once the run has returned or thrown.
-    void flush();
-
-    std::string pointCountText() const override { return options_.points; }
-    std::string trialCountText() const override { return options_.trials; }
-    std::int32_t areaWidth() const override { return options_.width; }
-    std::int32_t areaHeight() const override { return options_.height; }
-    std::int32_t chartWidth() const override { return options_.chartWidth; }
+    std::string pointCountText() const override { return {}; }
+    std::string trialCountText() const override { return {}; }
+    std::int32_t areaWidth() const override { return area_.width; }
+    std::int32_t areaHeight() const override { return area_.height; }
+    std::int32_t chartWidth() const override { return chartWidth_; }
     void setStartButtonCaption(std::string_view) override {}
-    void setResultLabel(experiment::ResultLabel label,
-                        const experiment::LabelValue &value) override;
-    bool pictureShown() const override { return true; }
+    void setResultLabel(experiment::ResultLabel, const experiment::LabelValue &) override {}
+    bool pictureShown() const override { return false; }
     bool slowMotion() const override { return false; }
     void runMessagePump() override;
-    void drawImprovement(const experiment::RunState &state) override;
-    void plotChartPixel(std::int32_t column) override;
+    void drawImprovement(const experiment::RunState &) override {}
+    void plotChartPixel(std::int32_t) override {}
     void pause(std::int32_t) override {}
 
 private:
-    const Options &options_;
     experiment::RunState &state_;
-    const std::int64_t firstTrial_;
+    const experiment::Area area_;
+    const std::int32_t chartWidth_;
     const StopRequest &stop_;
-    TrialSink sink_;
-    TrialRecord current_;
-    bool finished_ = false;
-    bool improving_ = false; // an improvement was drawn; its length and calls are to come
 };
 
 } // namespace batch

@@ -1,8 +1,17 @@
 #include "csv.h"
 
 #include <charconv>
+#include <optional>
 
 namespace batch {
+namespace {
+
+std::string optionalWhole(const std::optional<std::int32_t> &value)
+{
+    return value ? std::to_string(*value) : std::string();
+}
+
+} // namespace
 
 std::string roundTrip(double value)
 {
@@ -11,24 +20,29 @@ std::string roundTrip(double value)
     return std::string(text, result.ptr);
 }
 
-void writeCsvHeader(std::ostream &out)
+std::string csvHeader()
 {
-    out << "trial,pair_sum,mean_distance,shortest,v,calls,improvements,chart_column,path\n";
+    return "trial,pair_sum,mean_distance,shortest,v,calls,improvements,chart_column,path\n";
 }
 
-void writeCsvRow(std::ostream &out, const TrialRecord &record)
+std::string csvRow(std::int64_t trial, const experiment::TrialOutcome &outcome)
 {
-    out << record.trial << ',' << roundTrip(record.pairSum) << ','
-        << roundTrip(static_cast<double>(record.meanDistance)) << ',' << roundTrip(record.shortest)
-        << ',' << roundTrip(static_cast<double>(record.v)) << ',' << record.calls << ','
-        << record.improvements << ',' << record.chartColumn << ',';
-    for (std::size_t i = 0; i < record.path.size(); ++i) {
-        if (i > 0) {
-            out << '-';
-        }
-        out << record.path[i];
+    std::string row = std::to_string(trial);
+    for (const double value : {outcome.pairSum, static_cast<double>(outcome.meanDistance),
+                               outcome.shortest, static_cast<double>(outcome.v)}) {
+        row += ',';
+        row += roundTrip(value);
     }
-    out << '\n';
+    row += ',' + optionalWhole(outcome.calls) + ',' + optionalWhole(outcome.improvements) + ','
+           + std::to_string(outcome.chartColumn) + ',';
+    for (std::size_t i = 0; i < outcome.path.size(); ++i) {
+        if (i > 0) {
+            row += '-';
+        }
+        row += std::to_string(outcome.path[i]);
+    }
+    row += '\n';
+    return row;
 }
 
 } // namespace batch

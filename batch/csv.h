@@ -1,8 +1,8 @@
 #pragma once
 
-#include "console_window.h"
+#include "experiment/trial_outcome.h"
 
-#include <ostream>
+#include <cstdint>
 #include <string>
 
 namespace batch {
@@ -10,7 +10,9 @@ namespace batch {
 // The shortest text that reads back as the same double, with "." whatever the locale.
 std::string roundTrip(double value);
 
-void writeCsvHeader(std::ostream &out);
-void writeCsvRow(std::ostream &out, const TrialRecord &record);
+std::string csvHeader();
+// One trial's row; the search's calls and improvements are left empty when the path was found
+// otherwise.
+std::string csvRow(std::int64_t trial, const experiment::TrialOutcome &outcome);
 
 } // namespace batch

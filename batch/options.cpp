@@ -113,9 +113,10 @@ std::string usage()
            "  --quiet           sin barra de progreso\n"
            "  --help            muestra esta ayuda\n"
            "\n"
-           "Termina con 0 si hizo todos los ensayos, 1 si un error detuvo los ensayos, 2 si\n"
-           "las opciones no son válidas y 130 si se interrumpió con Ctrl+C (las filas de los\n"
-           "ensayos acabados quedan escritas).\n";
+           "Termina con 0 si hizo todos los ensayos, 1 si un error detuvo los ensayos o no pudo\n"
+           "escribir su salida, 2 si las opciones no son válidas, 130 si se interrumpió con\n"
+           "Ctrl+C y 143 con SIGTERM: las filas de los ensayos acabados quedan escritas, y una\n"
+           "segunda interrupción termina en el acto, sin cortar ninguna fila.\n";
 }
 
 } // namespace batch

@@ -1,7 +1,6 @@
 #include "progress.h"
 
 #include <cstdio>
-#include <string>
 #include <utility>
 
 namespace batch {
@@ -26,12 +25,14 @@ std::string clockTime(double seconds)
 
 } // namespace
 
-Progress::Progress(std::ostream &terminal, std::int64_t total, bool enabled,
-                   std::string decimalSeparator)
+Progress::Progress(TextOutput &terminal, std::int64_t total, bool enabled,
+                   std::string decimalSeparator, Now now)
     : terminal_(terminal)
     , total_(total)
     , enabled_(enabled && total > 0)
     , decimalSeparator_(std::move(decimalSeparator))
+    , now_(std::move(now))
+    , start_(enabled_ ? now_() : Clock::time_point{})
 {}
 
 void Progress::update(std::int64_t done)
@@ -39,14 +40,14 @@ void Progress::update(std::int64_t done)
     if (!enabled_) {
         return;
     }
-    const Clock::time_point now = Clock::now();
-    if (now - lastDrawn_ < redrawInterval && done < total_) {
+    const Clock::time_point now = now_();
+    if (lastDrawn_ && now - *lastDrawn_ < redrawInterval && done < total_) {
         return;
     }
     lastDrawn_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
-    const int filled = static_cast<int>(barWidth * done / total_);
+    const auto filled = static_cast<std::size_t>(barWidth * done / total_);
 
     char rateDigits[32];
     std::snprintf(rateDigits, sizeof rateDigits, "%.1f", rate);
@@ -54,16 +55,16 @@ void Progress::update(std::int64_t done)
     rateText.replace(rateText.find('.'), 1, decimalSeparator_);
     const std::string left
         = rate > 0 ? clockTime(static_cast<double>(total_ - done) / rate) : std::string("-");
-    terminal_ << '\r' << done << '/' << total_ << " ensayos [" << std::string(filled, '#')
-              << std::string(barWidth - filled, '.') << "] " << rateText << " ensayos/s, quedan "
-              << left << "\033[K" << std::flush;
+    terminal_.write('\r' + std::to_string(done) + '/' + std::to_string(total_) + " ensayos ["
+                    + std::string(filled, '#') + std::string(barWidth - filled, '.') + "] "
+                    + rateText + " ensayos/s, quedan " + left + "\033[K");
     shown_ = true;
 }
 
 void Progress::clear()
 {
     if (shown_) {
-        terminal_ << "\r\033[K" << std::flush;
+        terminal_.write("\r\033[K");
         shown_ = false;
     }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "output.h"
+
 #include <chrono>
 #include <cstdint>
-#include <ostream>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace batch {
@@ -12,22 +15,24 @@ namespace batch {
 class Progress
 {
 public:
-    Progress(std::ostream &terminal, std::int64_t total, bool enabled,
-             std::string decimalSeparator);
+    using Clock = std::chrono::steady_clock;
+    using Now = std::function<Clock::time_point()>;
+
+    Progress(TextOutput &terminal, std::int64_t total, bool enabled, std::string decimalSeparator,
+             Now now = Clock::now);
 
     void update(std::int64_t done);
     // Takes the bar off the line, so that what follows starts on a clean one.
     void clear();
 
 private:
-    using Clock = std::chrono::steady_clock;
-
-    std::ostream &terminal_;
+    TextOutput &terminal_;
     const std::int64_t total_;
     const bool enabled_;
     const std::string decimalSeparator_;
-    const Clock::time_point start_ = Clock::now();
-    Clock::time_point lastDrawn_{};
+    const Now now_;
+    const Clock::time_point start_;
+    std::optional<Clock::time_point> lastDrawn_;
     bool shown_ = false;
 };
 

@@ -3,72 +3,99 @@
 #include "csv.h"
 
 #include "experiment/number_display.h"
-#include "platform/decimal_separator.h"
 
-#include <cmath>
+#include <utility>
 
 namespace batch {
 
-Report::Report(std::ostream &out, std::ostream &err, const Options &options, std::int64_t trials,
-               bool progressBar)
+Report::Report(TextOutput &out, TextOutput &err, ReportSettings settings)
     : out_(out)
     , err_(err)
-    , trace_(options.trace)
-    , decimalSeparator_(platform::userDecimalSeparator())
-    , progress_(err, trials, progressBar && !options.trace, decimalSeparator_)
-{
-    writeCsvHeader(out_);
-}
+    , settings_(std::move(settings))
+    , progress_(err, settings_.trials, settings_.progressBar && !settings_.trace,
+                settings_.decimalSeparator)
+{}
 
-void Report::add(const TrialRecord &record)
+void Report::start()
 {
-    if (trace_) {
-        writeTrace(record);
-    }
-    writeCsvRow(out_, record);
-    ++count_;
-    const long double deviation = record.v - mean_;
-    mean_ += deviation / count_;
-    squares_ += deviation * (record.v - mean_);
-    progress_.update(count_);
+    out_.write(csvHeader());
 }
 
 // Each improvement as the window shows it, with the captions of its labels.
-void Report::writeTrace(const TrialRecord &record)
+void Report::improvementFound(std::int64_t trial, const experiment::Improvement &improvement)
 {
-    for (std::size_t i = 0; i < record.trace.size(); ++i) {
-        const Improvement &improvement = record.trace[i];
-        err_ << "Ensayo actual : " << record.trial << "; mejora " << i + 1
-             << "; Mida: " << experiment::formatReal(improvement.length, decimalSeparator_)
-             << "; Iteracions : " << improvement.calls << "; Mejor camino :";
-        for (const std::int32_t point : improvement.path) {
-            err_ << " - " << point;
-        }
-        err_ << '\n';
+    if (!settings_.trace) {
+        return;
     }
+    if (trial != tracedTrial_) {
+        tracedTrial_ = trial;
+        improvementOfTrial_ = 0;
+    }
+    writeOut(); // the rows before it come first
+    pendingErr_ += "Ensayo actual : " + std::to_string(trial) + "; mejora "
+                   + std::to_string(++improvementOfTrial_) + "; Mida: " + shown(improvement.length)
+                   + "; Iteracions : " + std::to_string(improvement.calls) + "; Mejor camino :";
+    for (const std::int32_t point : improvement.path) {
+        pendingErr_ += " - " + std::to_string(point);
+    }
+    pendingErr_ += '\n';
 }
 
-void Report::finish(double minV, double maxV)
+void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &outcome)
 {
-    out_.flush();
+    writeErr(); // the improvements before it come first
+    pendingOut_ += csvRow(trial, outcome);
+    statistics_.add(outcome);
+}
+
+void Report::caughtUp()
+{
+    writeErr();
+    writeOut();
+    progress_.update(statistics_.count());
+}
+
+void Report::finish()
+{
     progress_.clear();
-    const auto shown = [&](bool known, long double value) {
-        return known ? experiment::formatReal(value, decimalSeparator_) : std::string("-");
-    };
-    const bool any = count_ > 0;
-    const long double standardError
-        = count_ > 1 ? std::sqrt(squares_ / (count_ - 1) / count_) : 0.0L;
-    err_ << "Min v : " << shown(any, minV) << '\n'
-         << "Max v : " << shown(any, maxV) << '\n'
-         << "Media de v : " << shown(any, mean_) << '\n'
-         << "Error típico de la media : " << shown(count_ > 1, standardError) << '\n';
+    const auto shownIf
+        = [this](bool known, long double value) { return known ? shown(value) : std::string("-"); };
+    const bool any = statistics_.count() > 0;
+    const auto standardError = statistics_.standardError();
+    err_.write("Min v : " + shownIf(any, statistics_.minV()) + '\n'
+               + "Max v : " + shownIf(any, statistics_.maxV()) + '\n' + "Media de v : "
+               + shownIf(any, statistics_.meanV()) + '\n' + "Error típico de la media : "
+               + shownIf(standardError.has_value(), standardError.value_or(0)) + '\n');
 }
 
 void Report::failure(std::string_view message)
 {
-    out_.flush();
     progress_.clear();
-    err_ << message << '\n';
+    err_.write(std::string(message) + '\n');
+}
+
+std::string Report::shown(long double value) const
+{
+    return experiment::formatReal(value, settings_.decimalSeparator);
+}
+
+void Report::writeOut()
+{
+    if (pendingOut_.empty()) {
+        return;
+    }
+    // Rows on the terminal of the bar take the bar off its line first.
+    if (out_.isTerminal()) {
+        progress_.clear();
+    }
+    out_.write(std::exchange(pendingOut_, {}));
+}
+
+void Report::writeErr()
+{
+    if (!pendingErr_.empty()) {
+        err_.write(std::exchange(pendingErr_, {}));
+    }
 }
 
 } // namespace batch

@@ -104,6 +104,92 @@ else
     fail "/usr/bin/time is missing"
 fi
 
+# A write that fails stops the run: one line with the reason, status 1, no closing figures.
+LC_ALL=C "$batch" --trials 20 >/dev/full 2>"$work/full.err"
+status=$?
+expect_status full 1
+expect_file full "$work/full.err" \
+    "vornesa-batch: no se pudo escribir en la salida estándar: No space left on device"
+LC_ALL=C "$batch" --trials 20 >&- 2>"$work/closed.err"
+status=$?
+expect_status closed 1
+expect_file closed "$work/closed.err" \
+    "vornesa-batch: no se pudo escribir en la salida estándar: Bad file descriptor"
+# With SIGPIPE ignored, a reader that goes away ends an endless run at once.
+(
+    trap '' PIPE
+    LC_ALL=C timeout 60 "$batch" --trials 2147483647 --threads 2 2>"$work/pipe.err" | head -n 1 \
+        >"$work/pipe.out"
+    echo "${PIPESTATUS[0]}" >"$work/pipe.status"
+)
+[ "$(cat "$work/pipe.status")" = 1 ] || fail "pipe: status $(cat "$work/pipe.status"), expected 1"
+expect_file pipe "$work/pipe.err" "vornesa-batch: no se pudo escribir en la salida estándar: Broken pipe"
+expect_file pipe "$work/pipe.out" "$header"
+
+# every_row_whole FILE: the header, then rows numbered 1, 2, ... with all nine fields
+every_row_whole() {
+    awk -F, -v header="$header" 'NR == 1 { ok = $0 == header; next }
+        { ok = ok && NF == 9 && $1 == NR - 1 && $9 ~ /^[0-9]+(-[0-9]+)*$/ }
+        END { exit !(ok && NR >= 1) }' "$1" && [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ]
+}
+
+# interrupt NAME SIGNALS... : a long run interrupted after a second by the signals, 10 ms apart.
+interrupt() {
+    local name=$1
+    shift
+    "$batch" --points 13 --trials 1000 --threads 1 --quiet >"$work/$name.out" 2>"$work/$name.err" &
+    local pid=$!
+    sleep 1
+    for signal in "$@"; do
+        kill -s "$signal" "$pid"
+        sleep 0.01
+    done
+    wait "$pid"
+    status=$?
+}
+
+# Ctrl+C or SIGTERM stops as "Parar" does: the finished rows whole, then the closing figures.
+for case in INT:130 TERM:143; do
+    interrupt "stop-${case%:*}" "${case%:*}"
+    expect_status "stop-${case%:*}" "${case#*:}"
+    every_row_whole "$work/stop-${case%:*}.out" || fail "stop-${case%:*}: rows cut or missing"
+    [ "$(wc -l <"$work/stop-${case%:*}.out")" -gt 1 ] || fail "stop-${case%:*}: no finished row"
+    grep -q '^Media de v : ' "$work/stop-${case%:*}.err" || fail "stop-${case%:*}: no figures"
+done
+# A second signal ends the program at once, even while it waits to write its rows into a full
+# pipe, and never in the middle of a row.
+mkfifo "$work/pipe"
+(sleep 3 && cat) <"$work/pipe" >"$work/twice.out" &
+reader=$!
+"$batch" --points 7 --trials 2147483647 --threads 2 --quiet >"$work/pipe" 2>"$work/twice.err" &
+pid=$!
+sleep 1
+kill -s INT "$pid"
+sleep 0.1
+kill -s INT "$pid"
+sleep 0.5
+if kill -0 "$pid" 2>/dev/null; then
+    fail "twice: still running after a second Ctrl+C"
+    kill -s KILL "$pid"
+fi
+wait "$pid"
+status=$?
+expect_status twice 130
+wait "$reader"
+every_row_whole "$work/twice.out" || fail "twice: rows cut or missing"
+[ "$(wc -l <"$work/twice.out")" -gt 100 ] || fail "twice: rows missing"
+
+# The improvements of a trial are written as they are found, also when it is interrupted.
+"$batch" --points 16 --trials 1 --threads 1 --trace >"$work/long.out" 2>"$work/long.err" &
+pid=$!
+sleep 1
+kill -s INT "$pid"
+wait "$pid"
+status=$?
+expect_status long 130
+grep -q '^Ensayo actual : 1; mejora 1; Mida: ' "$work/long.err" || fail "long: no improvement"
+expect_file long "$work/long.out" "$header"
+
 # Errors of the run: the rows of the finished trials, then the message, status 1.
 run onepoint --points 1
 expect_status onepoint 1

@@ -1,13 +1,16 @@
 #include "batch/batch_run.h"
-#include "batch/console_window.h"
 #include "batch/csv.h"
 #include "batch/options.h"
+#include "batch/output.h"
+#include "batch/progress.h"
 
 #include "experiment/number_display.h"
 #include "experiment/trial_run.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,118 +100,45 @@ TEST(RoundTrip, ReadsBackAsTheSameDouble)
     EXPECT_EQ(batch::roundTrip(2.0), "2");
 }
 
-// The console records each finished trial exactly, and never one that an error cut short.
-TEST(ConsoleWindow, RecordsFinishedTrialsOnly)
-{
-    Options options;
-    options.trials = "3";
-    experiment::RunState state;
-    state.MinV = experiment::startMinV;
-    std::vector<batch::TrialRecord> records;
-    const std::atomic<bool> noInterrupt = false;
-    const batch::StopRequest stop{noInterrupt};
-    const auto keep = [&](batch::TrialRecord &&record) { records.push_back(record); };
-    batch::ConsoleWindow window(options, state, 1, stop, keep);
-    experiment::runTrials(state, window);
-    window.flush();
-    ASSERT_EQ(records.size(), 3u);
-    const batch::TrialRecord &first = records.front();
-    EXPECT_EQ(first.trial, 1);
-    EXPECT_EQ(experiment::formatReal(first.pairSum, "."), "10020.9876");
-    EXPECT_EQ(experiment::formatReal(first.meanDistance, "."), "238.5949");
-    EXPECT_EQ(experiment::formatReal(first.shortest, "."), "1224.8302");
-    EXPECT_EQ(experiment::formatReal(first.v, "."), "5.1335");
-    EXPECT_EQ(first.v, first.shortest / (first.pairSum / 42.0L));
-    EXPECT_EQ(first.calls, 1687);
-    EXPECT_EQ(first.improvements, 12);
-    EXPECT_EQ(first.chartColumn, 157);
-    EXPECT_EQ(first.path, (std::vector<std::int32_t>{1, 6, 7, 3, 5, 2, 4}));
-    EXPECT_EQ(records[2].path, (std::vector<std::int32_t>{1, 3, 4, 5, 7, 2, 6}));
-
-    // Two points on a 2 x 2 area coincide in the third trial.
-    Options coinciding;
-    coinciding.points = "2";
-    coinciding.width = 2;
-    coinciding.height = 2;
-    experiment::RunState fresh;
-    records.clear();
-    batch::ConsoleWindow failing(coinciding, fresh, 1, stop, keep);
-    EXPECT_THROW(experiment::runTrials(fresh, failing), std::exception);
-    failing.flush();
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].trial, 2);
-    EXPECT_EQ(records[1].improvements, 0);
-    EXPECT_TRUE(records[1].path.empty());
-    EXPECT_EQ(records[1].v, 2.0L);
-}
-
-// Trials numbered from a later start, with every improvement traced.
-TEST(ConsoleWindow, NumbersFromTheFirstTrialAndTracesImprovements)
-{
-    Options options;
-    options.trials = "1";
-    options.trace = true;
-    experiment::RunState state;
-    state.MinV = experiment::startMinV;
-    std::vector<batch::TrialRecord> records;
-    const std::atomic<bool> noInterrupt = false;
-    const batch::StopRequest stop{noInterrupt};
-    batch::ConsoleWindow window(options, state, 40, stop,
-                                [&](batch::TrialRecord &&record) { records.push_back(record); });
-    experiment::runTrials(state, window);
-    window.flush();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].trial, 40);
-    ASSERT_EQ(records[0].trace.size(), 12u);
-    EXPECT_EQ(records[0].trace[0].path, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(experiment::formatReal(records[0].trace[0].length, "."), "1734.9257");
-    EXPECT_EQ(records[0].trace.back().path, records[0].path);
-    EXPECT_EQ(records[0].trace.back().length, records[0].shortest);
-    for (std::size_t i = 1; i < records[0].trace.size(); ++i) {
-        EXPECT_GT(records[0].trace[i].calls, records[0].trace[i - 1].calls);
-        EXPECT_LT(records[0].trace[i].length, records[0].trace[i - 1].length);
-    }
-    EXPECT_LE(records[0].trace.back().calls, records[0].calls);
-}
-
 TEST(Csv, WritesOneRowPerTrial)
 {
-    batch::TrialRecord record;
-    record.trial = 12;
-    record.pairSum = 8.5;
-    record.meanDistance = 0.25L;
-    record.shortest = 3.0;
-    record.v = 2.0L;
-    record.calls = -5;
-    record.improvements = 2;
-    record.chartColumn = 61;
-    record.path = {1, 3, 2};
-    std::ostringstream out;
-    batch::writeCsvHeader(out);
-    batch::writeCsvRow(out, record);
-    record.path.clear();
-    batch::writeCsvRow(out, record);
-    EXPECT_EQ(out.str(),
-              "trial,pair_sum,mean_distance,shortest,v,calls,improvements,chart_column,path\n"
-              "12,8.5,0.25,3,2,-5,2,61,1-3-2\n"
-              "12,8.5,0.25,3,2,-5,2,61,\n");
+    experiment::TrialOutcome outcome;
+    outcome.pairSum = 8.5;
+    outcome.meanDistance = 0.25L;
+    outcome.shortest = 3.0;
+    outcome.v = 2.0L;
+    outcome.calls = -5;
+    outcome.improvements = 2;
+    outcome.chartColumn = 61;
+    outcome.path = {1, 3, 2};
+    std::string text = batch::csvHeader() + batch::csvRow(12, outcome);
+    outcome.path.clear();
+    text += batch::csvRow(2147483648, outcome);
+    // A path found by another method than the search has no calls or improvements.
+    outcome.calls.reset();
+    outcome.improvements.reset();
+    text += batch::csvRow(1, outcome);
+    EXPECT_EQ(text, "trial,pair_sum,mean_distance,shortest,v,calls,improvements,chart_column,path\n"
+                    "12,8.5,0.25,3,2,-5,2,61,1-3-2\n"
+                    "2147483648,8.5,0.25,3,2,-5,2,61,\n"
+                    "1,8.5,0.25,3,2,,,61,\n");
 }
 
 struct Output
 {
     std::string out;
     std::string err;
-    batch::ExitStatus status;
+    int status;
 };
 
 Output runBatch(Options options, std::int32_t threads)
 {
     options.threads = threads;
-    std::ostringstream out;
-    std::ostringstream err;
-    const std::atomic<bool> noInterrupt = false;
-    const batch::ExitStatus status = batch::runBatch(options, out, err, false, noInterrupt);
-    return {out.str(), err.str(), status};
+    batch::StringOutput out;
+    batch::StringOutput err;
+    const std::atomic<int> noInterrupt = 0;
+    const int status = batch::runBatch(options, out, err, false, noInterrupt);
+    return {out.text(), err.text(), status};
 }
 
 struct RunCase
@@ -305,19 +235,255 @@ TEST(RunBatch, ClosesWithTheExtremesTheMeanAndItsError)
                                        "Error típico de la media : -\n");
 }
 
-// An interrupt stops the run as "Parar" does: what finished is written, with the closing figures.
-TEST(RunBatch, AnInterruptKeepsWhatIsDone)
+// Standard output that raises an interrupt once it has received a given number of rows, as a
+// user's Ctrl+C in the middle of a run.
+class InterruptingOutput final : public batch::TextOutput
+{
+public:
+    InterruptingOutput(std::atomic<int> &interrupt, int afterRows)
+        : interrupt_(interrupt)
+        , afterRows_(afterRows)
+    {}
+
+    void write(std::string_view text) override
+    {
+        text_.append(text);
+        if (std::count(text_.begin(), text_.end(), '\n') > afterRows_) {
+            interrupt_ = SIGINT;
+        }
+    }
+    const std::string &text() const { return text_; }
+
+private:
+    std::atomic<int> &interrupt_;
+    const int afterRows_;
+    std::string text_;
+};
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> all;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        all.push_back(line);
+    }
+    return all;
+}
+
+// An interrupt in the middle of a run stops it as "Parar" does: the rows of the trials that
+// finished before it are written, without a gap, and the closing figures are theirs. On many
+// threads, later trials that finished first are dropped with the rest.
+TEST(RunBatch, AnInterruptKeepsTheTrialsDoneBeforeIt)
+{
+    Options many;
+    many.trials = "20000";
+    for (const std::int32_t threads : {1, 8}) {
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            many.threads = threads;
+            std::atomic<int> interrupt = 0;
+            InterruptingOutput out(interrupt, 300);
+            batch::StringOutput err;
+            EXPECT_EQ(batch::runBatch(many, out, err, false, interrupt), 128 + SIGINT);
+            const std::vector<std::string> rows = lines(out.text());
+            ASSERT_GE(rows.size(), 301u);
+            ASSERT_LT(rows.size(), 20001u) << "the interrupt stopped nothing";
+            for (std::size_t i = 1; i < rows.size(); ++i) {
+                ASSERT_TRUE(rows[i].starts_with(std::to_string(i) + ","))
+                    << threads << " threads: row " << i << " is " << rows[i];
+            }
+            // The figures of exactly these rows: those of a run of that many trials.
+            Options done = many;
+            done.trials = std::to_string(rows.size() - 1);
+            const Output alone = runBatch(done, 1);
+            EXPECT_EQ(out.text(), alone.out) << threads << " threads";
+            EXPECT_EQ(err.text(), alone.err) << threads << " threads";
+        }
+    }
+}
+
+// An interrupt before the first trial: the header, and nothing to show beside the figures.
+TEST(RunBatch, AnInterruptBeforeAnyTrialWritesTheHeaderAlone)
 {
     Options many;
     many.trials = "100000";
-    const std::atomic<bool> interrupt = true;
-    std::ostringstream out;
-    std::ostringstream err;
+    const std::atomic<int> interrupt = SIGTERM;
     for (const std::int32_t threads : {1, 4}) {
         many.threads = threads;
-        EXPECT_EQ(batch::runBatch(many, out, err, false, interrupt), batch::interrupted);
+        batch::StringOutput out;
+        batch::StringOutput err;
+        EXPECT_EQ(batch::runBatch(many, out, err, false, interrupt), 128 + SIGTERM);
+        EXPECT_EQ(out.text(), batch::csvHeader());
+        EXPECT_EQ(err.text(), "Min v : -\nMax v : -\nMedia de v : -\n"
+                              "Error típico de la media : -\n");
     }
-    EXPECT_NE(err.str().find("Min v : -"), std::string::npos);
+}
+
+// Standard output that fails after a given number of writes, as a full disk does.
+class FailingOutput final : public batch::TextOutput
+{
+public:
+    explicit FailingOutput(int writesBeforeFailing)
+        : left_(writesBeforeFailing)
+    {}
+
+    void write(std::string_view text) override
+    {
+        if (left_-- <= 0) {
+            throw batch::WriteError("vornesa-batch: no se pudo escribir en la salida estándar: "
+                                    "No space left on device");
+        }
+        text_.append(text);
+    }
+    const std::string &text() const { return text_; }
+
+private:
+    int left_;
+    std::string text_;
+};
+
+// The first write that fails stops the run: its message alone on standard error, status 1.
+TEST(RunBatch, AFailedWriteStopsTheRun)
+{
+    Options many;
+    many.trials = "2147483647";
+    for (const int writes : {0, 1, 5}) {
+        for (const std::int32_t threads : {1, 4}) {
+            many.threads = threads;
+            FailingOutput out(writes);
+            batch::StringOutput err;
+            const std::atomic<int> noInterrupt = 0;
+            EXPECT_EQ(batch::runBatch(many, out, err, false, noInterrupt), batch::runFailed);
+            EXPECT_EQ(err.text(), "vornesa-batch: no se pudo escribir en la salida estándar: "
+                                  "No space left on device\n");
+        }
+    }
+}
+
+// Standard output and error on one terminal: what a person sees there, with the carriage
+// return and the erasure to the end of the line applied.
+class Terminal final : public batch::TextOutput
+{
+public:
+    void write(std::string_view text) override
+    {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r') {
+                column_ = 0;
+            } else if (text[i] == '\n') {
+                screen_.emplace_back();
+                column_ = 0;
+            } else if (text.substr(i).starts_with("\033[K")) {
+                screen_.back().resize(column_);
+                i += 2;
+            } else {
+                std::string &line = screen_.back();
+                if (column_ < line.size()) {
+                    line[column_] = text[i];
+                } else {
+                    line += text[i];
+                }
+                ++column_;
+            }
+        }
+    }
+    bool isTerminal() const override { return true; }
+    const std::vector<std::string> &screen() const { return screen_; }
+
+private:
+    std::vector<std::string> screen_{std::string()};
+    std::size_t column_ = 0;
+};
+
+// The progress bar shares the terminal with the rows: it is taken off its line before rows are
+// written, so that no row ever carries a character of it.
+TEST(RunBatch, TheProgressBarNeverMixesWithTheRows)
+{
+    Options slow;
+    slow.points = "10";
+    slow.trials = "120";
+    slow.threads = 2;
+    Terminal terminal;
+    const std::atomic<int> noInterrupt = 0;
+    EXPECT_EQ(batch::runBatch(slow, terminal, terminal, true, noInterrupt), 0);
+    const std::vector<std::string> &screen = terminal.screen();
+    const Output plain = runBatch(slow, 2);
+    const std::vector<std::string> rows = lines(plain.out);
+    ASSERT_GE(screen.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(screen[i], rows[i]) << "line " << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A clock that the test moves by hand.
+struct ManualClock
+{
+    batch::Progress::Clock::time_point now{};
+    void advance(std::chrono::milliseconds step) { now += step; }
+};
+
+struct BarCase
+{
+    std::int64_t done;
+    std::chrono::milliseconds after; // since the start
+    const char *line;
+};
+
+// The bar shows the trials done, a bar of 24 filled in proportion, the rate since the start and
+// the time left at that rate; it is redrawn at most every 100 ms, except for the last trial.
+TEST(Progress, DrawsTheTrialsTheRateAndTheTimeLeft)
+{
+    ManualClock clock;
+    batch::StringOutput terminal;
+    batch::Progress progress(terminal, 96, true, ",", [&] { return clock.now; });
+    const BarCase cases[] = {
+        {1, std::chrono::milliseconds(0),
+         "1/96 ensayos [........................] 0,0 ensayos/s, "
+         "quedan -"},
+        {2, std::chrono::milliseconds(50), nullptr}, // too soon after the last one
+        {12, std::chrono::milliseconds(2000),
+         "12/96 ensayos [###.....................] 6,0 ensayos/s, quedan 0:14"},
+        {47, std::chrono::milliseconds(4000),
+         "47/96 ensayos [###########.............] 11,8 ensayos/s, quedan 0:04"},
+        {95, std::chrono::milliseconds(4010), nullptr},
+        {96, std::chrono::milliseconds(4020),
+         "96/96 ensayos [########################] 23,9 ensayos/s, quedan 0:00"},
+    };
+    for (const BarCase &c : cases) {
+        clock.now = batch::Progress::Clock::time_point{} + c.after;
+        const std::size_t before = terminal.text().size();
+        progress.update(c.done);
+        const std::string drawn = terminal.text().substr(before);
+        if (c.line == nullptr) {
+            EXPECT_EQ(drawn, "") << c.done;
+        } else {
+            const std::string expected = std::string("\r").append(c.line).append("\033[K");
+            EXPECT_EQ(drawn, expected) << c.done;
+        }
+    }
+    progress.clear();
+    EXPECT_TRUE(terminal.text().ends_with("\r\033[K"));
+}
+
+// Hours, when the run is long; nothing at all when the bar is off.
+TEST(Progress, ShowsHoursAndStaysSilentWhenOff)
+{
+    ManualClock clock;
+    batch::StringOutput terminal;
+    batch::Progress progress(terminal, 100000, true, ".", [&] { return clock.now; });
+    clock.advance(std::chrono::milliseconds(10000));
+    progress.update(2);
+    EXPECT_EQ(terminal.text(), "\r2/100000 ensayos [........................] 0.2 ensayos/s, "
+                               "quedan 138:53:10\033[K");
+
+    batch::StringOutput silent;
+    batch::Progress off(silent, 100, false, ".", [&] { return clock.now; });
+    off.update(50);
+    off.clear();
+    EXPECT_EQ(silent.text(), "");
 }
 
 } // namespace

@@ -105,27 +105,66 @@ TEST(PointSet, FirstTrialMeanDistance)
               "238.5949");
 }
 
-// Every running length is rounded to a double after each single addition.
+// Every running length is rounded to a double after each single addition: on the first trials
+// at start-up, where a sum kept at extended precision and rounded once would differ.
 TEST(PointSet, PairSumRoundsToDoubleAfterEveryAddition)
 {
     RunState state;
-    state.NumPunts = 3;
-    state.Punts[1] = {0, 0, false};
-    state.Punts[2] = {1, 1, false};
-    state.Punts[3] = {2, 1, false};
-    double expected = 0.0;
-    for (int j = 1; j <= 3; ++j) {
-        for (int k = 1; k <= 3; ++k) {
-            if (k != j) {
-                expected = static_cast<double>(
-                    expected
-                    + std::sqrt(static_cast<long double>(
-                        experiment::squaredDistance(state.Punts[k], state.Punts[j]))));
+    FakeWindow window;
+    state.NumPunts = 7;
+    int roundingsDiffer = 0;
+    for (int trial = 0; trial < 3; ++trial) {
+        makePointSet(state, window);
+        double stepByStep = 0.0;
+        long double extended = 0.0L;
+        for (int j = 1; j <= 7; ++j) {
+            for (int k = 1; k <= 7; ++k) {
+                if (k != j) {
+                    const long double d = std::sqrt(static_cast<long double>(
+                        experiment::squaredDistance(state.Punts[k], state.Punts[j])));
+                    stepByStep = static_cast<double>(stepByStep + d);
+                    extended += d;
+                }
             }
         }
+        formPairSum(state);
+        EXPECT_EQ(state.Mida, stepByStep) << "trial " << trial + 1;
+        roundingsDiffer += static_cast<double>(extended) != stepByStep ? 1 : 0;
     }
-    EXPECT_EQ(formPairSum(state), 6);
-    EXPECT_EQ(state.Mida, expected);
+    EXPECT_GE(roundingsDiffer, 1) << "the trials do not tell the two roundings apart";
+}
+
+// Skipping trials leaves the random source where drawing their point sets leaves it: two draws
+// a point, whatever the area.
+TEST(PointSet, SkippingTrialsEqualsDrawingThem)
+{
+    for (const std::int32_t points : {0, 1, 7, 100}) {
+        RunState drawn;
+        drawn.NumPunts = points;
+        for (int trial = 0; trial < 5; ++trial) {
+            makePointSet(drawn, experiment::Area{422, 464});
+        }
+        RunState skipped;
+        experiment::skipTrials(skipped.random, 5, points);
+        EXPECT_EQ(skipped.random.seed(), drawn.random.seed()) << points << " points";
+    }
+}
+
+// The window's area and an area given as a value draw the same points.
+TEST(PointSet, AnAreaDrawsAsTheWindowOfItsSize)
+{
+    RunState fromWindow;
+    RunState fromArea;
+    FakeWindow window;
+    window.width = 30;
+    window.height = 7;
+    fromWindow.NumPunts = fromArea.NumPunts = 9;
+    makePointSet(fromWindow, window);
+    makePointSet(fromArea, experiment::Area{30, 7});
+    for (int i = 1; i <= 9; ++i) {
+        EXPECT_EQ(fromArea.Punts[i].X, fromWindow.Punts[i].X);
+        EXPECT_EQ(fromArea.Punts[i].Y, fromWindow.Punts[i].Y);
+    }
 }
 
 TEST(PointSet, OnePointHasNoPairsAndZeroPointsDrawNothing)

@@ -1,6 +1,7 @@
 #include "fake_window.h"
 
 #include "experiment/errors.h"
+#include "experiment/search.h"
 #include "experiment/trial_run.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,7 @@ protected:
 
     TrialRunTest()
     {
-        state.MinV = 1000.0;
-        state.MaxV = 0.0;
+        experiment::startUp(state);
         window.trialText = "3      ";
     }
 
@@ -107,7 +107,7 @@ TEST_F(TrialRunTest, TwoAndThreePointsGiveFixedRatios)
     const SmallCountCase cases[] = {{"2  ", "2.0000", 61}, {"3  ", "3.0000", 92}};
     for (const SmallCountCase &c : cases) {
         RunState fresh;
-        fresh.MinV = 1000.0;
+        experiment::startUp(fresh);
         FakeWindow small;
         small.pointText = c.points;
         small.trialText = "5";
@@ -155,7 +155,7 @@ TEST_F(TrialRunTest, NoDistanceEndsTheRunWithTheArithmeticError)
     const ArithmeticCase cases[] = {{"1  ", 422, 464}, {"0  ", 422, 464}, {"7  ", 1, 1}};
     for (const ArithmeticCase &c : cases) {
         state = RunState{};
-        state.MinV = 1000.0;
+        experiment::startUp(state);
         window = FakeWindow{};
         window.pointText = c.points;
         window.width = c.width;
@@ -315,6 +315,144 @@ TEST_F(TrialRunTest, HiddenPictureLeavesThePathListEmpty)
     EXPECT_EQ(label(ResultLabel::Label4), "");
     EXPECT_TRUE(window.drawnPaths.empty());
     EXPECT_EQ(window.chartColumns.size(), 3u);
+}
+
+// Keeps what a run tells its observer.
+struct RecordingObserver : experiment::TrialObserver
+{
+    struct Seen
+    {
+        std::int32_t trial;
+        double length;
+        std::int32_t calls;
+        std::vector<std::int32_t> path;
+    };
+    std::vector<Seen> improvements;
+    std::vector<experiment::TrialOutcome> outcomes;
+
+    void improvementFound(std::int32_t trial, const experiment::Improvement &improvement) override
+    {
+        improvements.push_back({trial,
+                                improvement.length,
+                                improvement.calls,
+                                {improvement.path.begin(), improvement.path.end()}});
+    }
+    void trialFinished(const experiment::TrialOutcome &outcome) override
+    {
+        outcomes.push_back(outcome);
+    }
+};
+
+void runCounted(RunState &state, FakeWindow &window, std::int32_t points, std::int32_t trials,
+                RecordingObserver &observer)
+{
+    runTrials(state, window, {points, trials}, &observer, experiment::exhaustiveSearch());
+}
+
+// The outcome of each trial is what the window's labels show, as exact as it was computed.
+TEST_F(TrialRunTest, EachFinishedTrialHasItsOutcome)
+{
+    RecordingObserver observer;
+    runCounted(state, window, 7, 3, observer);
+    ASSERT_EQ(observer.outcomes.size(), 3u);
+    const experiment::TrialOutcome &first = observer.outcomes.front();
+    EXPECT_EQ(first.trial, 1);
+    EXPECT_EQ(experiment::formatReal(first.pairSum, "."), "10020.9876");
+    EXPECT_EQ(experiment::formatReal(first.meanDistance, "."), "238.5949");
+    EXPECT_EQ(experiment::formatReal(first.shortest, "."), "1224.8302");
+    EXPECT_EQ(first.v, first.shortest / (first.pairSum / 42.0L));
+    EXPECT_EQ(first.calls, 1687);
+    EXPECT_EQ(first.improvements, 12);
+    EXPECT_EQ(first.chartColumn, 157);
+    EXPECT_EQ(first.path, (std::vector<std::int32_t>{1, 6, 7, 3, 5, 2, 4}));
+    EXPECT_TRUE(first.certain);
+    const experiment::TrialOutcome &third = observer.outcomes.back();
+    EXPECT_EQ(third.trial, 3);
+    EXPECT_EQ(third.calls, 1395);
+    EXPECT_EQ(third.improvements, 6);
+    EXPECT_EQ(third.chartColumn, 143);
+    EXPECT_EQ(third.path, (std::vector<std::int32_t>{1, 3, 4, 5, 7, 2, 6}));
+    EXPECT_EQ(experiment::formatReal(third.v, "."), label(ResultLabel::Label9));
+    EXPECT_EQ(experiment::formatReal(third.meanDistance, "."), label(ResultLabel::Label11));
+    expectIdle();
+}
+
+// Each improvement reaches the observer as it is found, with the calls that the window is shown
+// for it, not those the search reaches later.
+TEST_F(TrialRunTest, TheObserverHearsOfEveryImprovementAsItIsFound)
+{
+    RecordingObserver observer;
+    std::vector<std::string> callsShown;
+    std::vector<std::size_t> heardBeforePump;
+    window.onPump = [&] {
+        callsShown.push_back(label(ResultLabel::Label6));
+        heardBeforePump.push_back(observer.improvements.size());
+    };
+    runCounted(state, window, 7, 1, observer);
+    ASSERT_EQ(observer.improvements.size(), 12u);
+    ASSERT_EQ(callsShown.size(), 13u); // the pump before the search, then one per improvement
+    for (std::size_t i = 0; i < 12; ++i) {
+        const RecordingObserver::Seen &seen = observer.improvements[i];
+        EXPECT_EQ(seen.trial, 1);
+        EXPECT_EQ(std::to_string(seen.calls), callsShown[i + 1]) << "improvement " << i + 1;
+        EXPECT_EQ(seen.length, window.improvementLengths[i]);
+        EXPECT_EQ(seen.path, window.drawnPaths[i]);
+        EXPECT_EQ(heardBeforePump[i + 1], i + 1);
+    }
+    EXPECT_LT(observer.improvements.back().calls, observer.outcomes.back().calls);
+    EXPECT_EQ(observer.improvements.back().path, observer.outcomes.back().path);
+}
+
+// A trial that a stop or an error cuts short has no outcome.
+TEST_F(TrialRunTest, OnlyFinishedTrialsHaveOutcomes)
+{
+    RecordingObserver stopped;
+    window.onPump = [&] {
+        if (window.improvementLengths.size() == 15) { // trial 2's third improvement
+            state.Aturar = true;
+        }
+    };
+    runCounted(state, window, 7, 100, stopped);
+    ASSERT_EQ(stopped.outcomes.size(), 1u);
+    EXPECT_EQ(stopped.improvements.size(), 15u);
+
+    RunState fresh;
+    experiment::startUp(fresh);
+    FakeWindow coinciding; // the two points of the third trial fall on one spot
+    coinciding.width = 2;
+    coinciding.height = 2;
+    RecordingObserver failing;
+    EXPECT_THROW(runCounted(fresh, coinciding, 2, 100, failing), experiment::FloatingPointError);
+    ASSERT_EQ(failing.outcomes.size(), 2u);
+    EXPECT_EQ(failing.outcomes[1].trial, 2);
+    EXPECT_EQ(failing.outcomes[1].improvements, 0);
+    EXPECT_TRUE(failing.outcomes[1].path.empty());
+    EXPECT_EQ(failing.outcomes[1].v, 2.0L);
+}
+
+// A run from counts read elsewhere shows the window what a run from its fields shows.
+TEST_F(TrialRunTest, ARunFromCountsIsTheRunOfTheFields)
+{
+    runTrials(state, window);
+    RunState counted;
+    experiment::startUp(counted);
+    FakeWindow other;
+    RecordingObserver observer;
+    runCounted(counted, other, 7, 3, observer);
+    EXPECT_EQ(other.labels, window.labels);
+    EXPECT_EQ(other.chartColumns, window.chartColumns);
+    EXPECT_EQ(other.drawnPaths, window.drawnPaths);
+    EXPECT_EQ(other.caption, "Procesar");
+    EXPECT_EQ(counted.random.seed(), state.random.seed());
+
+    FakeWindow tooMany;
+    try {
+        runCounted(counted, tooMany, 101, 1, observer);
+        ADD_FAILURE() << "101 points accepted";
+    } catch (const experiment::ConvertError &error) {
+        EXPECT_STREQ(error.what(), "El número de puntos no puede ser mayor que 100");
+    }
+    EXPECT_FALSE(counted.Processant);
 }
 
 // The chart spans v = 0 to 12: at width 369, v from 4.6 to 5.2 lands in columns 141 to 159.

@@ -1,0 +1,93 @@
+#include "interrupts.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+namespace batch {
+namespace {
+
+std::atomic<int> firstSignal = 0;
+std::atomic<int> endingSignal = 0; // a second interrupt that waits for a write to end
+std::atomic<int> writesInProgress = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler uses these");
+
+[[noreturn]] void endAsKilledBy(int signal)
+{
+    _exit(128 + signal);
+}
+
+extern "C" void onInterrupt(int signal)
+{
+    int none = 0;
+    if (firstSignal.compare_exchange_strong(none, signal)) {
+        return;
+    }
+    if (writesInProgress.load() > 0) {
+        endingSignal = signal;
+        return;
+    }
+    endAsKilledBy(signal);
+}
+
+sigset_t interruptSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    return signals;
+}
+
+} // namespace
+
+void catchInterrupts()
+{
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    // No SA_RESTART: a write blocked on a full pipe returns, so that a second interrupt can end
+    // the program between two rows.
+    action.sa_flags = 0;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+const std::atomic<int> &firstInterrupt()
+{
+    return firstSignal;
+}
+
+UninterruptedWrite::UninterruptedWrite()
+{
+    ++writesInProgress;
+}
+
+UninterruptedWrite::~UninterruptedWrite()
+{
+    if (--writesInProgress == 0 && endingSignal != 0) {
+        endAsKilledBy(endingSignal);
+    }
+}
+
+bool UninterruptedWrite::endRequested() const
+{
+    return endingSignal != 0;
+}
+
+void UninterruptedWrite::endNow() const
+{
+    endAsKilledBy(endingSignal);
+}
+
+InterruptsBlockedInNewThreads::InterruptsBlockedInNewThreads()
+{
+    const sigset_t signals = interruptSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, &previous_);
+}
+
+InterruptsBlockedInNewThreads::~InterruptsBlockedInNewThreads()
+{
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+} // namespace batch

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <csignal>
+
+namespace batch {
+
+// SIGINT (Ctrl+C) and SIGTERM. The first asks the run to stop as the window's "Parar" does, so
+// that what is done is kept; a second ends the program at once, with the status a shell reports
+// for a program ended by that signal, but never while a text is half written.
+void catchInterrupts();
+
+// The number of the first interrupt's signal; 0 while none has come.
+const std::atomic<int> &firstInterrupt();
+
+// A write of whole lines that must not be cut in the middle of one: a second interrupt that comes
+// meanwhile ends the program at the next end of a line. Interrupts reach the thread that writes,
+// and no other (see InterruptsBlockedInNewThreads), so that a write blocked on a full pipe
+// returns early when one comes.
+class UninterruptedWrite
+{
+public:
+    UninterruptedWrite();
+    ~UninterruptedWrite();
+    UninterruptedWrite(const UninterruptedWrite &) = delete;
+    UninterruptedWrite &operator=(const UninterruptedWrite &) = delete;
+
+    // Whether a second interrupt waits for the program to end.
+    bool endRequested() const;
+    // Ends the program for that interrupt.
+    [[noreturn]] void endNow() const;
+};
+
+// The threads started while it lives take no interrupts; they all go to the thread that writes.
+class InterruptsBlockedInNewThreads
+{
+public:
+    InterruptsBlockedInNewThreads();
+    ~InterruptsBlockedInNewThreads();
+    InterruptsBlockedInNewThreads(const InterruptsBlockedInNewThreads &) = delete;
+    InterruptsBlockedInNewThreads &operator=(const InterruptsBlockedInNewThreads &) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+} // namespace batch

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace batch {
+
+// A write that failed: the run stops, and this is its message.
+class WriteError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where the console writes text: standard output, standard error, a file, or a test's string.
+class TextOutput
+{
+public:
+    virtual ~TextOutput() = default;
+    // Writes all of `text`, or throws WriteError.
+    virtual void write(std::string_view text) = 0;
+    // Whether a person reads it on a terminal.
+    virtual bool isTerminal() const { return false; }
+
+protected:
+    TextOutput() = default;
+    TextOutput(const TextOutput &) = default;
+    TextOutput &operator=(const TextOutput &) = default;
+};
+
+// An open file descriptor, written with write(2) and no buffer of its own: what a write returned
+// from is the system's, so that nothing written is lost when a signal ends the program.
+class FileOutput final : public TextOutput
+{
+public:
+    // `name` says in messages what the descriptor is, e.g. "la salida estándar".
+    FileOutput(int descriptor, std::string name);
+
+    void write(std::string_view text) override;
+    bool isTerminal() const override;
+
+private:
+    int descriptor_;
+    std::string name_;
+};
+
+// A descriptor that may be closed, or unwritable: standard error, where nothing is left to tell
+// of a failure. Its failures are ignored.
+class BestEffortOutput final : public TextOutput
+{
+public:
+    explicit BestEffortOutput(TextOutput &output)
+        : output_(output)
+    {}
+
+    void write(std::string_view text) override;
+    bool isTerminal() const override { return output_.isTerminal(); }
+
+private:
+    TextOutput &output_;
+};
+
+// A test's output.
+class StringOutput final : public TextOutput
+{
+public:
+    void write(std::string_view text) override { text_.append(text); }
+    const std::string &text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Standard input, output and error that were closed when the program started are opened on
+// /dev/null, output and error read-only: writes to them still fail, and no file that the program
+// opens later can take their place.
+void occupyClosedStandardDescriptors();
+
+} // namespace batch

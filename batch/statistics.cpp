@@ -1,0 +1,32 @@
+#include "statistics.h"
+
+#include <cmath>
+
+namespace batch {
+
+void RunStatistics::RunningMean::add(long double value, std::int64_t count)
+{
+    const long double deviation = value - mean;
+    mean += deviation / count;
+    squares += deviation * (value - mean);
+}
+
+void RunStatistics::add(const experiment::TrialOutcome &outcome)
+{
+    const double v = static_cast<double>(outcome.v);
+    ++count_;
+    experiment::foldIntoExtremes(minV_, maxV_, v);
+    v_.add(v, count_);
+    shortest_.add(outcome.shortest, count_);
+    pairDistance_.add(static_cast<double>(outcome.meanDistance), count_);
+}
+
+std::optional<long double> RunStatistics::standardError() const
+{
+    if (count_ < 2) {
+        return std::nullopt;
+    }
+    return std::sqrt(v_.squares / (count_ - 1) / count_);
+}
+
+} // namespace batch

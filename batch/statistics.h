@@ -1,0 +1,48 @@
+#pragma once
+
+#include "experiment/run_state.h"
+#include "experiment/trial_outcome.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace batch {
+
+// The figures that close a run: the extremes of v, the mean of v and its standard error, the
+// means of the shortest length and of the mean pair distance. They are taken from the values as
+// the CSV rows give them, doubles, so that a run put together from the rows of its chunks gives
+// the same figures to the last bit.
+class RunStatistics
+{
+public:
+    void add(const experiment::TrialOutcome &outcome);
+
+    std::int64_t count() const { return count_; }
+    // Only once a trial is in.
+    double minV() const { return minV_; }
+    double maxV() const { return maxV_; }
+    long double meanV() const { return v_.mean; }
+    // Only from two trials on.
+    std::optional<long double> standardError() const;
+    long double meanShortest() const { return shortest_.mean; }
+    long double meanPairDistance() const { return pairDistance_.mean; }
+
+private:
+    // A mean and the sum of squared deviations from it, updated value by value (Welford), in
+    // extended precision.
+    struct RunningMean
+    {
+        long double mean = 0;
+        long double squares = 0;
+        void add(long double value, std::int64_t count);
+    };
+
+    std::int64_t count_ = 0;
+    double minV_ = experiment::startMinV;
+    double maxV_ = experiment::startMaxV;
+    RunningMean v_;
+    RunningMean shortest_;
+    RunningMean pairDistance_;
+};
+
+} // namespace batch
