@@ -50,7 +50,7 @@ void windowShare(benchmark::State &run)
         const double inWindow = secondsOf([&] { form.BitBtn1Click(); });
 
         experiment::RunState plainState;
-        plainState.MinV = experiment::startMinV;
+        experiment::startUp(plainState);
         QuietWindow plain;
         plain.points = points;
         plain.trials = trials;

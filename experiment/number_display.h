@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window.h"
+#include "label_value.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "label_value.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace experiment {
 
@@ -21,14 +22,6 @@ enum class ResultLabel {
     Label15, // largest v so far ("Max v :")
     Label17, // trial in progress ("Ensayo actual :")
 };
-
-// What a label is given: the empty text, a whole number or a real. The window turns it into text
-// with the number display, so the experiment itself never needs the user's decimal separator.
-struct EmptyText
-{
-    bool operator==(const EmptyText &) const = default;
-};
-using LabelValue = std::variant<EmptyText, std::int32_t, long double>;
 
 // Everything the experiment asks of whatever shows it. The main window implements it on its
 // controls, the console on a terminal, the tests as fakes. A stop request comes back through the
