@@ -1,7 +1,13 @@
 #include "batch_run.h"
 
+#include "chart_image.h"
+#include "file_output.h"
+#include "merge.h"
 #include "ordered_run.h"
+#include "plot.h"
+#include "points_file.h"
 #include "report.h"
+#include "summary.h"
 
 #include "experiment/errors.h"
 #include "experiment/number_display.h"
@@ -10,11 +16,12 @@
 #include "platform/decimal_separator.h"
 
 #include <optional>
+#include <vector>
 
 namespace batch {
 namespace {
 
-std::optional<std::int32_t> trialCount(const std::string &text)
+std::optional<std::int32_t> wholeNumber(const std::string &text)
 {
     try {
         return experiment::readWholeNumber(text);
@@ -23,38 +30,171 @@ std::optional<std::int32_t> trialCount(const std::string &text)
     }
 }
 
-int endOfRun(RunResult::End end, const std::atomic<int> &interrupt)
+const experiment::PathFinder &finderFor(Method)
 {
-    if (end == RunResult::stopped || interrupt != 0) {
-        return 128 + interrupt;
-    }
-    return allTrialsDone;
+    return experiment::exhaustiveSearch();
 }
 
-// The run itself, once its report has started: the counts are read as the window reads its
-// fields, the point count first.
-int runReported(const Options &options, Report &report, const std::atomic<int> &interrupt)
+int interruptedStatus(const std::atomic<int> &interrupt)
 {
-    RunPlan plan;
-    try {
-        plan.points = experiment::readPointCount(options.points);
-        plan.trials = experiment::readWholeNumber(options.trials);
-    } catch (const experiment::ConvertError &error) {
-        report.failure(error.what());
-        return runFailed;
+    return interrupt != 0 ? 128 + interrupt : allTrialsDone;
+}
+
+// What a study writes beside its rows, once its runs are over: the summary, the charts and the
+// plot. A failure of one is reported, and the others are still written.
+int writeStudyFiles(const Options &options, std::span<const CountResult> counts,
+                    const std::string &decimalSeparator, TextOutput &messages)
+{
+    int status = allTrialsDone;
+    const auto attempt = [&](auto &&write) {
+        try {
+            write();
+        } catch (const WriteError &error) {
+            messages.write(std::string(error.what()) + '\n');
+            status = runFailed;
+        } catch (const PlotError &error) {
+            messages.write(std::string(error.what()) + '\n');
+            status = runFailed;
+        }
+    };
+    if (options.summaryFile) {
+        attempt([&] {
+            FileReplacement file(*options.summaryFile);
+            file.output().write(summaryTable(counts, options.method));
+            file.commit();
+        });
     }
+    if (options.chartFile) {
+        for (const CountResult &count : counts) {
+            attempt([&] {
+                writeChartPicture(count.chart,
+                                  options.sweep.empty()
+                                      ? *options.chartFile
+                                      : chartFileForCount(*options.chartFile, count.points));
+            });
+        }
+    }
+    if (options.plotFile) {
+        attempt([&] {
+            drawPlot(counts, {options.width, options.height}, *options.plotFile, decimalSeparator);
+        });
+    }
+    return status;
+}
+
+ReportSettings reportSettings(const Options &options, bool progressBar, std::int64_t trials)
+{
+    return {options.trace,
+            progressBar,
+            platform::userDecimalSeparator(),
+            trials,
+            !options.sweep.empty(),
+            {options.chartWidth, options.height}};
+}
+
+// The runs of a study, one per point count, each from the start of the sequence (or a single
+// trial over the points of a file); then the files it writes.
+int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool progressBar,
+             const std::atomic<int> &interrupt)
+{
+    std::vector<experiment::TPunt> given;
+    if (options.pointsFile) {
+        try {
+            given = readPointsFile(*options.pointsFile);
+        } catch (const PointsFileError &error) {
+            messages.write("vornesa-batch: " + std::string(error.what()) + '\n');
+            return wrongUsage;
+        }
+    }
+    const std::int64_t runs = options.sweep.empty() ? 1 : std::ssize(options.sweep);
+    const std::int32_t trials = options.pointsFile ? 1 : wholeNumber(options.trials).value_or(0);
+    const ReportSettings settings = reportSettings(options, progressBar, runs * trials);
+    Report report(out, messages, settings);
+    report.start();
+
+    RunPlan plan;
     plan.firstTrial = options.firstTrial;
     plan.area = {options.width, options.height};
     plan.chartWidth = options.chartWidth;
     plan.threads = options.threads;
-    plan.finder = &experiment::exhaustiveSearch();
-    const RunResult result = runInOrder(plan, report, interrupt);
-    if (result.end == RunResult::failed) {
-        report.failure(result.failure);
+    plan.finder = &finderFor(options.method);
+    std::vector<std::int32_t> counts = options.sweep;
+    try {
+        if (options.pointsFile) {
+            plan.givenPoints = given;
+            counts = {static_cast<std::int32_t>(given.size())};
+            plan.trials = 1;
+        } else {
+            // A single count is read as the window reads its fields, the point count first.
+            if (counts.empty()) {
+                counts = {experiment::readPointCount(options.points)};
+            }
+            plan.trials = experiment::readWholeNumber(options.trials);
+        }
+    } catch (const experiment::ConvertError &error) {
+        report.failure(error.what());
         return runFailed;
     }
-    report.finish();
-    return endOfRun(result.end, interrupt);
+
+    std::vector<CountResult> results;
+    int status = allTrialsDone;
+    for (const std::int32_t points : counts) {
+        plan.points = points;
+        report.beginCount(points);
+        const RunResult result = runInOrder(plan, report, interrupt);
+        if (result.end == RunResult::failed) {
+            report.failure(result.failure);
+            status = runFailed;
+        } else {
+            report.showFigures();
+        }
+        results.push_back(report.takeCount());
+        if (result.end != RunResult::allDone) {
+            break;
+        }
+    }
+    const int filesStatus = writeStudyFiles(options, results, settings.decimalSeparator, messages);
+    if (status != allTrialsDone) {
+        return status;
+    }
+    return filesStatus != allTrialsDone ? filesStatus : interruptedStatus(interrupt);
+}
+
+// The rows of chunks of one run, written as that run would have written them.
+int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages)
+{
+    MergedRun merged;
+    try {
+        merged = readChunks(options.mergeFiles);
+    } catch (const ChunkError &error) {
+        messages.write(std::string(error.what()) + '\n');
+        return wrongUsage;
+    }
+    Options study = options;
+    study.method = merged.method;
+    for (const MergedCount &count : merged.counts) {
+        if (merged.sweep) {
+            study.sweep.push_back(count.points);
+        }
+    }
+    ReportSettings settings = reportSettings(study, false, 0);
+    settings.sweep = merged.sweep;
+    Report report(out, messages, settings);
+    report.start();
+    std::vector<CountResult> results;
+    for (const MergedCount &count : merged.counts) {
+        report.beginCount(count.points);
+        for (const ChunkRow &row : count.rows) {
+            report.trialFinished(row.trial, row.outcome);
+        }
+        report.caughtUp();
+        report.showFigures();
+        results.push_back(report.takeCount());
+    }
+    if (!merged.sweep && merged.counts.empty()) {
+        report.showFigures(); // no trial at all, as a run of none shows
+    }
+    return writeStudyFiles(study, results, settings.decimalSeparator, messages);
 }
 
 } // namespace
@@ -63,12 +203,11 @@ int runBatch(const Options &options, TextOutput &out, TextOutput &err, bool prog
              const std::atomic<int> &interrupt)
 {
     BestEffortOutput messages(err);
-    Report report(out, messages,
-                  {options.trace, progressBar, platform::userDecimalSeparator(),
-                   trialCount(options.trials).value_or(0)});
     try {
-        report.start();
-        return runReported(options, report, interrupt);
+        if (!options.mergeFiles.empty()) {
+            return mergeChunks(options, out, messages);
+        }
+        return runStudy(options, out, messages, progressBar, interrupt);
     } catch (const WriteError &error) {
         messages.write(std::string(error.what()) + '\n');
         return runFailed;

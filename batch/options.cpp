@@ -2,9 +2,12 @@
 
 #include "experiment/errors.h"
 #include "experiment/number_display.h"
+#include "experiment/run_state.h"
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
-#include <optional>
+#include <set>
 #include <string_view>
 
 namespace batch {
@@ -14,6 +17,8 @@ namespace {
 constexpr std::int32_t maxAreaSide = 32768;
 constexpr std::int32_t maxChartWidth = 1000000;
 constexpr std::int32_t maxThreads = 1024;
+// Fewer points have no mean distance to divide by.
+constexpr std::int32_t fewestSweptPoints = 2;
 
 std::int32_t readNumber(std::string_view name, const std::string &text, std::int32_t lowest,
                         std::int32_t highest)
@@ -35,24 +40,125 @@ std::int32_t readNumber(std::string_view name, const std::string &text, std::int
     return value;
 }
 
+// A list or a range of counts, as opposed to a single count that the run reads as the window
+// reads its field (where "-5" is a negative number).
+bool isSweep(std::string_view text)
+{
+    return text.find(',') != std::string_view::npos || text.find('-', 1) != std::string_view::npos;
+}
+
+std::vector<std::int32_t> readSweep(const std::string &text)
+{
+    const auto invalid = [&](const std::string &why) {
+        return UsageError("--points: " + why + " en '" + text + "'");
+    };
+    const auto count = [&](std::string_view digits) {
+        std::int32_t value = 0;
+        const auto [end, error] = std::from_chars(digits.begin(), digits.end(), value);
+        if (digits.empty() || error != std::errc{} || end != digits.end()) {
+            throw invalid("se espera un número de puntos, una serie 5-30 o una lista 5,10,20");
+        }
+        if (value < fewestSweptPoints || value > experiment::MaxPunts) {
+            throw invalid("cada número de puntos ha de ir de " + std::to_string(fewestSweptPoints)
+                          + " a " + std::to_string(experiment::MaxPunts));
+        }
+        return value;
+    };
+    std::vector<std::int32_t> counts;
+    std::string_view rest = text;
+    while (true) {
+        const std::string_view item = rest.substr(0, rest.find(','));
+        const std::size_t dash = item.find('-');
+        const std::int32_t first = count(item.substr(0, dash));
+        const std::int32_t last
+            = dash == std::string_view::npos ? first : count(item.substr(dash + 1));
+        if (last < first) {
+            throw invalid("la serie " + std::string(item) + " va hacia atrás");
+        }
+        for (std::int32_t points = first; points <= last; ++points) {
+            if (std::find(counts.begin(), counts.end(), points) != counts.end()) {
+                throw invalid(std::to_string(points) + " puntos salen dos veces");
+            }
+            counts.push_back(points);
+        }
+        if (item.size() == rest.size()) {
+            return counts;
+        }
+        rest.remove_prefix(item.size() + 1);
+    }
+}
+
+Method readMethod(const std::string &text)
+{
+    if (text == "search") {
+        return Method::search;
+    }
+    throw UsageError("--method espera search, no '" + text + "'");
+}
+
+std::string withExtension(std::string_view name, const std::string &file,
+                          std::initializer_list<std::string_view> extensions)
+{
+    for (const std::string_view extension : extensions) {
+        if (file.size() > extension.size() && file.ends_with(extension)) {
+            return file;
+        }
+    }
+    std::string expected;
+    for (const std::string_view extension : extensions) {
+        expected += expected.empty() ? "" : " o ";
+        expected += extension;
+    }
+    throw UsageError(std::string(name) + " espera un archivo " + expected + ", no '" + file + "'");
+}
+
+// Options that make no sense together are refused rather than ignored.
+void checkCombinations(const Options &options, const std::set<std::string, std::less<>> &given)
+{
+    const auto refuse = [&](std::string_view option, std::string_view with) {
+        if (given.contains(option) && given.contains(with)) {
+            throw UsageError(std::string(option) + " no va con " + std::string(with));
+        }
+    };
+    for (const std::string_view drawn : {"--points", "--trials", "--first-trial"}) {
+        refuse(drawn, "--points-file");
+        refuse(drawn, "--merge");
+    }
+    refuse("--points-file", "--merge");
+    refuse("--method", "--merge");
+    refuse("--trace", "--merge");
+    if (options.trace && options.method == Method::exact) {
+        throw UsageError("--trace sigue las mejoras de la búsqueda y no va con --method exact");
+    }
+}
+
 } // namespace
 
 Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
 {
     Options options;
     options.threads = std::max(cores, 1);
+    std::set<std::string, std::less<>> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             options.help = true;
             continue;
         }
-        if (argument == "--quiet") {
-            options.quiet = true;
+        if (argument == "--quiet" || argument == "--trace") {
+            given.emplace(argument);
+            (argument == "--quiet" ? options.quiet : options.trace) = true;
             continue;
         }
-        if (argument == "--trace") {
-            options.trace = true;
+        if (argument == "--merge") {
+            given.emplace(argument);
+            while (i + 1 < arguments.size()
+                   && !std::string_view(arguments[i + 1]).starts_with("--")) {
+                options.mergeFiles.emplace_back(arguments[++i]);
+            }
+            if (options.mergeFiles.empty()) {
+                throw UsageError("falta el valor de --merge");
+            }
             continue;
         }
         std::string_view name = argument;
@@ -63,7 +169,9 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
         }
         const bool known = name == "--points" || name == "--trials" || name == "--width"
                            || name == "--height" || name == "--chart-width" || name == "--threads"
-                           || name == "--first-trial";
+                           || name == "--first-trial" || name == "--method"
+                           || name == "--points-file" || name == "--summary" || name == "--chart"
+                           || name == "--plot";
         if (!known) {
             throw UsageError("opción desconocida: " + std::string(argument));
         }
@@ -73,8 +181,11 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             }
             value = arguments[++i];
         }
+        given.emplace(name);
         if (name == "--points") {
             options.points = *value;
+            options.pointsGiven = true;
+            options.sweep = isSweep(*value) ? readSweep(*value) : std::vector<std::int32_t>{};
         } else if (name == "--trials") {
             options.trials = *value;
         } else if (name == "--width") {
@@ -85,11 +196,22 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             options.chartWidth = readNumber(name, *value, 0, maxChartWidth);
         } else if (name == "--threads") {
             options.threads = readNumber(name, *value, 1, maxThreads);
-        } else {
+        } else if (name == "--first-trial") {
             options.firstTrial
                 = readNumber(name, *value, 1, std::numeric_limits<std::int32_t>::max());
+        } else if (name == "--method") {
+            options.method = readMethod(*value);
+        } else if (name == "--points-file") {
+            options.pointsFile = *value;
+        } else if (name == "--summary") {
+            options.summaryFile = *value;
+        } else if (name == "--chart") {
+            options.chartFile = withExtension(name, *value, {".png"});
+        } else {
+            options.plotFile = withExtension(name, *value, {".svg", ".png"});
         }
     }
+    checkCombinations(options, given);
     return options;
 }
 
@@ -100,7 +222,9 @@ std::string usage()
            "ensayo; al final, en la salida de errores, los valores mínimo y máximo de v, su\n"
            "media y el error típico de la media.\n"
            "\n"
-           "  --points N        puntos por ensayo, como el campo \"Número de puntos\" (7)\n"
+           "  --points N        puntos por ensayo, como el campo \"Número de puntos\" (7); una\n"
+           "                    serie 5-30 o una lista 5,10,20 hace un estudio: una serie de\n"
+           "                    ensayos por cada número de puntos, cada una desde el principio\n"
            "  --trials N        número de ensayos, como el campo \"Número de ensayos\" (100)\n"
            "  --width N         ancho del área de los puntos, en píxeles, de 0 a 32768 (422)\n"
            "  --height N        alto del área de los puntos, en píxeles, de 0 a 32768 (464)\n"
@@ -109,6 +233,17 @@ std::string usage()
            "                    hecho los anteriores (1)\n"
            "  --threads N       hilos que buscan a la vez; la salida es la misma con\n"
            "                    cualquier número (todos los núcleos)\n"
+           "  --method M        search: la búsqueda exhaustiva de la ventana (por omisión);\n"
+           "                    exact: ramificación y corte, el mismo camino hasta 100 puntos\n"
+           "  --points-file F   un solo ensayo sobre los puntos del archivo F: TSPLIB (EUC_2D)\n"
+           "                    o una línea \"x y\" por punto, enteros de 0 a 32767\n"
+           "  --summary F       escribe en F una fila CSV por número de puntos\n"
+           "  --chart F.png     escribe el gráfico de distribución como imagen (con un\n"
+           "                    estudio, un archivo F-N.png por número de puntos N)\n"
+           "  --plot F.svg      dibuja con gnuplot la media de v frente al número de puntos\n"
+           "                    (también F.png)\n"
+           "  --merge F...      junta los CSV de trozos de una misma serie (hechos con\n"
+           "                    --first-trial y --trials) como si fueran una sola\n"
            "  --trace           escribe en la salida de errores cada mejora de cada ensayo\n"
            "  --quiet           sin barra de progreso\n"
            "  --help            muestra esta ayuda\n"

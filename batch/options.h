@@ -1,30 +1,48 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace batch {
 
-// The console's settings. The two counts stay texts: the run reads them as the window reads its
-// fields, with the same messages for text that is no whole number.
+// How a trial's shortest closed path is found.
+enum class Method {
+    search, // the window's exhaustive search
+    exact,  // branch and cut, for trials too large to search
+};
+
+// The console's settings. A single point count and the trial count stay texts: the run reads them
+// as the window reads its fields, with the same messages for text that is no whole number.
 struct Options
 {
     std::string points = "7";
+    bool pointsGiven = false;
+    // The counts of a sweep (--points 5-30 or 5,10,20): each a run of its own from the start of
+    // the sequence. Empty for a single count.
+    std::vector<std::int32_t> sweep;
     std::string trials = "100";
     std::int32_t width = 422; // the path picture's design size
     std::int32_t height = 464;
     std::int32_t chartWidth = 369;
     std::int32_t threads = 1;
-    std::int32_t firstTrial = 1; // the run starts with this trial of the sequence
-    bool quiet = false;          // no progress bar
-    bool trace = false;          // every improvement on standard error
+    std::int32_t firstTrial = 1; // each run starts with this trial of the sequence
+    Method method = Method::search;
+    std::optional<std::string> pointsFile; // one trial over the points of this file
+    std::optional<std::string> summaryFile;
+    std::optional<std::string> chartFile;
+    std::optional<std::string> plotFile;
+    std::vector<std::string> mergeFiles; // the CSV files of chunks of one run
+    bool quiet = false;                  // no progress bar
+    bool trace = false;                  // every improvement on standard error
     bool help = false;
 };
 
-// Wrong usage: an unknown option, a missing value or a value out of range. The message is one
-// line, without the usage.
+// Wrong usage: an unknown option, a missing value, a value out of range or options that do not
+// go together. The message is one line, without the usage.
 class UsageError : public std::runtime_error
 {
 public:

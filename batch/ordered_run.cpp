@@ -141,8 +141,13 @@ private:
         ConsoleWindow window(state, plan_.area, plan_.chartWidth, stop_);
         ChunkObserver observer(*this, chunk, first);
         try {
-            experiment::runTrials(state, window, {plan_.points, chunkLength(chunk)}, &observer,
-                                  *plan_.finder);
+            if (plan_.givenPoints) {
+                experiment::runTrialOver(state, window, *plan_.givenPoints, &observer,
+                                         *plan_.finder);
+            } else {
+                experiment::runTrials(state, window, {plan_.points, chunkLength(chunk)}, &observer,
+                                      *plan_.finder);
+            }
         } catch (const std::exception &error) {
             publish(chunk, FailureEvent{error.what()});
         }

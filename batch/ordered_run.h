@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace batch {
@@ -20,6 +22,8 @@ struct RunPlan
     std::int32_t chartWidth = 0;
     std::int32_t threads = 1;
     const experiment::PathFinder *finder = nullptr;
+    // Points given for a single trial, in place of drawn ones.
+    std::optional<std::span<const experiment::TPunt>> givenPoints;
 };
 
 // Told of a run's improvements and trials in the order of the trials, numbered in the whole

@@ -18,7 +18,13 @@ Report::Report(TextOutput &out, TextOutput &err, ReportSettings settings)
 
 void Report::start()
 {
-    out_.write(csvHeader());
+    out_.write(settings_.sweep ? "points," + csvHeader() : csvHeader());
+}
+
+void Report::beginCount(std::int32_t points)
+{
+    count_ = {points, {}, {settings_.chart.width, settings_.chart.height}};
+    tracedTrial_ = 0;
 }
 
 // Each improvement as the window shows it, with the captions of its labels.
@@ -32,7 +38,8 @@ void Report::improvementFound(std::int64_t trial, const experiment::Improvement 
         improvementOfTrial_ = 0;
     }
     writeOut(); // the rows before it come first
-    pendingErr_ += "Ensayo actual : " + std::to_string(trial) + "; mejora "
+    pendingErr_ += (settings_.sweep ? "Puntos : " + std::to_string(count_.points) + "; " : "")
+                   + "Ensayo actual : " + std::to_string(trial) + "; mejora "
                    + std::to_string(++improvementOfTrial_) + "; Mida: " + shown(improvement.length)
                    + "; Iteracions : " + std::to_string(improvement.calls) + "; Mejor camino :";
     for (const std::int32_t point : improvement.path) {
@@ -44,28 +51,37 @@ void Report::improvementFound(std::int64_t trial, const experiment::Improvement 
 void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &outcome)
 {
     writeErr(); // the improvements before it come first
+    if (settings_.sweep) {
+        pendingOut_ += std::to_string(count_.points) + ',';
+    }
     pendingOut_ += csvRow(trial, outcome);
-    statistics_.add(outcome);
+    count_.statistics.add(outcome);
+    count_.chart.plot(outcome.chartColumn);
+    ++trialsDone_;
 }
 
 void Report::caughtUp()
 {
     writeErr();
     writeOut();
-    progress_.update(statistics_.count());
+    progress_.update(trialsDone_);
 }
 
-void Report::finish()
+void Report::showFigures()
 {
     progress_.clear();
-    const auto shownIf
-        = [this](bool known, long double value) { return known ? shown(value) : std::string("-"); };
-    const bool any = statistics_.count() > 0;
-    const auto standardError = statistics_.standardError();
-    err_.write("Min v : " + shownIf(any, statistics_.minV()) + '\n'
-               + "Max v : " + shownIf(any, statistics_.maxV()) + '\n' + "Media de v : "
-               + shownIf(any, statistics_.meanV()) + '\n' + "Error típico de la media : "
-               + shownIf(standardError.has_value(), standardError.value_or(0)) + '\n');
+    const RunStatistics &statistics = count_.statistics;
+    const std::string points
+        = settings_.sweep ? " (" + std::to_string(count_.points) + " puntos)" : "";
+    const auto line = [&](std::string_view caption, bool known, long double value) {
+        return std::string(caption) + points + " : " + (known ? shown(value) : "-") + '\n';
+    };
+    const bool any = statistics.count() > 0;
+    const auto standardError = statistics.standardError();
+    err_.write(
+        line("Min v", any, statistics.minV()) + line("Max v", any, statistics.maxV())
+        + line("Media de v", any, statistics.meanV())
+        + line("Error típico de la media", standardError.has_value(), standardError.value_or(0)));
 }
 
 void Report::failure(std::string_view message)

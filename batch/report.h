@@ -5,9 +5,13 @@
 #include "progress.h"
 #include "statistics.h"
 
+#include "experiment/distribution_chart.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace batch {
 
@@ -16,30 +20,41 @@ struct ReportSettings
     bool trace = false;       // every improvement on standard error
     bool progressBar = false; // a bar on standard error, a terminal
     std::string decimalSeparator = ".";
-    std::int64_t trials = 0; // how many the run is to have
+    std::int64_t trials = 0; // how many the whole report is to have
+    bool sweep = false;      // rows and figures of several point counts
+    experiment::Area chart;  // the distribution chart's size, for its picture
 };
 
-// Everything the console writes about a run, in the order of the trials: a CSV row per trial on
-// standard output; the improvements of traced trials, the progress bar and the closing figures
-// on standard error. What comes in at once is written at once, each output in one piece; no row
-// waits for a later trial.
+// What a run of one point count leaves behind beside its rows.
+struct CountResult
+{
+    std::int32_t points = 0;
+    RunStatistics statistics;
+    experiment::DistributionChart chart{0, 0};
+};
+
+// Everything the console writes about its runs, in the order of the trials: a CSV row per trial
+// on standard output (in a sweep, after the point count); the improvements of traced trials, the
+// progress bar and the closing figures of each point count on standard error. What comes in at
+// once is written at once, each output in one piece; no row waits for a later trial.
 class Report final : public TrialListener
 {
 public:
     Report(TextOutput &out, TextOutput &err, ReportSettings settings);
 
     void start();
+    void beginCount(std::int32_t points);
     void improvementFound(std::int64_t trial, const experiment::Improvement &improvement) override;
     void trialFinished(std::int64_t trial, const experiment::TrialOutcome &outcome) override;
     void caughtUp() override;
 
-    // The smallest and largest v, their mean and its standard error; "-" for what no trial has
-    // given yet.
-    void finish();
+    // The smallest and largest v, their mean and its standard error, after the point count in a
+    // sweep; "-" for what no trial has given yet.
+    void showFigures();
+    // What the point count's run leaves behind; the next begins with beginCount.
+    CountResult takeCount() { return std::move(count_); }
     // The message of the error that ended the run.
     void failure(std::string_view message);
-
-    const RunStatistics &statistics() const { return statistics_; }
 
 private:
     std::string shown(long double value) const;
@@ -50,7 +65,8 @@ private:
     TextOutput &err_;
     const ReportSettings settings_;
     Progress progress_;
-    RunStatistics statistics_;
+    std::int64_t trialsDone_ = 0;
+    CountResult count_;
     std::int64_t improvementOfTrial_ = 0; // the number of the last improvement traced in its trial
     std::int64_t tracedTrial_ = 0;
     std::string pendingOut_;

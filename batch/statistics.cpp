@@ -15,6 +15,7 @@ void RunStatistics::add(const experiment::TrialOutcome &outcome)
 {
     const double v = static_cast<double>(outcome.v);
     ++count_;
+    uncertain_ += outcome.certain ? 0 : 1;
     experiment::foldIntoExtremes(minV_, maxV_, v);
     v_.add(v, count_);
     shortest_.add(outcome.shortest, count_);

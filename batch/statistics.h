@@ -26,6 +26,8 @@ public:
     std::optional<long double> standardError() const;
     long double meanShortest() const { return shortest_.mean; }
     long double meanPairDistance() const { return pairDistance_.mean; }
+    // Trials whose path a method found without being sure that it is the search's.
+    std::int64_t uncertain() const { return uncertain_; }
 
 private:
     // A mean and the sum of squared deviations from it, updated value by value (Welford), in
@@ -38,6 +40,7 @@ private:
     };
 
     std::int64_t count_ = 0;
+    std::int64_t uncertain_ = 0;
     double minV_ = experiment::startMinV;
     double maxV_ = experiment::startMaxV;
     RunningMean v_;

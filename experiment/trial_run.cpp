@@ -29,7 +29,7 @@ long double divide(long double dividend, long double divisor)
     return quotient;
 }
 
-void checkPointCount(std::int32_t count)
+void checkPointCount(std::int64_t count)
 {
     if (count > MaxPunts) {
         throw ConvertError("El número de puntos no puede ser mayor que "
@@ -67,11 +67,14 @@ private:
 class Run
 {
 public:
-    Run(RunState &state, Window &window, TrialObserver *observer, const PathFinder &finder)
+    // Given points, if any, take the place of drawn ones.
+    Run(RunState &state, Window &window, TrialObserver *observer, const PathFinder &finder,
+        std::optional<std::span<const TPunt>> givenPoints = std::nullopt)
         : state_(state)
         , window_(window)
         , observer_(observer)
         , finder_(finder)
+        , givenPoints_(givenPoints)
     {}
 
     void trials(std::int32_t count)
@@ -90,7 +93,7 @@ private:
     bool runTrial(std::int32_t trial)
     {
         window_.setResultLabel(ResultLabel::Label17, trial);
-        makePointSet(state_, window_);
+        makePoints();
         const std::int32_t numParelles = formPairSum(state_);
         window_.setResultLabel(ResultLabel::Label8, static_cast<long double>(state_.Mida));
         state_.MidaAux = state_.Mida;
@@ -125,10 +128,23 @@ private:
         return true;
     }
 
+    void makePoints()
+    {
+        if (!givenPoints_) {
+            makePointSet(state_, window_);
+            return;
+        }
+        for (std::int32_t i = 1; i <= state_.NumPunts; ++i) {
+            state_.Punts[i] = (*givenPoints_)[static_cast<std::size_t>(i - 1)];
+            state_.Punts[i].Visitat = false;
+        }
+    }
+
     RunState &state_;
     Window &window_;
     TrialObserver *observer_;
     const PathFinder &finder_;
+    const std::optional<std::span<const TPunt>> givenPoints_;
 };
 
 // Runs `body` as a run in progress: whatever ends it, stop or error, leaves the run state idle.
@@ -170,6 +186,17 @@ void runTrials(RunState &state, Window &window)
         window.setStartButtonCaption(captionRunning);
         const std::int32_t trials = readWholeNumber(window.trialCountText());
         Run(state, window, nullptr, exhaustiveSearch()).trials(trials);
+    });
+}
+
+void runTrialOver(RunState &state, Window &window, std::span<const TPunt> points,
+                  TrialObserver *observer, const PathFinder &finder)
+{
+    asRun(state, window, [&] {
+        checkPointCount(static_cast<std::int64_t>(points.size()));
+        state.NumPunts = static_cast<std::int32_t>(points.size());
+        window.setStartButtonCaption(captionRunning);
+        Run(state, window, observer, finder, points).trials(1);
     });
 }
 

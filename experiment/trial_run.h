@@ -5,6 +5,7 @@
 #include "trial_outcome.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace experiment {
@@ -39,6 +40,11 @@ struct RunCounts
 // More than MaxPunts points fail as the field does.
 void runTrials(RunState &state, Window &window, RunCounts counts, TrialObserver *observer,
                const PathFinder &finder);
+
+// One trial, numbered 1, over the given points (Punts 1 .. points.size()) instead of drawn ones;
+// the random source is not touched. Otherwise as the run from counts.
+void runTrialOver(RunState &state, Window &window, std::span<const TPunt> points,
+                  TrialObserver *observer, const PathFinder &finder);
 
 // The point field's text as a count: a whole number of at most MaxPunts. Throws ConvertError.
 std::int32_t readPointCount(std::string_view text);

@@ -1,0 +1,39 @@
+#include "summary.h"
+
+#include "csv.h"
+
+namespace batch {
+namespace {
+
+std::string methodName(Method method)
+{
+    return method == Method::exact ? "exact" : "search";
+}
+
+std::string realIf(bool known, long double value)
+{
+    return known ? roundTrip(static_cast<double>(value)) : std::string();
+}
+
+} // namespace
+
+std::string summaryTable(std::span<const CountResult> counts, Method method)
+{
+    std::string table = "points,method,trials,min_v,max_v,mean_v,standard_error,mean_shortest,"
+                        "mean_pair_distance,uncertain\n";
+    for (const CountResult &count : counts) {
+        const RunStatistics &statistics = count.statistics;
+        const bool any = statistics.count() > 0;
+        const auto standardError = statistics.standardError();
+        table += std::to_string(count.points) + ',' + methodName(method) + ','
+                 + std::to_string(statistics.count()) + ',' + realIf(any, statistics.minV()) + ','
+                 + realIf(any, statistics.maxV()) + ',' + realIf(any, statistics.meanV()) + ','
+                 + realIf(standardError.has_value(), standardError.value_or(0)) + ','
+                 + realIf(any, statistics.meanShortest()) + ','
+                 + realIf(any, statistics.meanPairDistance()) + ','
+                 + std::to_string(statistics.uncertain()) + '\n';
+    }
+    return table;
+}
+
+} // namespace batch
