@@ -190,6 +190,26 @@ expect_status long 130
 grep -q '^Ensayo actual : 1; mejora 1; Mida: ' "$work/long.err" || fail "long: no improvement"
 expect_file long "$work/long.out" "$header"
 
+# A plot without gnuplot: a clear message and status 1, and everything else still written.
+mkdir "$work/nognuplot"
+PATH="$work/nognuplot" "$batch" --points 4,5 --trials 10 --summary "$work/nognuplot.csv" \
+    --chart "$work/nognuplot.png" --plot "$work/nognuplot.svg" >"$work/nognuplot.out" \
+    2>"$work/nognuplot.err"
+status=$?
+expect_status nognuplot 1
+[ "$(tail -n 1 "$work/nognuplot.err")" = \
+    "vornesa-batch: no se pudo dibujar $work/nognuplot.svg: falta gnuplot (paquete gnuplot-nox)" ] \
+    || fail "nognuplot: $(tail -n 1 "$work/nognuplot.err")"
+[ "$(wc -l <"$work/nognuplot.out")" -eq 21 ] || fail "nognuplot: rows missing"
+[ "$(wc -l <"$work/nognuplot.csv")" -eq 3 ] || fail "nognuplot: summary missing"
+[ -s "$work/nognuplot-4.png" ] && [ -s "$work/nognuplot-5.png" ] || fail "nognuplot: charts missing"
+[ -e "$work/nognuplot.svg" ] && fail "nognuplot: a plot was written"
+# With gnuplot, an SVG picture.
+"$batch" --points 4,5 --trials 10 --plot "$work/plot.svg" >/dev/null 2>&1
+status=$?
+expect_status plot 0
+grep -q '<svg' "$work/plot.svg" || fail "plot: no SVG"
+
 # Errors of the run: the rows of the finished trials, then the message, status 1.
 run onepoint --points 1
 expect_status onepoint 1

@@ -1,0 +1,532 @@
+#include "batch/batch_run.h"
+#include "batch/chart_image.h"
+#include "batch/csv.h"
+#include "batch/merge.h"
+#include "batch/options.h"
+#include "batch/output.h"
+#include "batch/plot.h"
+#include "batch/points_file.h"
+#include "batch/summary.h"
+
+#include "experiment/number_display.h"
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using batch::Options;
+
+namespace {
+
+struct Output
+{
+    std::string out;
+    std::string err;
+    int status;
+};
+
+Output run(const std::vector<const char *> &arguments)
+{
+    const Options options = batch::parseOptions(arguments, 3);
+    batch::StringOutput out;
+    batch::StringOutput err;
+    const std::atomic<int> noInterrupt = 0;
+    const int status = batch::runBatch(options, out, err, false, noInterrupt);
+    return {out.text(), err.text(), status};
+}
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> all;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        all.push_back(line);
+    }
+    return all;
+}
+
+std::string readFile(const std::filesystem::path &file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), {}};
+}
+
+void writeFile(const std::filesystem::path &file, const std::string &text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// A folder of its own for each test, removed afterwards.
+class StudyTest : public ::testing::Test
+{
+protected:
+    std::filesystem::path folder;
+
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path()
+                 / ("vornesa-study-" + std::to_string(::getpid()) + "-"
+                    + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string file(const std::string &name) const { return (folder / name).string(); }
+};
+
+// A sweep is the concatenation of the separate runs of its counts: each from the start of the
+// sequence, its rows after their point count, its figures with the count.
+TEST_F(StudyTest, ASweepIsItsSeparateRuns)
+{
+    const Output sweep = run({"--points", "3,5-6", "--trials", "40", "--first-trial", "7"});
+    EXPECT_EQ(sweep.status, 0);
+    std::string rows = "points," + batch::csvHeader();
+    std::string figures;
+    for (const char *points : {"3", "5", "6"}) {
+        const Output alone = run({"--points", points, "--trials", "40", "--first-trial", "7"});
+        for (const std::string &row : lines(alone.out.substr(batch::csvHeader().size()))) {
+            rows += std::string(points) + "," + row + "\n";
+        }
+        for (std::string line : lines(alone.err)) {
+            line.insert(line.find(" : "), std::string(" (") + points + " puntos)");
+            figures += line + "\n";
+        }
+    }
+    EXPECT_EQ(sweep.out, rows);
+    EXPECT_EQ(sweep.err, figures);
+}
+
+struct SweepCase
+{
+    const char *text;
+    std::vector<std::int32_t> counts;
+};
+
+TEST(SweepOption, ReadsRangesAndLists)
+{
+    const SweepCase cases[] = {
+        {"5-8", {5, 6, 7, 8}},
+        {"5,10,20,50", {5, 10, 20, 50}},
+        {"2-3,7,9-10", {2, 3, 7, 9, 10}},
+        {"100-100", {100}},
+        {"7", {}}, // a single count, read as the window reads its field
+        {"-3", {}},
+    };
+    for (const SweepCase &c : cases) {
+        EXPECT_EQ(batch::parseOptions(std::vector<const char *>{"--points", c.text}, 1).sweep,
+                  c.counts)
+            << c.text;
+    }
+    const std::pair<const char *, const char *> refused[] = {
+        {"5-", "--points: se espera un número de puntos, una serie 5-30 o una lista 5,10,20 en "
+               "'5-'"},
+        {"1-5", "--points: cada número de puntos ha de ir de 2 a 100 en '1-5'"},
+        {"5,101", "--points: cada número de puntos ha de ir de 2 a 100 en '5,101'"},
+        {"9-5", "--points: la serie 9-5 va hacia atrás en '9-5'"},
+        {"5,3-6", "--points: 5 puntos salen dos veces en '5,3-6'"},
+        {"5,,6", "--points: se espera un número de puntos, una serie 5-30 o una lista 5,10,20 en "
+                 "'5,,6'"},
+    };
+    for (const auto &[text, message] : refused) {
+        try {
+            batch::parseOptions(std::vector<const char *>{"--points", text}, 1);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const batch::UsageError &error) {
+            EXPECT_STREQ(error.what(), message);
+        }
+    }
+}
+
+struct SummaryField
+{
+    std::string name;
+    std::string value;
+};
+
+std::vector<std::vector<std::string>> csvTable(const std::string &text)
+{
+    std::vector<std::vector<std::string>> table;
+    for (const std::string &line : lines(text)) {
+        std::vector<std::string> fields;
+        std::stringstream stream(line);
+        for (std::string field; std::getline(stream, field, ',');) {
+            fields.push_back(field);
+        }
+        if (line.ends_with(',')) {
+            fields.emplace_back();
+        }
+        table.push_back(fields);
+    }
+    return table;
+}
+
+// A summary row holds the figures of its run, which the run's closing lines show, and the means
+// of its rows' shortest lengths and mean distances; a rerun writes the same file.
+TEST_F(StudyTest, ASummaryRowHoldsTheFiguresOfItsRun)
+{
+    const std::string summary = file("summary.csv");
+    const Output sweep = run({"--points", "4,7", "--trials", "60", "--summary", summary.c_str()});
+    const std::string written = readFile(summary);
+    const auto table = csvTable(written);
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0], (std::vector<std::string>{"points", "method", "trials", "min_v", "max_v",
+                                                  "mean_v", "standard_error", "mean_shortest",
+                                                  "mean_pair_distance", "uncertain"}));
+    const auto rows = csvTable(sweep.out);
+    const std::vector<std::string> figures = lines(sweep.err);
+    for (std::size_t count = 0; count < 2; ++count) {
+        const std::vector<std::string> &summaryRow = table[count + 1];
+        const std::string points = count == 0 ? "4" : "7";
+        EXPECT_EQ(summaryRow[0], points);
+        EXPECT_EQ(summaryRow[1], "search");
+        EXPECT_EQ(summaryRow[2], "60");
+        const auto shown = [&](std::size_t field) {
+            return experiment::formatReal(std::stod(summaryRow[field]), ".");
+        };
+        const std::string suffix = " (" + points + " puntos) : ";
+        EXPECT_EQ(figures[count * 4 + 0], "Min v" + suffix + shown(3));
+        EXPECT_EQ(figures[count * 4 + 1], "Max v" + suffix + shown(4));
+        EXPECT_EQ(figures[count * 4 + 2], "Media de v" + suffix + shown(5));
+        EXPECT_EQ(figures[count * 4 + 3], "Error típico de la media" + suffix + shown(6));
+        long double shortest = 0;
+        long double meanDistance = 0;
+        for (const auto &row : rows) {
+            if (row[0] == points) {
+                shortest += std::stold(row[4]);
+                meanDistance += std::stold(row[3]);
+            }
+        }
+        EXPECT_NEAR(std::stod(summaryRow[7]), static_cast<double>(shortest / 60), 1e-9);
+        EXPECT_NEAR(std::stod(summaryRow[8]), static_cast<double>(meanDistance / 60), 1e-9);
+        EXPECT_EQ(summaryRow[9], "0");
+    }
+    run({"--points", "4,7", "--trials", "60", "--summary", summary.c_str(), "--threads", "1"});
+    EXPECT_EQ(readFile(summary), written);
+}
+
+// The chart picture: white, with the lowest white pixel above row 0 of each trial's column
+// blackened, as the chart's rule has it; one file for each count of a sweep.
+TEST_F(StudyTest, TheChartPictureIsTheChartOfTheRun)
+{
+    const std::string chart = file("chart.png");
+    const Output sweep = run({"--points", "3,6", "--trials", "300", "--chart", chart.c_str(),
+                              "--chart-width", "50", "--height", "40"});
+    ASSERT_EQ(sweep.status, 0);
+    for (const char *points : {"3", "6"}) {
+        experiment::DistributionChart expected(50, 40);
+        for (const auto &row : csvTable(sweep.out)) {
+            if (row[0] == points) {
+                expected.plot(std::stoi(row[8]));
+            }
+        }
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        const std::string name = batch::chartFileForCount(chart, std::stoi(points));
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, name.c_str())) << name;
+        image.format = PNG_FORMAT_GRAY;
+        std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+        ASSERT_EQ(image.width, 50u);
+        ASSERT_EQ(image.height, 40u);
+        int black = 0;
+        for (std::int32_t y = 0; y < 40; ++y) {
+            for (std::int32_t x = 0; x < 50; ++x) {
+                const png_byte pixel = pixels[static_cast<std::size_t>(y * 50 + x)];
+                EXPECT_EQ(pixel, expected.isBlack(x, y) ? 0 : 255) << x << ", " << y;
+                black += pixel == 0 ? 1 : 0;
+            }
+        }
+        if (std::string(points) == "3") {
+            EXPECT_EQ(black, 39) << "three points give one v: its column is full at 39 trials";
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(chart)) << "a sweep names its charts by count";
+}
+
+// The mean distance between two random points of a rectangle, against a numerical integration
+// over the density of the differences of two uniform coordinates, (2 (a - x) / a^2) (2 (b - y) /
+// b^2), by the midpoint rule.
+TEST(Plot, TheMeanDistanceOfARectangleIsItsIntegral)
+{
+    EXPECT_NEAR(batch::meanDistanceInRectangle(1, 1), 0.5214054331647207, 1e-12);
+    EXPECT_NEAR(batch::meanDistanceInRectangle(3, 0), 1.0, 1e-15); // a segment: a third of it
+    for (const auto &[a, b] :
+         {std::pair{422.0, 464.0}, std::pair{1.0, 7.0}, std::pair{30.0, 2.0}}) {
+        constexpr int steps = 1500;
+        long double sum = 0;
+        for (int i = 0; i < steps; ++i) {
+            const double x = a * (i + 0.5) / steps;
+            for (int j = 0; j < steps; ++j) {
+                const double y = b * (j + 0.5) / steps;
+                sum += std::hypot(x, y) * (2 * (a - x) / (a * a)) * (2 * (b - y) / (b * b));
+            }
+        }
+        const double integral = static_cast<double>(sum * (a / steps) * (b / steps));
+        EXPECT_NEAR(batch::meanDistanceInRectangle(a, b), integral, 1e-5 * integral)
+            << a << " x " << b;
+    }
+}
+
+// The plot is made from the summary's own numbers: its data are the counts, the means of v and
+// their standard errors as the summary writes them; the law is that of the area.
+TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
+{
+    const std::string summary = file("summary.csv");
+    Options options = batch::parseOptions(
+        std::vector<const char *>{"--points", "3-6", "--trials", "25", "--summary", summary.c_str(),
+                                  "--width", "300", "--height", "100"},
+        2);
+    batch::StringOutput out;
+    batch::StringOutput err;
+    const std::atomic<int> noInterrupt = 0;
+    ASSERT_EQ(batch::runBatch(options, out, err, false, noInterrupt), 0);
+    std::vector<batch::CountResult> counts;
+    // The same figures again, from the run's rows, as the merge reads them.
+    const std::string rows = file("rows.csv");
+    writeFile(rows, out.text());
+    const batch::MergedRun merged = batch::readChunks(std::vector<std::string>{rows});
+    for (const batch::MergedCount &count : merged.counts) {
+        batch::CountResult result{count.points, {}, {0, 0}};
+        for (const batch::ChunkRow &row : count.rows) {
+            result.statistics.add(row.outcome);
+        }
+        counts.push_back(std::move(result));
+    }
+    const std::string script = batch::plotScript(counts, {300, 100}, "study.svg", ",");
+    const std::size_t start = script.find("$study << EOD\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::string data
+        = script.substr(start + 14, script.find("EOD\n", start + 14) - start - 14);
+    std::string expected;
+    for (const auto &row : csvTable(readFile(summary))) {
+        if (row[0] != "points") {
+            expected += row[0] + " " + row[5] + " " + row[6] + "\n";
+        }
+    }
+    EXPECT_EQ(data, expected);
+    EXPECT_NE(script.find("set terminal svg"), std::string::npos);
+    EXPECT_NE(script.find("law(n) = 0.7124 * sqrt(n * 300 * 100) / "
+                          + batch::roundTrip(batch::meanDistanceInRectangle(300, 100))),
+              std::string::npos);
+    EXPECT_NE(script.find("set decimalsign ','"), std::string::npos);
+    EXPECT_NE(batch::plotScript(counts, {300, 100}, "study.png", ".").find("pngcairo"),
+              std::string::npos);
+}
+
+// Chunks of one run, merged in any order, give what the one run wrote, byte for byte: its rows,
+// its figures, its summary.
+TEST_F(StudyTest, MergedChunksAreTheOneRun)
+{
+    for (const char *points : {"6", "3,5"}) {
+        const std::string wholeSummary = file("whole.csv");
+        const Output whole = run({"--points", points, "--trials", "45", "--first-trial", "11",
+                                  "--summary", wholeSummary.c_str()});
+        std::vector<std::string> chunks;
+        for (const auto &[first, trials] : {std::pair{"11", "7"}, std::pair{"18", "30"},
+                                            std::pair{"48", "1"}, std::pair{"49", "7"}}) {
+            const Output chunk
+                = run({"--points", points, "--trials", trials, "--first-trial", first});
+            chunks.push_back(file(std::string("chunk-") + first + ".csv"));
+            writeFile(chunks.back(), chunk.out);
+        }
+        std::mt19937 shuffle(7);
+        for (int order = 0; order < 3; ++order) {
+            std::shuffle(chunks.begin(), chunks.end(), shuffle);
+            const std::string mergedSummary = file("merged.csv");
+            std::vector<const char *> arguments{"--merge"};
+            for (const std::string &chunk : chunks) {
+                arguments.push_back(chunk.c_str());
+            }
+            arguments.push_back("--summary");
+            arguments.push_back(mergedSummary.c_str());
+            const Output merged = run(arguments);
+            EXPECT_EQ(merged.status, 0) << merged.err;
+            EXPECT_EQ(merged.out, whole.out) << points;
+            EXPECT_EQ(merged.err, whole.err) << points;
+            EXPECT_EQ(readFile(mergedSummary), readFile(wholeSummary)) << points;
+        }
+    }
+}
+
+// A row as the exact method writes it: no calls and no improvements.
+std::string withoutCalls(const std::string &row)
+{
+    std::vector<std::string> fields = csvTable(row).front();
+    fields[5].clear();
+    fields[6].clear();
+    std::string joined;
+    for (const std::string &field : fields) {
+        joined += (joined.empty() ? "" : ",") + field;
+    }
+    return joined;
+}
+
+struct RefusedMerge
+{
+    const char *name;
+    std::vector<std::pair<const char *, std::string>> files; // name, text
+    std::string message;
+};
+
+// Chunks that are not the pieces of one run are refused before anything is written, with the
+// file and the line, status 2.
+TEST_F(StudyTest, MergeRefusesWhatIsNotOneRun)
+{
+    const Output run7 = run({"--points", "7", "--trials", "4"});
+    const Output run8 = run({"--points", "8", "--trials", "2", "--first-trial", "5"});
+    const Output later7 = run({"--points", "7", "--trials", "2", "--first-trial", "5"});
+    const Output gap7 = run({"--points", "7", "--trials", "2", "--first-trial", "6"});
+    const Output overlap7 = run({"--points", "7", "--trials", "2", "--first-trial", "4"});
+    const Output sweep = run({"--points", "5,7", "--trials", "2", "--first-trial", "5"});
+    const std::vector<std::string> rows = lines(run7.out);
+    const std::string header = batch::csvHeader();
+    const auto with = [&](const std::string &row) { return header + row + "\n"; };
+    std::string cut = run7.out;
+    cut.pop_back();
+    std::string longer = rows[2];
+    longer.replace(longer.find(','), 1, ",0"); // a trial number "02": no row of the program's
+    const RefusedMerge cases[] = {
+        {"overlap", {{"a", run7.out}, {"b", overlap7.out}}, ":2: el ensayo 4 ya está en "},
+        {"gap", {{"a", run7.out}, {"b", gap7.out}}, ":2: faltan los ensayos 5 a 5, tras "},
+        {"point count", {{"a", run7.out}, {"b", run8.out}}, ":2: tiene 8 puntos, y "},
+        {"header", {{"a", run7.out}, {"b", sweep.out}}, ":1: no tiene la cabecera de "},
+        {"no header", {{"a", rows[1] + "\n"}}, ":1: no tiene la cabecera CSV de vornesa-batch"},
+        {"cut row", {{"a", cut}, {"b", later7.out}}, ":5: la última fila está cortada"},
+        {"fields", {{"a", with(rows[1] + ",")}}, ":2: la fila no tiene 9 campos"},
+        {"not canonical",
+         {{"a", with(longer)}},
+         ":2: la fila no es una de las que escribe vornesa-batch"},
+        {"path",
+         {{"a", with(rows[1].substr(0, rows[1].rfind(',')) + ",1-2-2-4-5-6-7")}},
+         ":2: la fila no es una de las que escribe vornesa-batch"},
+        {"method",
+         {{"a", with(rows[1])}, {"b", with(withoutCalls(rows[2]))}},
+         ":2: no es del mismo método que "},
+    };
+    for (const RefusedMerge &c : cases) {
+        std::vector<std::string> names;
+        for (const auto &[name, text] : c.files) {
+            names.push_back(file(std::string(c.name) + "-" + name + ".csv"));
+            writeFile(names.back(), text);
+        }
+        std::vector<const char *> arguments{"--merge"};
+        for (const std::string &name : names) {
+            arguments.push_back(name.c_str());
+        }
+        const Output merged = run(arguments);
+        EXPECT_EQ(merged.status, batch::wrongUsage) << c.name;
+        EXPECT_EQ(merged.out, "") << c.name;
+        EXPECT_NE(merged.err.find(c.message), std::string::npos) << c.name << ": " << merged.err;
+        EXPECT_TRUE(merged.err.starts_with("vornesa-batch: " + folder.string())) << merged.err;
+    }
+}
+
+struct PointsCase
+{
+    const char *name;
+    std::string text;
+    std::vector<std::pair<std::int32_t, std::int32_t>> points;
+};
+
+// The points of a TSPLIB file or of plain "x y" lines, in their order.
+TEST(PointsFile, ReadsTsplibAndPlainLines)
+{
+    const PointsCase cases[] = {
+        {"tsplib",
+         "NAME : tiny\nCOMMENT : three points\nTYPE : TSP\nDIMENSION : 3\n"
+         "EDGE_WEIGHT_TYPE : EUC_2D\nNODE_COORD_SECTION\n1 565.0 575.0\n2 25 185\n"
+         "3 345.0 750.0\nEOF\n",
+         {{565, 575}, {25, 185}, {345, 750}}},
+        {"tsplib, nodes in any order, no EOF",
+         "TYPE: TSP\r\nEDGE_WEIGHT_TYPE: EUC_2D\r\nNODE_COORD_SECTION\r\n2 0 32767\r\n1 7 8\r\n",
+         {{7, 8}, {0, 32767}}},
+        {"plain", "# x y\n10 20\n\n30.00 40\t\n", {{10, 20}, {30, 40}}},
+    };
+    for (const PointsCase &c : cases) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> read;
+        for (const experiment::TPunt &point : batch::parsePoints(c.text, "f.tsp")) {
+            read.emplace_back(point.X, point.Y);
+        }
+        EXPECT_EQ(read, c.points) << c.name;
+    }
+}
+
+struct BadPointsCase
+{
+    std::string text;
+    const char *message;
+};
+
+// Anything else is refused with the file, the line and the reason.
+TEST(PointsFile, RefusesWhatIsNoSetOfPoints)
+{
+    const std::string tsp = "TYPE : TSP\nEDGE_WEIGHT_TYPE : EUC_2D\nNODE_COORD_SECTION\n";
+    std::string hundredAndOne;
+    for (int i = 0; i < 101; ++i) {
+        hundredAndOne += "1 2\n";
+    }
+    const BadPointsCase cases[] = {
+        {"1 2\n3.5 4\n", "f:2: la coordenada '3.5' no es un número entero"},
+        {"1 2\n3 -4\n", "f:2: la coordenada -4 no está entre 0 y 32767"},
+        {"1 2\n32768 4\n", "f:2: la coordenada 32768 no está entre 0 y 32767"},
+        {"1 2\n3 4 5\n", "f:2: se esperaban dos coordenadas, x y"},
+        {"1 2\nx 4\n", "f:2: la coordenada 'x' no es un número entero"},
+        {"1 2\n", "f: tiene 1 punto; hacen falta de 2 a 100"},
+        {"", "f: tiene 0 puntos; hacen falta de 2 a 100"},
+        {hundredAndOne, "f:101: hay más de 100 puntos"},
+        {"TYPE : ATSP\n", "f:1: TYPE ha de ser TSP, no 'ATSP'"},
+        {"TYPE : TSP\nEDGE_WEIGHT_TYPE : GEO\n",
+         "f:2: EDGE_WEIGHT_TYPE ha de ser EUC_2D, no 'GEO'"},
+        {"TYPE : TSP\nEDGE_WEIGHT_TYPE : EUC_2D\n", "f:2: falta NODE_COORD_SECTION"},
+        {"TYPE : TSP\nNODE_COORD_SECTION\n1 2 3\n",
+         "f:2: falta EDGE_WEIGHT_TYPE: EUC_2D antes de NODE_COORD_SECTION"},
+        {tsp + "1 2 3\n1 4 5\n", "f:5: el nodo 1 sale dos veces"},
+        {tsp + "1 2 3\n3 4 5\n", "f:5: falta el nodo 2"},
+        {tsp + "1 2 3\n2 4\n", "f:5: se esperaba un nodo: número, x y"},
+        {"DIMENSION : 3\n" + tsp + "1 2 3\n2 4 5\n", "f:6: DIMENSION dice 3 puntos, pero hay 2"},
+        {"CAPACITY : 3\n" + tsp, "f:1: no se entiende 'CAPACITY'"},
+    };
+    for (const BadPointsCase &c : cases) {
+        try {
+            batch::parsePoints(c.text, "f");
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const batch::PointsFileError &error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}
+
+// A trial over the points of a file: its row as for a drawn trial, numbered 1; a file that is
+// no set of points ends the program before anything is written, with status 2.
+TEST_F(StudyTest, ATrialOverThePointsOfAFile)
+{
+    const std::string points = file("points.txt");
+    writeFile(points, "0 14\n363 93\n115 311\n134 75\n157 197\n34 220\n29 390\n");
+    const Output given = run({"--points-file", points.c_str()});
+    const Output drawn = run({"--trials", "1"});
+    EXPECT_EQ(given.status, 0);
+    EXPECT_EQ(given.out, drawn.out); // the first trial at start-up has these points
+    EXPECT_EQ(given.err, drawn.err);
+
+    writeFile(points, "0 14\n363 93.5\n");
+    const Output bad = run({"--points-file", points.c_str()});
+    EXPECT_EQ(bad.status, batch::wrongUsage);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err,
+              "vornesa-batch: " + points + ":2: la coordenada '93.5' no es un número entero\n");
+    const Output missing = run({"--points-file", file("none.tsp").c_str()});
+    EXPECT_EQ(missing.status, batch::wrongUsage);
+    EXPECT_TRUE(
+        missing.err.starts_with("vornesa-batch: " + file("none.tsp") + ": no se puede abrir: "));
+}
+
+} // namespace
