@@ -97,7 +97,10 @@ grep -qx 'Ensayo actual : 1; mejora 12; Mida: 1224.8302; Iteracions : [0-9]*; Me
 
 # Memory stays small whatever the trial and thread counts.
 if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f '%M' -o "$work/memory" "$batch" --points 9 --trials 3000 --threads 8 \
+    # In a sanitizer build, what the program holds itself, not the freed memory that the address
+    # sanitizer keeps in quarantine.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:thread_local_quarantine_size_kb=0" \
+        /usr/bin/time -f '%M' -o "$work/memory" "$batch" --points 9 --trials 3000 --threads 8 \
         >/dev/null 2>&1
     [ "$(tail -n 1 "$work/memory")" -lt 16384 ] || fail "memory: $(tail -n 1 "$work/memory") KiB"
 else
