@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include "marker.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "marker.h"
 #include "picture.h"
 
 #include "experiment/run_state.h"
