@@ -15,6 +15,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 using forms::clBlack;
 using forms::clWhite;
 using forms::Picture;
@@ -50,28 +60,178 @@ void fill(Picture &picture, TColor colour)
     }
 }
 
+// What stands in a test's folder under the name "punt.bmp".
+struct MarkerEntry
+{
+    enum Kind { nothing, file, fifo, folder, link };
+    Kind kind = nothing;
+    QByteArray content; // a file's, or that of the file a link points to in the same folder
+    QString target;     // where a link points instead, outside the folder
+};
+
+QByteArray resourceMarker()
+{
+    QFile resource(QStringLiteral(VORNESA_SOURCE_DIR "/resources/punt.bmp"));
+    resource.open(QIODevice::ReadOnly);
+    return resource.readAll();
+}
+
+// The marker with bytes after its pixels, which are no part of its bitmap, to `size` bytes.
+QByteArray resourceMarkerOfSize(qsizetype size)
+{
+    const QByteArray marker = resourceMarker();
+    return marker + QByteArray(size - marker.size(), '\0');
+}
+
+// Opens the write end of a FIFO whenever a reader waits for it after `patience`, so that a reader
+// blocked in open() fails its test instead of hanging it.
+class FifoRelease
+{
+public:
+    FifoRelease(const QString &fifo, std::chrono::milliseconds patience)
+        : fifo_(QFile::encodeName(fifo))
+        , thread_([this, patience] { releaseReaders(patience); })
+    {}
+    ~FifoRelease()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    bool releasedAReader() const { return released_; }
+
+private:
+    void releaseReaders(std::chrono::milliseconds patience)
+    {
+        std::unique_lock lock(mutex_);
+        for (auto wait = patience; !wake_.wait_for(lock, wait, [this] { return stopped_; });
+             wait = std::chrono::milliseconds(50)) {
+            // Opening the write end without waiting succeeds only while a reader has it open.
+            const int writer = ::open(fifo_.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                released_ = true;
+                ::close(writer);
+            }
+        }
+    }
+
+    QByteArray fifo_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopped_ = false;
+    std::atomic<bool> released_ = false;
+    std::thread thread_;
+};
+
 // A folder with its own "punt.bmp" (or none), made the current one while the object lives.
 class MarkerFolder
 {
 public:
-    explicit MarkerFolder(const QByteArray *content)
+    explicit MarkerFolder(const MarkerEntry &entry)
         : previous_(QDir::currentPath())
     {
-        if (content != nullptr) {
-            QFile file(folder_.filePath(u"punt.bmp"_s));
-            file.open(QIODevice::WriteOnly);
-            file.write(*content);
+        const QString marker = folder_.filePath(u"punt.bmp"_s);
+        switch (entry.kind) {
+        case MarkerEntry::nothing:
+            break;
+        case MarkerEntry::file:
+            write(marker, entry.content);
+            break;
+        case MarkerEntry::fifo:
+            ::mkfifo(QFile::encodeName(marker).constData(), 0600);
+            fifoRelease_.emplace(marker, std::chrono::seconds(5));
+            break;
+        case MarkerEntry::folder:
+            QDir(folder_.path()).mkdir(u"punt.bmp"_s);
+            break;
+        case MarkerEntry::link:
+            if (entry.target.isEmpty()) {
+                write(folder_.filePath(u"real.bmp"_s), entry.content);
+            }
+            QFile::link(entry.target.isEmpty() ? u"real.bmp"_s : entry.target, marker);
+            break;
         }
         QDir::setCurrent(folder_.path());
     }
     ~MarkerFolder() { QDir::setCurrent(previous_); }
 
+    // A reader blocked waiting for a FIFO's writer had to be let go.
+    bool releasedAReader() const { return fifoRelease_ && fifoRelease_->releasedAReader(); }
+
 private:
+    static void write(const QString &path, const QByteArray &content)
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+    }
+
     QTemporaryDir folder_;
     QString previous_;
+    std::optional<FifoRelease> fifoRelease_;
 };
 
+struct MarkerCase
+{
+    const char *name;
+    MarkerEntry entry;
+    QString message; // the loader's, or empty where the marker loads
+};
+
+std::vector<MarkerCase> markerCases()
+{
+    const QString cannotOpen = u"Cannot open file punt.bmp"_s;
+    const QString notValid = u"Bitmap image is not valid"_s;
+    const auto file = [](const QByteArray &content) {
+        return MarkerEntry{MarkerEntry::file, content, {}};
+    };
+    const auto link = [](const QString &target) {
+        return MarkerEntry{MarkerEntry::link, {}, target};
+    };
+    const QByteArray marker = resourceMarker();
+    return {
+        {"a file", file(marker), {}},
+        {"a link to a file", MarkerEntry{MarkerEntry::link, marker, {}}, {}},
+        {"at the ceiling", file(resourceMarkerOfSize(forms::maxMarkerFileSize)), {}},
+        {"missing", MarkerEntry{}, cannotOpen},
+        {"a fifo", MarkerEntry{MarkerEntry::fifo, {}, {}}, cannotOpen},
+        {"a folder", MarkerEntry{MarkerEntry::folder, {}, {}}, cannotOpen},
+        {"a link to an endless device", link(u"/dev/zero"_s), cannotOpen},
+        {"a link to an empty device", link(u"/dev/null"_s), cannotOpen},
+        {"a link to nothing", link(u"nowhere.bmp"_s), cannotOpen},
+        {"empty", file({}), notValid},
+        {"text", file("no soy un mapa de bits"), notValid},
+        {"truncated header",
+         file(QByteArray::fromHex("424d360300000000000036000000280000001000000010000000010018")),
+         notValid},
+        {"truncated pixels", file(marker.left(marker.size() - 1)), notValid},
+        {"png", file(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452")), notValid},
+        {"a byte over the ceiling", file(resourceMarkerOfSize(forms::maxMarkerFileSize + 1)),
+         notValid},
+    };
+}
+
+enum class Loads { yes, no, either };
+
+// The table of marker files, or of those that load or fail.
+void addMarkerRows(Loads loads)
+{
+    QTest::addColumn<MarkerEntry>("entry");
+    QTest::addColumn<QString>("message");
+    for (const MarkerCase &c : markerCases()) {
+        if (loads == Loads::either || c.message.isEmpty() == (loads == Loads::yes)) {
+            QTest::newRow(c.name) << c.entry << c.message;
+        }
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(MarkerEntry)
 
 class DrawingTest : public QObject
 {
@@ -349,12 +509,12 @@ private slots:
         QVERIFY(form.Image3->hasBitmap());
     }
 
+    void theMarkerComesFromTheCurrentFolder_data() { addMarkerRows(Loads::yes); }
+
     void theMarkerComesFromTheCurrentFolder()
     {
-        QFile resource(QStringLiteral(VORNESA_SOURCE_DIR "/resources/punt.bmp"));
-        QVERIFY(resource.open(QIODevice::ReadOnly));
-        const QByteArray content = resource.readAll();
-        MarkerFolder folder(&content);
+        QFETCH(MarkerEntry, entry);
+        MarkerFolder folder(entry);
         WindowHarness program;
         const forms::Marker &marker = program.form.marker();
         QVERIFY(marker.image.width >= 2 && marker.image.height >= 11);
@@ -362,39 +522,41 @@ private slots:
         QCOMPARE(marker.transparentColour, clFuchsia);
     }
 
-    // A marker file that is missing or no bitmap is reported while the window is created; the
-    // window still opens, and its empty marker draws nothing.
-    void aBadMarkerFileIsReported_data()
+    // The loader reads a regular file, also behind a link, of up to the ceiling's size. Whatever
+    // else stands under the name it can't open as a file, and it does not wait for it.
+    void theLoaderReadsOnlyRegularFilesUpToTheCeiling_data() { addMarkerRows(Loads::either); }
+
+    void theLoaderReadsOnlyRegularFilesUpToTheCeiling()
     {
-        QTest::addColumn<bool>("present");
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << false << QByteArray() << u"Cannot open file punt.bmp."_s;
-        QTest::newRow("empty") << true << QByteArray() << u"Bitmap image is not valid."_s;
-        QTest::newRow("text") << true << QByteArray("no soy un mapa de bits")
-                              << u"Bitmap image is not valid."_s;
-        QByteArray truncated = QByteArray::fromHex("424d36030000000000003600000028000000"
-                                                   "1000000010000000010018");
-        QTest::newRow("truncated header") << true << truncated << u"Bitmap image is not valid."_s;
-        QFile resource(QStringLiteral(VORNESA_SOURCE_DIR "/resources/punt.bmp"));
-        resource.open(QIODevice::ReadOnly);
-        const QByteArray whole = resource.readAll();
-        QTest::newRow("truncated pixels")
-            << true << whole.left(whole.size() - 1) << u"Bitmap image is not valid."_s;
-        QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
-        QTest::newRow("png") << true << png << u"Bitmap image is not valid."_s;
+        QFETCH(MarkerEntry, entry);
+        QFETCH(QString, message);
+        MarkerFolder folder(entry);
+        QString failure;
+        forms::Marker marker;
+        try {
+            marker = forms::loadMarker(u"punt.bmp"_s);
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        QVERIFY2(!folder.releasedAReader(), "the loader waited for a writer");
+        QCOMPARE(failure, message);
+        QCOMPARE(marker.image.width, message.isEmpty() ? 16 : 0);
     }
+
+    // A marker file that can't be loaded is reported while the window is created; the window
+    // still opens, and its empty marker draws nothing.
+    void aBadMarkerFileIsReported_data() { addMarkerRows(Loads::no); }
 
     void aBadMarkerFileIsReported()
     {
-        QFETCH(bool, present);
-        QFETCH(QByteArray, content);
+        QFETCH(MarkerEntry, entry);
         QFETCH(QString, message);
-        MarkerFolder folder(present ? &content : nullptr);
+        MarkerFolder folder(entry);
         WindowHarness program;
+        QVERIFY2(!folder.releasedAReader(), "the window waited for a writer");
         const auto reports = watcher->takeReports();
         QCOMPARE(reports.size(), std::size_t{1});
-        QCOMPARE(reports.front().text, message);
+        QCOMPARE(reports.front().text, message + u'.');
         QVERIFY(program.form.isVisible());
         QCOMPARE(program.state.MinV, 1000.0);
         QCOMPARE(program.form.marker().image.width, 0);
