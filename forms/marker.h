@@ -2,6 +2,8 @@
 
 #include "bitmap.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 namespace forms {
@@ -12,9 +14,27 @@ struct Marker
 {
     Bitmap image;
     TColor transparentColour = outsideColour;
+
+    // Calls plot(x, y, colour) for each pixel of the image, with its top-left corner at `at`, that
+    // is not of the transparent colour and lands in `area`. Only those pixels are visited: a
+    // marker that stands mostly outside the picture costs no more than what shows of it.
+    template<typename Plot>
+    void forEachVisiblePixel(QPoint at, QRect area, Plot &&plot) const
+    {
+        const QRect visible = area & QRect(at, QSize(image.width, image.height));
+        for (int y = visible.top(); y <= visible.bottom(); ++y) {
+            for (int x = visible.left(); x <= visible.right(); ++x) {
+                const TColor colour = image.pixel(x - at.x(), y - at.y());
+                if (colour != transparentColour) {
+                    plot(x, y, colour);
+                }
+            }
+        }
+    }
 };
 
-// The largest marker file read, in bytes: far more than any sensible marker takes.
+// The largest marker file read, in bytes: four times what the largest bitmap takes at 32 bits a
+// pixel, so that headers, colour profiles and gaps before the pixels still fit.
 inline constexpr qsizetype maxMarkerFileSize = 1 << 20;
 
 // Loads the point marker from a BMP file. Its transparent colour is that of its pixel (1, 10).

@@ -66,17 +66,11 @@ void Picture::rectangle(int left, int top, int right, int bottom)
 
 void Picture::draw(int x, int y, const Marker &marker)
 {
-    canvas();
-    const Bitmap &image = marker.image;
-    for (int row = 0; row < image.height; ++row) {
-        for (int column = 0; column < image.width; ++column) {
-            const TColor colour = image.pixel(column, row);
-            if (colour != marker.transparentColour) {
-                plot(x + column, y + row, colour);
-            }
-        }
-    }
-    update(x, y, image.width, image.height);
+    QImage &image = canvas();
+    marker.forEachVisiblePixel({x, y}, image.rect(), [&image](int column, int row, TColor colour) {
+        image.setPixel(column, row, toRgb(colour));
+    });
+    update(x, y, marker.image.width, marker.image.height);
 }
 
 void Picture::textOut(int x, int y, const QString &text)

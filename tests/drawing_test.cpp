@@ -1,5 +1,6 @@
 // The path picture and the distribution chart, pixel by pixel, and the point marker file.
 
+#include "bmp_writer.h"
 #include "window_harness.h"
 
 #include "experiment/trial_run.h"
@@ -74,6 +75,29 @@ QByteArray resourceMarker()
     QFile resource(QStringLiteral(VORNESA_SOURCE_DIR "/resources/punt.bmp"));
     resource.open(QIODevice::ReadOnly);
     return resource.readAll();
+}
+
+QByteArray bytesOf(const std::vector<std::byte> &file)
+{
+    return QByteArray(reinterpret_cast<const char *>(file.data()), qsizetype(file.size()));
+}
+
+// A marker of one colour, its transparent one, written as a file.
+QByteArray plainMarker(int width, int height)
+{
+    return bytesOf(writeBmp(oneColourBmp(width, height, clFuchsia)));
+}
+
+// The marker of 8192 x 8192 pixels, 8 MiB at one bit a pixel, that once took 274 MB to decode.
+QByteArray hugeMarker()
+{
+    BmpFile file{writeBmp(oneColourBmp(1, 1, clFuchsia))};
+    file.patch32(18, 8192);
+    file.patch32(22, 8192);
+    const std::size_t pixelsAt = file.bytes.size() - 4; // where the one row of 1 x 1 stood
+    file.bytes.resize(pixelsAt + 8192 / 8 * 8192);
+    file.patch32(2, std::uint32_t(file.bytes.size()));
+    return bytesOf(file.bytes);
 }
 
 // The marker with bytes after its pixels, which are no part of its bitmap, to `size` bytes.
@@ -197,6 +221,9 @@ std::vector<MarkerCase> markerCases()
         {"a file", file(marker), {}},
         {"a link to a file", MarkerEntry{MarkerEntry::link, marker, {}}, {}},
         {"at the ceiling", file(resourceMarkerOfSize(forms::maxMarkerFileSize)), {}},
+        {"as large as the ceiling",
+         file(plainMarker(forms::maxBitmapSide, forms::maxBitmapSide)),
+         {}},
         {"missing", MarkerEntry{}, cannotOpen},
         {"a fifo", MarkerEntry{MarkerEntry::fifo, {}, {}}, cannotOpen},
         {"a folder", MarkerEntry{MarkerEntry::folder, {}, {}}, cannotOpen},
@@ -212,6 +239,11 @@ std::vector<MarkerCase> markerCases()
         {"png", file(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452")), notValid},
         {"a byte over the ceiling", file(resourceMarkerOfSize(forms::maxMarkerFileSize + 1)),
          notValid},
+        {"a pixel wider than the ceiling",
+         file(plainMarker(forms::maxBitmapSide + 1, forms::maxBitmapSide)), notValid},
+        {"a pixel higher than the ceiling",
+         file(plainMarker(forms::maxBitmapSide, forms::maxBitmapSide + 1)), notValid},
+        {"8192 x 8192", file(hugeMarker()), notValid},
     };
 }
 
@@ -227,6 +259,22 @@ void addMarkerRows(Loads loads)
             QTest::newRow(c.name) << c.entry << c.message;
         }
     }
+}
+
+// A square marker whose every pixel has a colour of its own, but for a third of them, which are of
+// its transparent colour.
+forms::Marker patternedMarker(int side)
+{
+    forms::Marker marker;
+    marker.transparentColour = clFuchsia;
+    marker.image = {side, side, {}};
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            marker.image.pixels.push_back((x + y) % 3 == 0 ? clFuchsia
+                                                           : TColor(x) | TColor(y) << 8 | 0x800000);
+        }
+    }
+    return marker;
 }
 
 } // namespace
@@ -309,6 +357,50 @@ private slots:
                                       }));
         picture.draw(0, 0, forms::Marker{}); // an empty marker draws nothing
         QCOMPARE(picture.pixel(0, 0), clRed);
+    }
+
+    // A marker as large as the ceiling, wherever it stands, sets the picture's pixels that it
+    // covers and that are not of its transparent colour, each to its own pixel, and no other;
+    // drawing it costs those pixels only.
+    void aMarkerSetsExactlyItsVisiblePixels_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("over the whole picture") << QPoint(0, 0);
+        QTest::newRow("at the right edge") << QPoint(17, 5);
+        QTest::newRow("at the bottom edge") << QPoint(4, 13);
+        QTest::newRow("in the bottom right corner") << QPoint(18, 14);
+        QTest::newRow("beyond the top left corner") << QPoint(-250, -252);
+        QTest::newRow("right of the picture") << QPoint(20, 0);
+        QTest::newRow("below the picture") << QPoint(0, 16);
+        QTest::newRow("left of the picture") << QPoint(-256, 3);
+    }
+
+    void aMarkerSetsExactlyItsVisiblePixels()
+    {
+        QFETCH(QPoint, at);
+        const QRect area(0, 0, 20, 16);
+        const forms::Marker marker = patternedMarker(forms::maxBitmapSide);
+        Picture picture(nullptr);
+        picture.resize(area.size());
+        fill(picture, clRed);
+        picture.draw(at.x(), at.y(), marker);
+        int visible = 0;
+        for (int y = 0; y < area.height(); ++y) {
+            for (int x = 0; x < area.width(); ++x) {
+                const TColor own = marker.image.pixel(x - at.x(), y - at.y());
+                const bool shows = own != forms::outsideColour && own != marker.transparentColour;
+                visible += shows;
+                QCOMPARE(picture.pixel(x, y), shows ? own : clRed);
+            }
+        }
+        int plotted = 0;
+        int plottedOutside = 0;
+        marker.forEachVisiblePixel(at, area, [&](int x, int y, TColor) {
+            plotted += 1;
+            plottedOutside += !area.contains(x, y);
+        });
+        QCOMPARE(plottedOutside, 0);
+        QCOMPARE(plotted, visible);
     }
 
     // A number is written on an opaque white box as high as the font and as wide as the text.
@@ -540,7 +632,8 @@ private slots:
         }
         QVERIFY2(!folder.releasedAReader(), "the loader waited for a writer");
         QCOMPARE(failure, message);
-        QCOMPARE(marker.image.width, message.isEmpty() ? 16 : 0);
+        // Every marker that loads has its transparent colour at (1, 10); one that fails is empty.
+        QCOMPARE(marker.transparentColour, message.isEmpty() ? clFuchsia : forms::outsideColour);
     }
 
     // A marker file that can't be loaded is reported while the window is created; the window
