@@ -37,6 +37,7 @@ QImage &Picture::canvas()
         made_ = true;
         bitmap_ = QImage(size(), QImage::Format_RGB32); // 32 bits a pixel, as the screen's
         bitmap_.fill(Qt::white);
+        update(); // the window's colour gives way to white
     }
     return bitmap_;
 }
@@ -114,7 +115,9 @@ void Picture::lineTo(int x, int y)
         }
     }
     penPosition_ = at;
-    update(QRect(start, at).normalized());
+    // The pixels of both ends and all between: a reversed rectangle's normalized() would drop its
+    // ends.
+    update(QRect(start, QSize(1, 1)).united(QRect(at, QSize(1, 1))));
 }
 
 TColor Picture::pixel(int x, int y)

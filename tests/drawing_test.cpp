@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -261,6 +263,32 @@ void addMarkerRows(Loads loads)
     }
 }
 
+using Drawing = std::function<void(Picture &)>;
+
+void lineFrom(Picture &picture, QPoint from, QPoint to)
+{
+    picture.moveTo(from.x(), from.y());
+    picture.lineTo(to.x(), to.y());
+}
+
+// Gathers what a widget repaints.
+class RepaintRecorder : public QObject
+{
+public:
+    explicit RepaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
+
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            region += static_cast<QPaintEvent *>(event)->region();
+        }
+        return false;
+    }
+};
+
 // A square marker whose every pixel has a colour of its own, but for a third of them, which are of
 // its transparent colour.
 forms::Marker patternedMarker(int side)
@@ -280,6 +308,7 @@ forms::Marker patternedMarker(int side)
 } // namespace
 
 Q_DECLARE_METATYPE(MarkerEntry)
+Q_DECLARE_METATYPE(Drawing)
 
 class DrawingTest : public QObject
 {
@@ -323,19 +352,47 @@ private slots:
         QCOMPARE(picture.pixel(-1, 0), forms::outsideColour);
     }
 
+    void aRectangleIsWhiteInsideABlackFrame_data()
+    {
+        QTest::addColumn<QRect>("sides"); // left, top, right and bottom, as the call takes them
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("over the picture") << QRect(QPoint(0, 0), QPoint(6, 5))
+                                          << QStringList({
+                                                 u"######"_s,
+                                                 u"#....#"_s,
+                                                 u"#....#"_s,
+                                                 u"#....#"_s,
+                                                 u"######"_s,
+                                             });
+        QTest::newRow("inside") << QRect(QPoint(1, 1), QPoint(5, 4))
+                                << QStringList({
+                                       u"oooooo"_s,
+                                       u"o####o"_s,
+                                       u"o#..#o"_s,
+                                       u"o####o"_s,
+                                       u"oooooo"_s,
+                                   });
+        QTest::newRow("across the corner") << QRect(QPoint(3, 2), QPoint(9, 9))
+                                           << QStringList({
+                                                  u"oooooo"_s,
+                                                  u"oooooo"_s,
+                                                  u"ooo###"_s,
+                                                  u"ooo#.."_s,
+                                                  u"ooo#.."_s,
+                                              });
+        QTest::newRow("no width") << QRect(QPoint(3, 1), QPoint(3, 4))
+                                  << QStringList(5, u"oooooo"_s);
+    }
+
     void aRectangleIsWhiteInsideABlackFrame()
     {
+        QFETCH(QRect, sides);
+        QFETCH(QStringList, shown);
         Picture picture(nullptr);
         picture.resize(6, 5);
         fill(picture, clRed);
-        picture.rectangle(0, 0, 6, 5);
-        QCOMPARE(rows(picture, 6, 5), QStringList({
-                                          u"######"_s,
-                                          u"#....#"_s,
-                                          u"#....#"_s,
-                                          u"#....#"_s,
-                                          u"######"_s,
-                                      }));
+        picture.rectangle(sides.left(), sides.top(), sides.right(), sides.bottom());
+        QCOMPARE(rows(picture, 6, 5), shown);
     }
 
     // The marker's pixels of its transparent colour leave the picture as it was.
@@ -401,6 +458,76 @@ private slots:
         });
         QCOMPARE(plottedOutside, 0);
         QCOMPARE(plotted, visible);
+    }
+
+    // Whatever a drawing operation changes is marked for repainting: the screen shows every pixel
+    // that it set. A picture's first use changes all of it, from the window's colour to white.
+    void everyChangeIsMarkedForRepainting_data()
+    {
+        QTest::addColumn<bool>("used");
+        QTest::addColumn<Drawing>("drawing");
+        const forms::Marker marker = patternedMarker(8);
+        const std::pair<const char *, Drawing> drawings[] = {
+            {"a rectangle over the picture", [](Picture &p) { p.rectangle(0, 0, 40, 30); }},
+            {"a rectangle inside", [](Picture &p) { p.rectangle(5, 4, 20, 17); }},
+            {"a rectangle across the corner", [](Picture &p) { p.rectangle(30, 25, 60, 50); }},
+            {"a marker inside", [=](Picture &p) { p.draw(3, 4, marker); }},
+            {"a marker across the corner", [=](Picture &p) { p.draw(35, 26, marker); }},
+            {"a number", [](Picture &p) { p.textOut(3, 4, u"123"_s); }},
+            {"a number across the corner", [](Picture &p) { p.textOut(35, 25, u"99"_s); }},
+            {"a line down to the right",
+             [](Picture &p) {
+                 lineFrom(p, {2, 3}, {30, 20});
+             }},
+            {"a line up to the left",
+             [](Picture &p) {
+                 lineFrom(p, {30, 20}, {2, 3});
+             }},
+            {"a steep line",
+             [](Picture &p) {
+                 lineFrom(p, {20, 28}, {24, 1});
+             }},
+            {"a line from outside",
+             [](Picture &p) {
+                 lineFrom(p, {-10, 5}, {20, 25});
+             }},
+            {"a pixel", [](Picture &p) { p.setPixel(7, 9, clBlack); }},
+            {"a pixel read", [](Picture &p) { p.pixel(7, 9); }},
+        };
+        for (const bool used : {true, false}) {
+            for (const auto &[name, drawing] : drawings) {
+                const QString row = QLatin1String(name) + (used ? u""_s : u", first use"_s);
+                QTest::newRow(qPrintable(row)) << used << drawing;
+            }
+        }
+    }
+
+    void everyChangeIsMarkedForRepainting()
+    {
+        QFETCH(bool, used);
+        QFETCH(Drawing, drawing);
+        Picture picture(nullptr);
+        picture.setFont(forms::msSansSerif(8));
+        picture.resize(40, 30);
+        picture.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picture));
+        if (used) {
+            fill(picture, clRed); // so that white counts as a change
+        }
+        QApplication::processEvents();
+        const QImage before = picture.hasBitmap() ? picture.bitmap() : QImage();
+        RepaintRecorder repainted(&picture);
+        drawing(picture);
+        QApplication::processEvents();
+        const QImage &after = picture.bitmap();
+        int missed = 0;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                const bool changed = before.isNull() || before.pixel(x, y) != after.pixel(x, y);
+                missed += changed && !repainted.region.contains(QPoint(x, y));
+            }
+        }
+        QCOMPARE(missed, 0);
     }
 
     // A number is written on an opaque white box as high as the font and as wide as the text.
