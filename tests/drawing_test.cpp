@@ -2,9 +2,9 @@
 
 #include "bmp_writer.h"
 #include "window_harness.h"
+#include "window_test.h"
 
 #include "experiment/trial_run.h"
-#include "forms/application.h"
 #include "forms/controls.h"
 #include "forms/marker.h"
 #include "forms/picture.h"
@@ -310,13 +310,11 @@ forms::Marker patternedMarker(int side)
 Q_DECLARE_METATYPE(MarkerEntry)
 Q_DECLARE_METATYPE(Drawing)
 
-class DrawingTest : public QObject
+class DrawingTest : public WindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ModalWatcher> watcher;
-
     // Puts the points into the state as the closed path 1, 2, ... n.
     static void setPath(experiment::RunState &state, const std::vector<QPoint> &points)
     {
@@ -328,14 +326,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { forms::prepareApplication(*qApp); }
-    void init() { watcher = std::make_unique<ModalWatcher>(); }
-    void cleanup()
-    {
-        QVERIFY2(watcher->reports.empty(), "an unexpected error report appeared");
-        QVERIFY2(watcher->unexpectedDialogs.empty(), "an unexpected dialog appeared");
-    }
-
     // The bitmap comes with the first use, at the control's size then, white, and keeps it.
     void aPictureKeepsTheSizeOfItsFirstUse()
     {

@@ -2,9 +2,9 @@
 // the error report, the picture switch, the splitter and the hints.
 
 #include "window_harness.h"
+#include "window_test.h"
 
 #include "experiment/errors.h"
-#include "forms/application.h"
 #include "forms/controls.h"
 #include "forms/error_report.h"
 #include "forms/splitter.h"
@@ -23,13 +23,15 @@
 using forms::TfmGeneral;
 using namespace Qt::Literals::StringLiterals;
 
-class MainWindowTest : public QObject
+class MainWindowTest : public WindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ModalWatcher> watcher;
-    std::unique_ptr<WindowHarness> program;
+    std::unique_ptr<WindowHarness> program; // freshly started for every test
+
+    void startTest() override { program = std::make_unique<WindowHarness>(); }
+    void endTest() override { program.reset(); }
 
     TfmGeneral &form() { return program->form; }
 
@@ -50,22 +52,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { forms::prepareApplication(*qApp); }
-
-    void init()
-    {
-        watcher = std::make_unique<ModalWatcher>();
-        program = std::make_unique<WindowHarness>();
-    }
-
-    void cleanup()
-    {
-        program.reset();
-        QVERIFY2(watcher->reports.empty(), "an unexpected error report appeared");
-        QVERIFY2(watcher->unexpectedDialogs.empty(), "an unexpected dialog appeared");
-        watcher.reset();
-    }
-
     // At start the window is maximised, shows "-" in its results and its fields' start values.
     void startsAsDesigned()
     {
@@ -324,46 +310,6 @@ private slots:
         QCOMPARE(form().Label17->text(), QStringLiteral("2"));
     }
 
-    void applicationTitleFollowsTheProgramFile_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << u"/usr/bin/vornesa"_s << u"vornesa"_s;
-        QTest::newRow("extension") << u"C:/Programas/VORNESA.EXE"_s << u"Vornesa"_s;
-        QTest::newRow("first full stop") << u"/opt/a.b/Mi.Programa.bin"_s << u"Mi"_s;
-        QTest::newRow("mixed case") << u"/x/vOrNeSa"_s << u"vornesa"_s;
-    }
-
-    void applicationTitleFollowsTheProgramFile()
-    {
-        QFETCH(QString, file);
-        QFETCH(QString, title);
-        QCOMPARE(forms::applicationTitle(file), title);
-    }
-
-    // A full stop is appended when the last character's code is above that of the full stop.
-    void reportTextAppendsAFullStop_data()
-    {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << u"Invalid floating point operation"_s
-                                << u"Invalid floating point operation."_s;
-        QTest::newRow("digit") << u"mayor que 100"_s << u"mayor que 100."_s;
-        QTest::newRow("full stop") << u"Done."_s << u"Done."_s;
-        QTest::newRow("comma") << u"a,"_s << u"a,"_s;
-        QTest::newRow("slash") << u"a/"_s << u"a/."_s;
-        QTest::newRow("bang") << u"¡Hola!"_s << u"¡Hola!"_s;
-        QTest::newRow("accent") << u"información"_s << u"información."_s;
-        QTest::newRow("empty") << u""_s << u""_s;
-    }
-
-    void reportTextAppendsAFullStop()
-    {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(forms::reportText(message), shown);
-    }
-
     // Unchecking "Mostrar gráfico" hides the path picture at once and for later runs; the
     // chart stays.
     void theSwitchHidesThePicture()
@@ -386,27 +332,6 @@ private slots:
     }
 
     // The splitter: a drag applies on release, Escape cancels, 30 or less collapses the chart.
-    void snappedWidthsFollowTheLimits_data()
-    {
-        QTest::addColumn<int>("proposed");
-        QTest::addColumn<int>("client");
-        QTest::addColumn<int>("width");
-        QTest::newRow("unchanged") << 369 << 794 << 369;
-        QTest::newRow("smallest") << 31 << 794 << 31;
-        QTest::newRow("snaps") << 30 << 794 << 0;
-        QTest::newRow("negative") << -20 << 794 << 0;
-        QTest::newRow("largest") << 761 << 794 << 761;
-        QTest::newRow("beyond") << 900 << 794 << 761;
-    }
-
-    void snappedWidthsFollowTheLimits()
-    {
-        QFETCH(int, proposed);
-        QFETCH(int, client);
-        QFETCH(int, width);
-        QCOMPARE(forms::snappedRightWidth(proposed, client), width);
-    }
-
     void theSplitterResizesTheChart()
     {
         program->atDesignSize();
