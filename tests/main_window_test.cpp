@@ -21,6 +21,8 @@
 #include <stdexcept>
 
 using forms::TfmGeneral;
+
+Q_DECLARE_METATYPE(experiment::ResultLabel)
 using namespace Qt::Literals::StringLiterals;
 
 class MainWindowTest : public WindowTest
@@ -123,6 +125,65 @@ private slots:
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->parentWidget(), form().Panel1);
         QCOMPARE(widget->geometry(), geometry);
+    }
+
+    // The window's controls, named after their design names, in the order of their creation: the
+    // order in which they stack and in which the panel lists them.
+    void controlsAreCreatedInTheDesignOrder_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QStringList>("children");
+        QTest::newRow("the window")
+            << QString() << QStringList({u"Image1"_s, u"Image3"_s, u"Splitter1"_s, u"Panel1"_s});
+        QTest::newRow("the panel") << u"Panel1"_s
+                                   << (u"BitBtn1 cbLento cbGrafic Label18 men Label16 Label17 "
+                                       u"BitBtn2 Label3 Label4 Label19 Label20 Label21 Label5 "
+                                       u"Label6 Label1 Label2 Label22 menp Label7 Label8 Label11 "
+                                       u"Label10 Label9 Shape1 Label12 Label13 Label14 Label15 "
+                                       u"Image2"_s)
+                                          .split(u' ');
+    }
+
+    void controlsAreCreatedInTheDesignOrder()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QStringList, children);
+        QWidget *widget = parent.isEmpty() ? &form() : form().findChild<QWidget *>(parent);
+        QStringList names;
+        for (const QWidget *child :
+             widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            names << child->objectName();
+        }
+        QCOMPARE(names, children);
+    }
+
+    // Each result label of the experiment writes the caption of the control of its name.
+    void resultLabelsWriteTheirControls_data()
+    {
+        using experiment::ResultLabel;
+        QTest::addColumn<ResultLabel>("label");
+        QTest::addColumn<QString>("control");
+        const std::pair<ResultLabel, const char *> labels[] = {
+            {ResultLabel::Label2, "Label2"},   {ResultLabel::Label4, "Label4"},
+            {ResultLabel::Label6, "Label6"},   {ResultLabel::Label8, "Label8"},
+            {ResultLabel::Label9, "Label9"},   {ResultLabel::Label11, "Label11"},
+            {ResultLabel::Label13, "Label13"}, {ResultLabel::Label15, "Label15"},
+            {ResultLabel::Label17, "Label17"},
+        };
+        for (const auto &[label, control] : labels) {
+            QTest::newRow(control) << label << QString::fromLatin1(control);
+        }
+    }
+
+    void resultLabelsWriteTheirControls()
+    {
+        QFETCH(experiment::ResultLabel, label);
+        QFETCH(QString, control);
+        const QList<QLabel *> labels = form().Panel1->findChildren<QLabel *>();
+        form().setResultLabel(label, std::int32_t{4711});
+        for (const QLabel *other : labels) {
+            QCOMPARE(other->text() == u"4711"_s, other->objectName() == control);
+        }
     }
 
     // No visible text of the panel overlaps another control; only the frame Shape1 surrounds
