@@ -33,8 +33,8 @@ struct Marker
     }
 };
 
-// The largest marker file read, in bytes: four times what the largest bitmap takes at 32 bits a
-// pixel, so that headers, colour profiles and gaps before the pixels still fit.
+// The largest marker file read, in bytes: four times the pixels of a bitmap of maxBitmapSide x
+// maxBitmapSide at 32 bits a pixel, so that headers, colour profiles and gaps still fit.
 inline constexpr qsizetype maxMarkerFileSize = 1 << 20;
 
 // Loads the point marker from a BMP file. Its transparent colour is that of its pixel (1, 10).

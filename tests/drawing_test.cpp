@@ -90,7 +90,7 @@ QByteArray plainMarker(int width, int height)
     return bytesOf(writeBmp(oneColourBmp(width, height, clFuchsia)));
 }
 
-// The marker of 8192 x 8192 pixels, 8 MiB at one bit a pixel, that once took 274 MB to decode.
+// A valid marker of 8192 x 8192 pixels at one bit a pixel: 8 MiB of file, 256 MiB decoded.
 QByteArray hugeMarker()
 {
     BmpFile file{writeBmp(oneColourBmp(1, 1, clFuchsia))};
