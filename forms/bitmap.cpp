@@ -9,8 +9,6 @@ namespace {
 constexpr std::size_t fileHeaderSize = 14;
 constexpr std::size_t coreHeaderSize = 12;
 constexpr std::size_t infoHeaderSize = 40;
-constexpr std::int64_t maxSide = 32768;
-constexpr std::int64_t maxPixels = std::int64_t{1} << 26;
 
 enum Compression : std::uint32_t { uncompressed = 0, bitFields = 3 };
 
@@ -158,8 +156,7 @@ void checkHeader(const Header &header)
         throw BitmapError();
     }
     const std::int64_t rows = header.height < 0 ? -header.height : header.height;
-    if (header.width <= 0 || rows == 0 || header.width > maxSide || rows > maxSide
-        || header.width * rows > maxPixels) {
+    if (header.width <= 0 || rows == 0 || header.width > maxBitmapSide || rows > maxBitmapSide) {
         throw BitmapError();
     }
 }

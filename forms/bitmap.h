@@ -29,6 +29,10 @@ struct Bitmap
     }
 };
 
+// The widest and highest bitmap read: it is the point marker, drawn at every point of every
+// improvement, and a larger one is no sensible marker.
+inline constexpr int maxBitmapSide = 256;
+
 class BitmapError : public std::runtime_error
 {
 public:
@@ -36,8 +40,9 @@ public:
 };
 
 // Decodes a Windows BMP file: the core (12-byte) and the info headers up to version 5, 1, 4, 8,
-// 16, 24 and 32 bits a pixel, uncompressed or with bit fields. Anything else, and any file that is
-// short of what its headers promise, throws BitmapError ("Bitmap image is not valid").
+// 16, 24 and 32 bits a pixel, uncompressed or with bit fields, at most maxBitmapSide pixels wide
+// and high. Anything else, and any file that is short of what its headers promise, throws
+// BitmapError ("Bitmap image is not valid"), a bitmap too large before any pixel is read.
 Bitmap decodeBmp(std::span<const std::byte> file);
 
 } // namespace forms

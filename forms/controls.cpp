@@ -63,19 +63,11 @@ int DesignScale::operator()(int designPixels) const
     return (designPixels * textHeight_ + designTextHeight / 2) / designTextHeight;
 }
 
-QRect DesignScale::rect(int left, int top, int width, int height) const
+QRect DesignScale::operator()(QRect design) const
 {
-    return QRect((*this)(left), (*this)(top), (*this)(width), (*this)(height));
+    return QRect((*this)(design.left()), (*this)(design.top()), (*this)(design.width()),
+                 (*this)(design.height()));
 }
-
-namespace {
-
-QRect scaled(const DesignScale &scale, QRect design)
-{
-    return scale.rect(design.left(), design.top(), design.width(), design.height());
-}
-
-} // namespace
 
 void setHint(QWidget *control, const QString &hint)
 {
@@ -87,7 +79,7 @@ QPushButton *makeButton(QWidget *parent, const DesignScale &scale, QRect design,
                         const QString &caption, const QString &hint)
 {
     auto *button = new QPushButton(caption, parent);
-    button->setGeometry(scaled(scale, design));
+    button->setGeometry(scale(design));
     setHint(button, hint);
     return button;
 }
@@ -96,7 +88,7 @@ QCheckBox *makeCheckBox(QWidget *parent, const DesignScale &scale, QRect design,
                         const QString &caption, const QString &hint)
 {
     auto *box = new QCheckBox(caption, parent);
-    box->setGeometry(scaled(scale, design));
+    box->setGeometry(scale(design));
     box->setChecked(true);
     setHint(box, hint);
     return box;
@@ -106,7 +98,7 @@ QLineEdit *makeDigitField(QWidget *parent, const DesignScale &scale, QRect desig
                           const QString &text)
 {
     auto *field = new QLineEdit(parent);
-    field->setGeometry(scaled(scale, design));
+    field->setGeometry(scale(design));
     // "0" takes a digit or nothing at its position; "_" shows an empty position.
     field->setInputMask(QString(digits, u'0') + QStringLiteral(";_"));
     field->setText(text);

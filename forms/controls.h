@@ -25,7 +25,7 @@ public:
     explicit DesignScale(const QFont &font);
 
     int operator()(int designPixels) const;
-    QRect rect(int left, int top, int width, int height) const;
+    QRect operator()(QRect design) const;
 
 private:
     int textHeight_;

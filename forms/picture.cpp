@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include "marker.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -35,6 +37,7 @@ QImage &Picture::canvas()
         made_ = true;
         bitmap_ = QImage(size(), QImage::Format_RGB32); // 32 bits a pixel, as the screen's
         bitmap_.fill(Qt::white);
+        update(); // the window's colour gives way to white
     }
     return bitmap_;
 }
@@ -64,17 +67,11 @@ void Picture::rectangle(int left, int top, int right, int bottom)
 
 void Picture::draw(int x, int y, const Marker &marker)
 {
-    canvas();
-    const Bitmap &image = marker.image;
-    for (int row = 0; row < image.height; ++row) {
-        for (int column = 0; column < image.width; ++column) {
-            const TColor colour = image.pixel(column, row);
-            if (colour != marker.transparentColour) {
-                plot(x + column, y + row, colour);
-            }
-        }
-    }
-    update(x, y, image.width, image.height);
+    QImage &image = canvas();
+    marker.forEachVisiblePixel({x, y}, image.rect(), [&image](int column, int row, TColor colour) {
+        image.setPixel(column, row, toRgb(colour));
+    });
+    update(x, y, marker.image.width, marker.image.height);
 }
 
 void Picture::textOut(int x, int y, const QString &text)
@@ -118,7 +115,9 @@ void Picture::lineTo(int x, int y)
         }
     }
     penPosition_ = at;
-    update(QRect(start, at).normalized());
+    // The pixels of both ends and all between: a reversed rectangle's normalized() would drop its
+    // ends.
+    update(QRect(start, QSize(1, 1)).united(QRect(at, QSize(1, 1))));
 }
 
 TColor Picture::pixel(int x, int y)

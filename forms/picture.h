@@ -8,13 +8,7 @@
 
 namespace forms {
 
-// The point marker: an image drawn so that its pixels of the transparent colour leave the picture
-// as it was. Empty, it draws nothing.
-struct Marker
-{
-    Bitmap image;
-    TColor transparentColour = outsideColour;
-};
+struct Marker;
 
 // A picture control and its canvas. The first time anything is drawn on it or read from it, it
 // receives a bitmap of its size at that moment, white all over, and keeps that bitmap and its size

@@ -2,8 +2,8 @@
 
 #include <QPixmap>
 
-#include "resources/vornesa-16.xpm"
-#include "resources/vornesa-32.xpm"
+#include "vornesa-16.xpm"
+#include "vornesa-32.xpm"
 
 namespace forms {
 

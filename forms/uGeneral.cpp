@@ -45,6 +45,49 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The makers of the controls that controls.h has no maker for, at their design places.
+Picture *makePicture(QWidget *parent, const DesignScale &, const QString &hint)
+{
+    auto *picture = new Picture(parent);
+    setHint(picture, hint);
+    return picture;
+}
+
+QFrame *makePanel(QWidget *parent, const DesignScale &)
+{
+    auto *panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return panel;
+}
+
+// A one-pixel black outline; its hint is switched off.
+QFrame *makeShape(QWidget *parent, const DesignScale &scale, QRect design)
+{
+    auto *shape = new QFrame(parent);
+    shape->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shape->setGeometry(scale(design));
+    shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return shape;
+}
+
+// The program icon, at its own size.
+QLabel *makeIcon(QWidget *parent, const DesignScale &scale, QPoint design)
+{
+    auto *icon = new QLabel(parent);
+    icon->setPixmap(programIcon().pixmap(32, 32));
+    icon->setGeometry(scale(design.x()), scale(design.y()), 32, 32);
+    return icon;
+}
+
+// A label that is never shown: the run and the search still write its captions.
+QLabel *makeHiddenLabel(QWidget *parent, const DesignScale &scale, QPoint design,
+                        const QString &caption)
+{
+    QLabel *label = makeLabel(parent, scale, design, caption);
+    label->hide();
+    return label;
+}
+
 // Binds a control's signal to a handler of the form; whatever error escapes the handler goes to
 // the error report.
 template<typename Control, typename Signal>
@@ -64,7 +107,6 @@ TfmGeneral::TfmGeneral(experiment::RunState &state, TfmSobre &about)
     setWindowIcon(programIcon());
     setFont(msSansSerif(8));
     createControls();
-    nameControls();
     bindHandlers();
     decimalSeparator_ = platform::userDecimalSeparator();
 
@@ -81,93 +123,23 @@ TfmGeneral::TfmGeneral(experiment::RunState &state, TfmSobre &about)
 void TfmGeneral::createControls()
 {
     const DesignScale scale(font());
-    Image1 = new Picture(this);
-    setHint(Image1, QStringLiteral("Muestra el mejor camino encontrado hasta el momento"));
-    Image3 = new Picture(this);
-    setHint(Image3, QStringLiteral("Muestra la distribución de v"));
     chartWidth_ = scale(designChartWidth);
-    Splitter1 = new Splitter(
-        this, [this] { return chartWidth_; }, [this](int width) { setChartWidth(width); });
-    Panel1 = new QFrame(this);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    createPanelControls();
-}
-
-void TfmGeneral::createPanelControls()
-{
-    const DesignScale scale(font());
-    QWidget *panel = Panel1;
-    BitBtn1 = makeButton(panel, scale, {8, 8, 75, 25}, fromUtf8(experiment::captionIdle),
-                         QStringLiteral("Empezar los ensayos"));
-    cbLento = makeCheckBox(panel, scale, {114, 8, 79, 17}, QStringLiteral("Lento"),
-                           QStringLiteral("Pausar cada vez que encuentra un camino mejor"));
-    cbGrafic = makeCheckBox(panel, scale, {196, 8, 97, 17}, QStringLiteral("Mostrar gráfico"),
-                            QStringLiteral("Con el gráfico oculto, es mucho más rápido"));
-    Label18 = makeLabel(panel, scale, {114, 40}, QStringLiteral("Número de ensayos :"));
-    men = makeDigitField(panel, scale, {218, 32, 65, 21}, 7, QStringLiteral("100"));
-    Label16 = makeLabel(panel, scale, {115, 65}, QStringLiteral("Ensayo actual :"));
-    Label17 = makeLabel(panel, scale, {218, 64}, QStringLiteral("-"));
-    BitBtn2 = makeButton(panel, scale, {8, 48, 99, 25}, QStringLiteral("Sobre el programa"), {});
-    Label3 = makeLabel(panel, scale, {312, 8}, QStringLiteral("Mejor camino :"));
-    Label4 = makeLabel(panel, scale, {400, 8}, QStringLiteral("-"));
-    Label19 = makeLabel(panel, scale, {312, 29},
-                        QStringLiteral("Este programa busca la relación entre la media de"), clRed);
-    Label20 = makeLabel(
-        panel, scale, {312, 45},
-        QStringLiteral("distrancias entre puntos y la distancia más corta/num. de puntos."), clRed);
-    Label21
-        = makeLabel(panel, scale, {312, 61}, QStringLiteral("(v = número de veces mayor)"), clRed);
-    Label5 = makeLabel(panel, scale, {416, 32}, QStringLiteral("Iteracions :"));
-    Label6 = makeLabel(panel, scale, {472, 32}, QStringLiteral("-"));
-    Label1 = makeLabel(panel, scale, {416, 48}, QStringLiteral("Mida: "));
-    Label2 = makeLabel(panel, scale, {472, 48}, QStringLiteral("Label2"));
-    Label22 = makeLabel(panel, scale, {536, 67}, QStringLiteral("Número de puntos :"));
-    menp = makeDigitField(panel, scale, {640, 58, 25, 21}, 3, QStringLiteral("7"));
-    Label7 = makeLabel(panel, scale, {584, 40}, QStringLiteral("Mida aux :"));
-    Label8 = makeLabel(panel, scale, {665, 40}, QStringLiteral("-"));
-    Label11 = makeLabel(panel, scale, {725, 40}, QStringLiteral("-"));
-    Label10 = makeLabel(panel, scale, {584, 56}, QStringLiteral("Mida aux / mida:"));
-    Label9 = makeLabel(panel, scale, {665, 56}, QStringLiteral("-"));
-    Shape1 = new QFrame(panel);
-    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Shape1->setGeometry(scale.rect(654, 2, 99, 41));
-    Shape1->setAttribute(Qt::WA_TransparentForMouseEvents); // its hint is switched off
-    Label12 = makeLabel(panel, scale, {664, 9}, QStringLiteral("Min v :"), clGreen);
-    Label13 = makeLabel(panel, scale, {710, 9}, QStringLiteral("-"), clGreen);
-    Label14 = makeLabel(panel, scale, {664, 25}, QStringLiteral("Max v :"), clGreen);
-    Label15 = makeLabel(panel, scale, {710, 25}, QStringLiteral("-"), clGreen);
-    Image2 = new QLabel(panel);
-    Image2->setPixmap(programIcon().pixmap(32, 32));
-    Image2->setGeometry(scale(696), scale(48), 32, 32);
-
-    // The hidden labels still receive their captions.
-    for (QLabel *hidden :
-         {Label5, Label6, Label1, Label2, Label7, Label8, Label11, Label10, Label9}) {
-        hidden->hide();
-    }
+    const auto makeSplitter = [this](QWidget *parent, const DesignScale &) {
+        return new Splitter(
+            parent, [this] { return chartWidth_; }, [this](int width) { setChartWidth(width); });
+    };
+#define TFMGENERAL_MAKE_CONTROL(Class, name, parent, make, ...)                                    \
+    name = make(parent, scale __VA_OPT__(, ) __VA_ARGS__);                                         \
+    name->setObjectName(QStringLiteral(#name));
+#define TFMGENERAL_MAKE_RESULT_LABEL(name, ...) TFMGENERAL_MAKE_CONTROL(QLabel, name, __VA_ARGS__)
+    TFMGENERAL_CONTROLS(TFMGENERAL_MAKE_CONTROL, TFMGENERAL_MAKE_RESULT_LABEL)
+#undef TFMGENERAL_MAKE_CONTROL
+#undef TFMGENERAL_MAKE_RESULT_LABEL
     setTabOrder(BitBtn1, cbLento);
     setTabOrder(cbLento, men);
     setTabOrder(men, cbGrafic);
     setTabOrder(cbGrafic, menp);
     setTabOrder(menp, BitBtn2);
-}
-
-void TfmGeneral::nameControls()
-{
-    const std::pair<QWidget *, const char *> names[] = {
-        {Image1, "Image1"},   {Image3, "Image3"},   {Panel1, "Panel1"},       {Label1, "Label1"},
-        {Label2, "Label2"},   {Label3, "Label3"},   {Image2, "Image2"},       {Label4, "Label4"},
-        {Label5, "Label5"},   {Label6, "Label6"},   {Label7, "Label7"},       {Label8, "Label8"},
-        {Label9, "Label9"},   {Label10, "Label10"}, {Label11, "Label11"},     {Label12, "Label12"},
-        {Label13, "Label13"}, {Label14, "Label14"}, {Label15, "Label15"},     {Label16, "Label16"},
-        {Label17, "Label17"}, {BitBtn1, "BitBtn1"}, {Splitter1, "Splitter1"}, {cbLento, "cbLento"},
-        {Label18, "Label18"}, {men, "men"},         {cbGrafic, "cbGrafic"},   {Label19, "Label19"},
-        {Label20, "Label20"}, {Label21, "Label21"}, {Label22, "Label22"},     {menp, "menp"},
-        {Shape1, "Shape1"},   {BitBtn2, "BitBtn2"},
-    };
-    for (const auto &[control, name] : names) {
-        control->setObjectName(QLatin1String(name));
-    }
 }
 
 void TfmGeneral::bindHandlers()
@@ -304,26 +276,16 @@ void TfmGeneral::setStartButtonCaption(std::string_view caption)
 
 QLabel *TfmGeneral::resultLabel(ResultLabel label) const
 {
+    // A case for each result label of the table: -Wswitch makes one that it lacks an error.
+#define TFMGENERAL_NO_CASE(...)
+#define TFMGENERAL_CASE(name, ...)                                                                 \
+    case ResultLabel::name:                                                                        \
+        return name;
     switch (label) {
-    case ResultLabel::Label2:
-        return Label2;
-    case ResultLabel::Label4:
-        return Label4;
-    case ResultLabel::Label6:
-        return Label6;
-    case ResultLabel::Label8:
-        return Label8;
-    case ResultLabel::Label9:
-        return Label9;
-    case ResultLabel::Label11:
-        return Label11;
-    case ResultLabel::Label13:
-        return Label13;
-    case ResultLabel::Label15:
-        return Label15;
-    case ResultLabel::Label17:
-        return Label17;
+        TFMGENERAL_CONTROLS(TFMGENERAL_NO_CASE, TFMGENERAL_CASE)
     }
+#undef TFMGENERAL_NO_CASE
+#undef TFMGENERAL_CASE
     return nullptr;
 }
 

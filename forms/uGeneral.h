@@ -1,6 +1,8 @@
 #pragma once
 
+#include "marker.h"
 #include "picture.h"
+#include "uGeneral_controls.h"
 
 #include "experiment/run_state.h"
 #include "experiment/window.h"
@@ -29,41 +31,12 @@ public:
     // `state` is the run state for the program's lifetime; `about` is the About dialog.
     TfmGeneral(experiment::RunState &state, TfmSobre &about);
 
-    // The controls, by their design names.
-    Picture *Image1 = nullptr;
-    Picture *Image3 = nullptr;
-    QFrame *Panel1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Image2 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLabel *Label6 = nullptr;
-    QLabel *Label7 = nullptr;
-    QLabel *Label8 = nullptr;
-    QLabel *Label9 = nullptr;
-    QLabel *Label10 = nullptr;
-    QLabel *Label11 = nullptr;
-    QLabel *Label12 = nullptr;
-    QLabel *Label13 = nullptr;
-    QLabel *Label14 = nullptr;
-    QLabel *Label15 = nullptr;
-    QLabel *Label16 = nullptr;
-    QLabel *Label17 = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    Splitter *Splitter1 = nullptr;
-    QCheckBox *cbLento = nullptr;
-    QLabel *Label18 = nullptr;
-    QLineEdit *men = nullptr;
-    QCheckBox *cbGrafic = nullptr;
-    QLabel *Label19 = nullptr;
-    QLabel *Label20 = nullptr;
-    QLabel *Label21 = nullptr;
-    QLabel *Label22 = nullptr;
-    QLineEdit *menp = nullptr;
-    QFrame *Shape1 = nullptr;
-    QPushButton *BitBtn2 = nullptr;
+    // The controls, by their design names, as uGeneral_controls.h lists them.
+#define TFMGENERAL_DECLARE_CONTROL(Class, name, ...) Class *name = nullptr;
+#define TFMGENERAL_DECLARE_RESULT_LABEL(name, ...) QLabel *name = nullptr;
+    TFMGENERAL_CONTROLS(TFMGENERAL_DECLARE_CONTROL, TFMGENERAL_DECLARE_RESULT_LABEL)
+#undef TFMGENERAL_DECLARE_CONTROL
+#undef TFMGENERAL_DECLARE_RESULT_LABEL
 
     // The handlers.
     void BitBtn1Click();
@@ -89,8 +62,14 @@ public:
     void plotChartPixel(std::int32_t column) override;
     void pause(std::int32_t milliseconds) override;
 
-    const std::string &decimalSeparator() const { return decimalSeparator_; }
-    const Marker &marker() const { return BmpPunt; }
+    const std::string &decimalSeparator() const
+    {
+        return decimalSeparator_;
+    }
+    const Marker &marker() const
+    {
+        return BmpPunt;
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -99,8 +78,6 @@ protected:
 
 private:
     void createControls();
-    void createPanelControls();
-    void nameControls();
     void bindHandlers();
     void layOut();
     void setChartWidth(int width);

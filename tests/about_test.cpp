@@ -1,8 +1,8 @@
 // The About dialog, its links and the program icon.
 
 #include "window_harness.h"
+#include "window_test.h"
 
-#include "forms/application.h"
 #include "forms/program_icon.h"
 
 #include <QCheckBox>
@@ -30,22 +30,11 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
-class AboutTest : public QObject
+class AboutTest : public WindowTest
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<ModalWatcher> watcher;
-
 private slots:
-    void initTestCase() { forms::prepareApplication(*qApp); }
-    void init() { watcher = std::make_unique<ModalWatcher>(); }
-    void cleanup()
-    {
-        QVERIFY2(watcher->reports.empty(), "an unexpected error report appeared");
-        QVERIFY2(watcher->unexpectedDialogs.empty(), "an unexpected dialog appeared");
-    }
-
     void showsTheProgramAndItsAuthor()
     {
         TfmSobre about;

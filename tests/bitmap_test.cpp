@@ -1,3 +1,5 @@
+#include "bmp_writer.h"
+
 #include "forms/bitmap.h"
 
 #include <gtest/gtest.h>
@@ -14,112 +16,6 @@ using forms::TColor;
 
 namespace {
 
-// Writes BMP files field by field, so that each test states the variant it means.
-struct BmpFile
-{
-    std::vector<std::byte> bytes;
-
-    void u8(unsigned value) { bytes.push_back(std::byte(value & 0xFF)); }
-    void u16(unsigned value)
-    {
-        u8(value);
-        u8(value >> 8);
-    }
-    void u32(std::uint32_t value)
-    {
-        u16(value & 0xFFFF);
-        u16(value >> 16);
-    }
-    void patch32(std::size_t at, std::uint32_t value)
-    {
-        for (int i = 0; i < 4; ++i) {
-            bytes[at + i] = std::byte((value >> (8 * i)) & 0xFF);
-        }
-    }
-};
-
-struct Layout
-{
-    int width = 2;
-    int height = 2; // negative: rows from the top
-    int bitCount = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t headerSize = 40;
-    std::vector<TColor> palette;            // written as the file's colour table
-    std::optional<std::uint32_t> colours;   // the header's count, when not the palette's size
-    std::vector<std::uint32_t> masks;       // red, green, blue, for bit fields
-    std::vector<std::uint32_t> rowsFromTop; // each pixel's raw value, row by row from the top
-};
-
-std::vector<std::byte> write(const Layout &layout)
-{
-    BmpFile file;
-    const bool core = layout.headerSize == 12;
-    const int rows = layout.height < 0 ? -layout.height : layout.height;
-    const std::size_t stride = (std::size_t(layout.width) * layout.bitCount + 31) / 32 * 4;
-    file.u8('B');
-    file.u8('M');
-    file.u32(0); // file size, patched below
-    file.u32(0);
-    file.u32(0); // pixel data offset, patched below
-    file.u32(layout.headerSize);
-    if (core) {
-        file.u16(layout.width);
-        file.u16(layout.height);
-        file.u16(1);
-        file.u16(layout.bitCount);
-    } else {
-        file.u32(layout.width);
-        file.u32(layout.height);
-        file.u16(1);
-        file.u16(layout.bitCount);
-        file.u32(layout.compression);
-        file.u32(stride * rows);
-        file.u32(2835);
-        file.u32(2835);
-        file.u32(layout.colours.value_or(layout.palette.size()));
-        file.u32(0);
-        for (std::uint32_t i = 40; i < layout.headerSize; i += 4) {
-            const std::size_t mask = (i - 40) / 4;
-            file.u32(mask < layout.masks.size() ? layout.masks[mask] : 0);
-        }
-        if (layout.headerSize == 40) {
-            for (const std::uint32_t mask : layout.masks) {
-                file.u32(mask);
-            }
-        }
-    }
-    for (const TColor colour : layout.palette) {
-        file.u8(colour >> 16); // blue, green, red
-        file.u8(colour >> 8);
-        file.u8(colour);
-        if (!core) {
-            file.u8(0);
-        }
-    }
-    file.patch32(10, static_cast<std::uint32_t>(file.bytes.size()));
-    for (int fileRow = 0; fileRow < rows; ++fileRow) {
-        const int row = layout.height < 0 ? fileRow : rows - 1 - fileRow;
-        std::vector<std::uint8_t> line(stride, 0);
-        for (int x = 0; x < layout.width; ++x) {
-            const std::uint32_t value = layout.rowsFromTop[std::size_t(row) * layout.width + x];
-            const std::size_t bit = std::size_t(x) * layout.bitCount;
-            if (layout.bitCount < 8) {
-                line[bit / 8] |= value << (8 - layout.bitCount - bit % 8);
-            } else {
-                for (int byte = 0; byte < layout.bitCount / 8; ++byte) {
-                    line[bit / 8 + byte] = (value >> (8 * byte)) & 0xFF;
-                }
-            }
-        }
-        for (const std::uint8_t b : line) {
-            file.u8(b);
-        }
-    }
-    file.patch32(2, static_cast<std::uint32_t>(file.bytes.size()));
-    return file.bytes;
-}
-
 constexpr TColor red = 0x0000FF;
 constexpr TColor green = 0x00FF00;
 constexpr TColor blue = 0xFF0000;
@@ -128,7 +24,7 @@ constexpr TColor grey = 0x808080;
 struct ValidCase
 {
     const char *name;
-    Layout layout;
+    BmpLayout layout;
     std::vector<TColor> expected; // row by row from the top
 };
 
@@ -167,13 +63,17 @@ std::vector<ValidCase> validCases()
          {green}},
         {"core header, 24 bits", {2, 2, 24, 0, 12, {}, {}, {}, direct}, four},
         {"core header, 1 bit", {2, 1, 1, 0, 12, {red, blue}, {}, {}, {0, 1}}, {red, blue}},
+        {"as wide as the ceiling", oneColourBmp(forms::maxBitmapSide, 1, green),
+         std::vector<TColor>(forms::maxBitmapSide, green)},
+        {"as high as the ceiling, top down", oneColourBmp(1, -forms::maxBitmapSide, green),
+         std::vector<TColor>(forms::maxBitmapSide, green)},
     };
 }
 
 TEST(DecodeBmp, ReadsTheCommonVariants)
 {
     for (const ValidCase &c : validCases()) {
-        const Bitmap bitmap = decodeBmp(write(c.layout));
+        const Bitmap bitmap = decodeBmp(writeBmp(c.layout));
         const int rows = c.layout.height < 0 ? -c.layout.height : c.layout.height;
         EXPECT_EQ(bitmap.width, c.layout.width) << c.name;
         EXPECT_EQ(bitmap.height, rows) << c.name;
@@ -183,7 +83,7 @@ TEST(DecodeBmp, ReadsTheCommonVariants)
 
 TEST(DecodeBmp, PixelsOutsideReadAsInvalid)
 {
-    const Bitmap bitmap = decodeBmp(write(validCases().front().layout));
+    const Bitmap bitmap = decodeBmp(writeBmp(validCases().front().layout));
     EXPECT_EQ(bitmap.pixel(0, 0), red);
     EXPECT_EQ(bitmap.pixel(2, 0), forms::outsideColour);
     EXPECT_EQ(bitmap.pixel(0, -1), forms::outsideColour);
@@ -193,7 +93,7 @@ TEST(DecodeBmp, PixelsOutsideReadAsInvalid)
 TEST(DecodeBmp, RefusesEveryTruncation)
 {
     for (const ValidCase &c : validCases()) {
-        const std::vector<std::byte> whole = write(c.layout);
+        const std::vector<std::byte> whole = writeBmp(c.layout);
         for (std::size_t length = 0; length < whole.size(); ++length) {
             const std::span<const std::byte> part(whole.data(), length);
             EXPECT_THROW(decodeBmp(part), BitmapError) << c.name << ", " << length << " bytes";
@@ -215,14 +115,14 @@ std::vector<std::byte> text(const char *content)
 
 std::vector<BrokenCase> brokenCases()
 {
-    const Layout plain = validCases().front().layout;
+    const BmpLayout plain = validCases().front().layout;
     const auto with = [&](auto change) {
-        Layout layout = plain;
+        BmpLayout layout = plain;
         change(layout);
-        return write(layout);
+        return writeBmp(layout);
     };
     const auto patched = [&](std::size_t at, std::uint32_t value) {
-        std::vector<std::byte> file = write(plain);
+        std::vector<std::byte> file = writeBmp(plain);
         BmpFile editor{file};
         editor.patch32(at, value);
         return editor.bytes;
@@ -234,17 +134,23 @@ std::vector<BrokenCase> brokenCases()
         {"header size 0", patched(14, 0)},
         {"header size 13", patched(14, 13)},
         {"header size beyond the file", patched(14, 100000)},
-        {"width 0", with([](Layout &l) {
+        {"width 0", with([](BmpLayout &l) {
              l.width = 0;
              l.rowsFromTop.clear();
          })},
         {"negative width", patched(18, static_cast<std::uint32_t>(-2))},
-        {"height 0", with([](Layout &l) { l.height = 0; })},
+        {"height 0", with([](BmpLayout &l) { l.height = 0; })},
+        {"a pixel wider than the ceiling",
+         writeBmp(oneColourBmp(forms::maxBitmapSide + 1, 1, red))},
+        {"a pixel higher than the ceiling",
+         writeBmp(oneColourBmp(1, forms::maxBitmapSide + 1, red))},
+        {"a pixel higher than the ceiling, top down",
+         writeBmp(oneColourBmp(1, -(forms::maxBitmapSide + 1), red))},
         {"too wide", patched(18, 40000)},
         {"too many pixels",
          [&] {
              // A header that promises 32768 x 32768 pixels is refused before anything is read.
-             BmpFile file{with([](Layout &l) {
+             BmpFile file{with([](BmpLayout &l) {
                  l.width = 32768;
                  l.height = 1;
                  l.rowsFromTop.assign(32768, 0);
@@ -254,21 +160,21 @@ std::vector<BrokenCase> brokenCases()
          }()},
         {"two planes", patched(26, 2 << 16 | 1)},
         {"7 bits a pixel", patched(26, 7 << 16 | 1)},
-        {"run-length compression", with([](Layout &l) { l.compression = 1; })},
-        {"bit fields on 24 bits", with([](Layout &l) { l.compression = 3; })},
-        {"gapped mask", with([](Layout &l) {
+        {"run-length compression", with([](BmpLayout &l) { l.compression = 1; })},
+        {"bit fields on 24 bits", with([](BmpLayout &l) { l.compression = 3; })},
+        {"gapped mask", with([](BmpLayout &l) {
              l.bitCount = 32;
              l.compression = 3;
              l.masks = {0xF0F0, 0xFF0000, 0xFF};
          })},
         {"pixel data beyond the file", patched(10, 5000)},
-        {"more colours than the depth holds", with([](Layout &l) {
+        {"more colours than the depth holds", with([](BmpLayout &l) {
              l.bitCount = 1;
              l.palette = {red, blue};
              l.colours = 3;
              l.rowsFromTop = {0, 1, 1, 0};
          })},
-        {"index beyond the palette", with([](Layout &l) {
+        {"index beyond the palette", with([](BmpLayout &l) {
              l.bitCount = 8;
              l.palette = {red, blue};
              l.rowsFromTop = {0, 1, 2, 0};

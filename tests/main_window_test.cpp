@@ -2,9 +2,9 @@
 // the error report, the picture switch, the splitter and the hints.
 
 #include "window_harness.h"
+#include "window_test.h"
 
 #include "experiment/errors.h"
-#include "forms/application.h"
 #include "forms/controls.h"
 #include "forms/error_report.h"
 #include "forms/splitter.h"
@@ -21,15 +21,19 @@
 #include <stdexcept>
 
 using forms::TfmGeneral;
+
+Q_DECLARE_METATYPE(experiment::ResultLabel)
 using namespace Qt::Literals::StringLiterals;
 
-class MainWindowTest : public QObject
+class MainWindowTest : public WindowTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ModalWatcher> watcher;
-    std::unique_ptr<WindowHarness> program;
+    std::unique_ptr<WindowHarness> program; // freshly started for every test
+
+    void startTest() override { program = std::make_unique<WindowHarness>(); }
+    void endTest() override { program.reset(); }
 
     TfmGeneral &form() { return program->form; }
 
@@ -50,22 +54,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { forms::prepareApplication(*qApp); }
-
-    void init()
-    {
-        watcher = std::make_unique<ModalWatcher>();
-        program = std::make_unique<WindowHarness>();
-    }
-
-    void cleanup()
-    {
-        program.reset();
-        QVERIFY2(watcher->reports.empty(), "an unexpected error report appeared");
-        QVERIFY2(watcher->unexpectedDialogs.empty(), "an unexpected dialog appeared");
-        watcher.reset();
-    }
-
     // At start the window is maximised, shows "-" in its results and its fields' start values.
     void startsAsDesigned()
     {
@@ -137,6 +125,65 @@ private slots:
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->parentWidget(), form().Panel1);
         QCOMPARE(widget->geometry(), geometry);
+    }
+
+    // The window's controls, named after their design names, in the order of their creation: the
+    // order in which they stack and in which the panel lists them.
+    void controlsAreCreatedInTheDesignOrder_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QStringList>("children");
+        QTest::newRow("the window")
+            << QString() << QStringList({u"Image1"_s, u"Image3"_s, u"Splitter1"_s, u"Panel1"_s});
+        QTest::newRow("the panel") << u"Panel1"_s
+                                   << (u"BitBtn1 cbLento cbGrafic Label18 men Label16 Label17 "
+                                       u"BitBtn2 Label3 Label4 Label19 Label20 Label21 Label5 "
+                                       u"Label6 Label1 Label2 Label22 menp Label7 Label8 Label11 "
+                                       u"Label10 Label9 Shape1 Label12 Label13 Label14 Label15 "
+                                       u"Image2"_s)
+                                          .split(u' ');
+    }
+
+    void controlsAreCreatedInTheDesignOrder()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QStringList, children);
+        QWidget *widget = parent.isEmpty() ? &form() : form().findChild<QWidget *>(parent);
+        QStringList names;
+        for (const QWidget *child :
+             widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            names << child->objectName();
+        }
+        QCOMPARE(names, children);
+    }
+
+    // Each result label of the experiment writes the caption of the control of its name.
+    void resultLabelsWriteTheirControls_data()
+    {
+        using experiment::ResultLabel;
+        QTest::addColumn<ResultLabel>("label");
+        QTest::addColumn<QString>("control");
+        const std::pair<ResultLabel, const char *> labels[] = {
+            {ResultLabel::Label2, "Label2"},   {ResultLabel::Label4, "Label4"},
+            {ResultLabel::Label6, "Label6"},   {ResultLabel::Label8, "Label8"},
+            {ResultLabel::Label9, "Label9"},   {ResultLabel::Label11, "Label11"},
+            {ResultLabel::Label13, "Label13"}, {ResultLabel::Label15, "Label15"},
+            {ResultLabel::Label17, "Label17"},
+        };
+        for (const auto &[label, control] : labels) {
+            QTest::newRow(control) << label << QString::fromLatin1(control);
+        }
+    }
+
+    void resultLabelsWriteTheirControls()
+    {
+        QFETCH(experiment::ResultLabel, label);
+        QFETCH(QString, control);
+        const QList<QLabel *> labels = form().Panel1->findChildren<QLabel *>();
+        form().setResultLabel(label, std::int32_t{4711});
+        for (const QLabel *other : labels) {
+            QCOMPARE(other->text() == u"4711"_s, other->objectName() == control);
+        }
     }
 
     // No visible text of the panel overlaps another control; only the frame Shape1 surrounds
@@ -324,46 +371,6 @@ private slots:
         QCOMPARE(form().Label17->text(), QStringLiteral("2"));
     }
 
-    void applicationTitleFollowsTheProgramFile_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << u"/usr/bin/vornesa"_s << u"vornesa"_s;
-        QTest::newRow("extension") << u"C:/Programas/VORNESA.EXE"_s << u"Vornesa"_s;
-        QTest::newRow("first full stop") << u"/opt/a.b/Mi.Programa.bin"_s << u"Mi"_s;
-        QTest::newRow("mixed case") << u"/x/vOrNeSa"_s << u"vornesa"_s;
-    }
-
-    void applicationTitleFollowsTheProgramFile()
-    {
-        QFETCH(QString, file);
-        QFETCH(QString, title);
-        QCOMPARE(forms::applicationTitle(file), title);
-    }
-
-    // A full stop is appended when the last character's code is above that of the full stop.
-    void reportTextAppendsAFullStop_data()
-    {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << u"Invalid floating point operation"_s
-                                << u"Invalid floating point operation."_s;
-        QTest::newRow("digit") << u"mayor que 100"_s << u"mayor que 100."_s;
-        QTest::newRow("full stop") << u"Done."_s << u"Done."_s;
-        QTest::newRow("comma") << u"a,"_s << u"a,"_s;
-        QTest::newRow("slash") << u"a/"_s << u"a/."_s;
-        QTest::newRow("bang") << u"¡Hola!"_s << u"¡Hola!"_s;
-        QTest::newRow("accent") << u"información"_s << u"información."_s;
-        QTest::newRow("empty") << u""_s << u""_s;
-    }
-
-    void reportTextAppendsAFullStop()
-    {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(forms::reportText(message), shown);
-    }
-
     // Unchecking "Mostrar gráfico" hides the path picture at once and for later runs; the
     // chart stays.
     void theSwitchHidesThePicture()
@@ -386,27 +393,6 @@ private slots:
     }
 
     // The splitter: a drag applies on release, Escape cancels, 30 or less collapses the chart.
-    void snappedWidthsFollowTheLimits_data()
-    {
-        QTest::addColumn<int>("proposed");
-        QTest::addColumn<int>("client");
-        QTest::addColumn<int>("width");
-        QTest::newRow("unchanged") << 369 << 794 << 369;
-        QTest::newRow("smallest") << 31 << 794 << 31;
-        QTest::newRow("snaps") << 30 << 794 << 0;
-        QTest::newRow("negative") << -20 << 794 << 0;
-        QTest::newRow("largest") << 761 << 794 << 761;
-        QTest::newRow("beyond") << 900 << 794 << 761;
-    }
-
-    void snappedWidthsFollowTheLimits()
-    {
-        QFETCH(int, proposed);
-        QFETCH(int, client);
-        QFETCH(int, width);
-        QCOMPARE(forms::snappedRightWidth(proposed, client), width);
-    }
-
     void theSplitterResizesTheChart()
     {
         program->atDesignSize();
