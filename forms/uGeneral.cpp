@@ -196,12 +196,9 @@ void TfmGeneral::BuscaCami(std::int32_t level, std::int32_t point, double length
 
 void TfmGeneral::FormCreate()
 {
-    state_.Aturar = false;
-    state_.Processant = false;
-    // The extremes come before the marker, so that a marker that fails to load leaves them set:
-    // the window still opens and runs, only without markers.
-    state_.MinV = experiment::startMinV;
-    state_.MaxV = experiment::startMaxV;
+    // The run flags and the extremes come before the marker, so that a marker that fails to load
+    // leaves them set: the window still opens and runs, only without markers.
+    experiment::startUp(state_);
     BmpPunt = loadMarker(QStringLiteral("punt.bmp"));
 }
 
