@@ -1,3 +1,5 @@
+#include "console_run.h"
+
 #include "batch/batch_run.h"
 #include "batch/csv.h"
 #include "batch/options.h"
@@ -124,21 +126,12 @@ TEST(Csv, WritesOneRowPerTrial)
                     "1,8.5,0.25,3,2,,,61,\n");
 }
 
-struct Output
-{
-    std::string out;
-    std::string err;
-    int status;
-};
+using Output = ConsoleOutput;
 
 Output runBatch(Options options, std::int32_t threads)
 {
     options.threads = threads;
-    batch::StringOutput out;
-    batch::StringOutput err;
-    const std::atomic<int> noInterrupt = 0;
-    const int status = batch::runBatch(options, out, err, false, noInterrupt);
-    return {out.text(), err.text(), status};
+    return runConsole(options);
 }
 
 struct RunCase
@@ -259,16 +252,6 @@ private:
     const int afterRows_;
     std::string text_;
 };
-
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> all;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        all.push_back(line);
-    }
-    return all;
-}
 
 // An interrupt in the middle of a run stops it as "Parar" does: the rows of the trials that
 // finished before it are written, without a gap, and the closing figures are theirs. On many

@@ -1,11 +1,8 @@
 // The console's picture of the distribution chart against the window's chart after the same run.
 
+#include "console_run.h"
 #include "window_harness.h"
 #include "window_test.h"
-
-#include "batch/batch_run.h"
-#include "batch/options.h"
-#include "batch/output.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -56,11 +53,7 @@ private slots:
         const std::vector<const char *> arguments{"--points", pointsText.c_str(),
                                                   "--trials", trialsText.c_str(),
                                                   "--chart",  chart.c_str()};
-        batch::StringOutput out;
-        batch::StringOutput err;
-        const std::atomic<int> noInterrupt = 0;
-        QCOMPARE(batch::runBatch(batch::parseOptions(arguments, 2), out, err, false, noInterrupt),
-                 0);
+        QCOMPARE(runConsole(batch::parseOptions(arguments, 2)).status, 0);
         const QImage console(QString::fromStdString(chart));
         QCOMPARE(console.size(), window.size());
         int black = 0;

@@ -1,3 +1,5 @@
+#include "console_run.h"
+
 #include "batch/batch_run.h"
 #include "batch/chart_image.h"
 #include "batch/csv.h"
@@ -27,31 +29,11 @@ using batch::Options;
 
 namespace {
 
-struct Output
-{
-    std::string out;
-    std::string err;
-    int status;
-};
+using Output = ConsoleOutput;
 
 Output run(const std::vector<const char *> &arguments)
 {
-    const Options options = batch::parseOptions(arguments, 3);
-    batch::StringOutput out;
-    batch::StringOutput err;
-    const std::atomic<int> noInterrupt = 0;
-    const int status = batch::runBatch(options, out, err, false, noInterrupt);
-    return {out.text(), err.text(), status};
-}
-
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> all;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        all.push_back(line);
-    }
-    return all;
+    return runConsole(batch::parseOptions(arguments, 3));
 }
 
 std::string readFile(const std::filesystem::path &file)

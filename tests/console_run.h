@@ -1,0 +1,38 @@
+#pragma once
+
+#include "batch/batch_run.h"
+#include "batch/options.h"
+#include "batch/output.h"
+
+#include <atomic>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// What vornesa-batch writes for a set of options, as its tests read it.
+struct ConsoleOutput
+{
+    std::string out;
+    std::string err;
+    int status = 0;
+};
+
+// The console run of the options, without a progress bar or an interrupt.
+inline ConsoleOutput runConsole(const batch::Options &options)
+{
+    batch::StringOutput out;
+    batch::StringOutput err;
+    const std::atomic<int> noInterrupt = 0;
+    const int status = batch::runBatch(options, out, err, false, noInterrupt);
+    return {out.text(), err.text(), status};
+}
+
+inline std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> all;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        all.push_back(line);
+    }
+    return all;
+}
