@@ -188,15 +188,15 @@ private:
     Refutation refuteInfeasible(std::span<const EdgeFix> fixes)
     {
         const std::vector<double> ray = lp_.infeasibilityRay();
-        if (ray.empty()) {
-            return Refutation::unsettled;
-        }
-        std::optional<LagrangianBound> strongest;
+        std::vector<std::int32_t> spoilers;
         for (const double sign : {-1.0, 1.0}) {
+            if (ray.empty()) {
+                break;
+            }
             std::vector<double> y(ray.size());
             std::transform(ray.begin(), ray.end(), y.begin(), [&](double v) { return sign * v; });
             const std::span<const double> all(y);
-            LagrangianBound farkas
+            const LagrangianBound farkas
                 = lagrangianBound(edges_, nullptr, cuts_,
                                   {all.first(static_cast<std::size_t>(places_)),
                                    all.subspan(static_cast<std::size_t>(places_))},
@@ -204,15 +204,14 @@ private:
             if (farkas.value > 0) {
                 return Refutation::proven;
             }
-            if (!strongest || farkas.value > strongest->value) {
-                strongest = std::move(farkas);
-            }
+            spoilers.insert(spoilers.end(), farkas.attractive.begin(), farkas.attractive.end());
         }
-        if (strongest->attractive.empty()) {
+        std::sort(spoilers.begin(), spoilers.end());
+        spoilers.erase(std::unique(spoilers.begin(), spoilers.end()), spoilers.end());
+        if (spoilers.empty()) {
             return Refutation::unsettled;
         }
-        addColumns(std::span(strongest->attractive)
-                       .first(std::min(pricedPerRound, strongest->attractive.size())));
+        addColumns(std::span(spoilers).first(std::min(pricedPerRound, spoilers.size())));
         return Refutation::pricedIn;
     }
 
