@@ -69,7 +69,7 @@ std::vector<Cut> blossomCuts(std::int32_t places, std::span<const SupportEdge> s
         if (k < 3 || k % 2 == 0) {
             continue;
         }
-        Cut blossom{{handle}, 3 * k + 1};
+        Cut blossom{{handle}, {}, 3 * k + 1};
         for (const Edge &tooth : teeth) {
             PlaceSet set;
             set.set(static_cast<std::size_t>(tooth.a));

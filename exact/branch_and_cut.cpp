@@ -77,6 +77,7 @@ public:
         std::sort(initial.begin(), initial.end());
         initial.erase(std::unique(initial.begin(), initial.end()), initial.end());
         addColumns(initial);
+        addCuts({exclusionOf(start)});
 
         push(Node{});
         while (!open_.empty()) {
@@ -164,10 +165,14 @@ private:
                 continue;
             }
             if (const std::optional<PlaceTour> tour = tourOf(support)) {
-                partitionAround(*tour, node, *fixes, bound);
-            } else {
-                branch(node, support, bound);
+                collect(*tour);
+                if (addCuts({exclusionOf(*tour)}) > 0) {
+                    continue;
+                }
+                ++result_.statistics.unsettled;
+                return;
             }
+            branch(node, support, bound);
             return;
         }
     }
@@ -292,7 +297,7 @@ private:
             const std::vector<PlaceSet> parts = components(places_, support);
             std::vector<Cut> cuts;
             if (parts.size() > 1) {
-                cuts.push_back({{parts.front()}, 2});
+                cuts.push_back({{parts.front()}, {}, 2});
             }
             return cuts;
         }
@@ -308,7 +313,11 @@ private:
         std::int32_t added = 0;
         for (const Cut &cut : cuts) {
             const bool known = std::any_of(cuts_.begin(), cuts_.end(), [&](const Cut &other) {
-                return other.rhs == cut.rhs && other.sets == cut.sets;
+                return other.rhs == cut.rhs && other.sets == cut.sets
+                       && std::equal(
+                           other.subtracted.begin(), other.subtracted.end(), cut.subtracted.begin(),
+                           cut.subtracted.end(),
+                           [](const Edge &x, const Edge &y) { return x.a == y.a && x.b == y.b; });
             });
             if (known) {
                 continue;
@@ -379,6 +388,31 @@ private:
         return tour;
     }
 
+    // A tour that the LP found is measured and kept, and from then on left out by its own cut:
+    // the LP has to show whether any other tour may still tie. Past too many of them, the tree
+    // only makes sure that none is shorter.
+    void collect(const PlaceTour &tour)
+    {
+        record(tour);
+        if (++tiedTours_ > maximumTiedTours && tiesCollected_) {
+            tiesCollected_ = false;
+            updateThreshold();
+        }
+    }
+
+    Cut exclusionOf(const PlaceTour &tour) const
+    {
+        Cut exclusion{{}, {}, 1 - places_};
+        for (std::size_t k = 0; k < tour.size(); ++k) {
+            exclusion.subtracted.push_back(
+                edges_.edge(edges_.id(tour[k], tour[(k + 1) % tour.size()])));
+        }
+        std::sort(
+            exclusion.subtracted.begin(), exclusion.subtracted.end(),
+            [](const Edge &x, const Edge &y) { return x.a < y.a || (x.a == y.a && x.b < y.b); });
+        return exclusion;
+    }
+
     // Measures a tour and lowers the threshold when it is the best so far.
     void record(const PlaceTour &tour)
     {
@@ -396,36 +430,6 @@ private:
                                     : best_ * (1.0L - arithmeticSlack(points_));
         if (!rootLow_.empty()) {
             fixByRootBound();
-        }
-    }
-
-    // The tour is collected, and the rest of the part is split so that each piece leaves out
-    // one more of its edges: with the tour's free edges f_1 .. f_m, piece k has f_1 .. f_k-1
-    // and not f_k.
-    void partitionAround(const PlaceTour &tour, const Node &node, std::span<const EdgeFix> fixes,
-                         const LagrangianBound &bound)
-    {
-        record(tour);
-        if (++tiedTours_ > maximumTiedTours && tiesCollected_) {
-            tiesCollected_ = false;
-            updateThreshold();
-        }
-        const Relaxation::SavedBasis basis = lp_.basis();
-        FixList prefix = node.fixes;
-        for (std::size_t k = 0; k < tour.size(); ++k) {
-            const std::int32_t id = edges_.id(tour[k], tour[(k + 1) % tour.size()]);
-            if (fixes[static_cast<std::size_t>(id)] != EdgeFix::free) {
-                continue;
-            }
-            // Leaving out an edge with a negative reduced cost lifts the bound at once.
-            const long double high = bound.reducedHigh[static_cast<std::size_t>(id)];
-            Node piece{realLowerBound(bound.value - std::min(0.0L, high)), prefix, basis,
-                       node.depth + 1};
-            piece.fixes.emplace_back(id, EdgeFix::zero);
-            if (piece.bound <= threshold_) {
-                push(std::move(piece));
-            }
-            prefix.emplace_back(id, EdgeFix::one);
         }
     }
 

@@ -41,9 +41,9 @@ using TourMeasure = std::function<double(const PlaceTour &)>;
 // Branch and cut over the places (at least 4) for every tour that may tie with the shortest:
 // the LP relaxation on a sparse set of candidate edges with the others priced in, subtour and
 // blossom cuts, pruning only where a safe bound exceeds the tie threshold, and every tour that
-// the LP finds excluded from what is left by partitioning its edges. `points` is the trial's
-// point count, for the threshold. Polls `stopRequested` at every LP solve and returns nothing
-// once it says so.
+// is found kept out of what is left by a cut of its own, so that the LP goes on to the next.
+// `points` is the trial's point count, for the threshold. Polls `stopRequested` at every LP solve
+// and returns nothing once it says so.
 std::optional<TreeResult> branchAndCut(const Distances &distances, std::int32_t points,
                                        const TourMeasure &measure,
                                        const std::function<bool()> &stopRequested,

@@ -25,25 +25,29 @@ struct SupportEdge
     double x = 0.0;
 };
 
-// A valid inequality for every tour, as x(δ(S_1)) + ... + x(δ(S_k)) >= rhs, where x(δ(S)) adds
-// the edges with one end in S: a subtour cut has one set and rhs 2, a comb its handle and its k
-// teeth and rhs 3k + 1. In this form an edge's coefficient needs only the sets, so edges priced
-// in later get theirs without the LP.
+// An inequality x(δ(S_1)) + ... + x(δ(S_k)) - x(F) >= rhs, where x(δ(S)) adds the edges with
+// one end in S and x(F) those of the list F. A subtour cut has one set and rhs 2, a comb its
+// handle and its k teeth and rhs 3k + 1: both hold for every tour. A tour T already collected is
+// kept out of the rest of the search by -x(T) >= 1 - n. In this form an edge's coefficient
+// needs only the sets and the list, so edges priced in later get theirs without the LP.
 struct Cut
 {
     std::vector<PlaceSet> sets;
+    std::vector<Edge> subtracted;
     std::int32_t rhs = 0;
 
     std::int32_t coefficient(Edge edge) const
     {
-        std::int32_t crossings = 0;
+        std::int32_t value = 0;
         for (const PlaceSet &set : sets) {
-            crossings
-                += set[static_cast<std::size_t>(edge.a)] != set[static_cast<std::size_t>(edge.b)]
-                       ? 1
-                       : 0;
+            value += set[static_cast<std::size_t>(edge.a)] != set[static_cast<std::size_t>(edge.b)]
+                         ? 1
+                         : 0;
         }
-        return crossings;
+        for (const Edge &e : subtracted) {
+            value -= e.a == edge.a && e.b == edge.b ? 1 : 0;
+        }
+        return value;
     }
 
     double activity(std::span<const SupportEdge> support) const

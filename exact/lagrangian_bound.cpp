@@ -48,7 +48,7 @@ private:
 
 // Each place's share of the multipliers, pi_v = y_v + the multipliers of the cuts with a set
 // that holds v: an edge's reduced cost is at least c_e - pi_a - pi_b, as each set that one end
-// is in counts at most once for it.
+// is in counts at most once for it, and a subtracted edge only lowers its coefficient.
 struct PlaceShares
 {
     std::vector<long double> pi;

@@ -8,6 +8,11 @@
 namespace exact {
 namespace {
 
+// ClpSimplex::dual's start and finish options.
+constexpr int keepWorkAreas = 1;
+constexpr int reuseFactorization = 2;
+constexpr int skipSetUp = 4;
+
 // Clp's log level 0 still lets some messages through; this handler drops every one.
 class SilentHandler : public CoinMessageHandler
 {
@@ -72,7 +77,11 @@ void Relaxation::setBounds(std::int32_t column, double lower, double upper)
 
 Relaxation::Outcome Relaxation::solve()
 {
-    model_->dual();
+    // Clp keeps its work areas and factorization from one solve to the next, and starts from the
+    // old factorization unless the basis was replaced since.
+    model_->dual(0,
+                 basisReplaced_ ? keepWorkAreas : keepWorkAreas | reuseFactorization | skipSetUp);
+    basisReplaced_ = false;
     if (model_->status() == 0) {
         return Outcome::optimal;
     }
@@ -138,6 +147,7 @@ void Relaxation::setBasis(const SavedBasis &saved)
                              : static_cast<unsigned char>(ClpSimplex::basic);
     }
     model_->copyinStatus(status.data());
+    basisReplaced_ = true;
 }
 
 } // namespace exact

@@ -64,6 +64,7 @@ private:
     std::int32_t places_;
     std::unique_ptr<CoinMessageHandler> silence_;
     std::unique_ptr<ClpSimplex> model_;
+    bool basisReplaced_ = true;
 };
 
 } // namespace exact

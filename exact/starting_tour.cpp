@@ -1,6 +1,7 @@
 #include "starting_tour.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <random>
 
@@ -246,7 +247,7 @@ std::vector<std::int32_t> nearestNeighbourTour(const Distances &distances, std::
 }
 
 constexpr std::int32_t startCount = 4;
-constexpr std::int32_t kicksPerPlace = 10;
+constexpr std::int32_t kicksPerPlace = 1;
 
 } // namespace
 

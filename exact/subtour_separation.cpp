@@ -102,7 +102,7 @@ std::vector<PlaceSet> lightPhaseCuts(std::vector<PlaceSet> nodes, std::vector<do
 
 Cut subtourCut(const PlaceSet &set)
 {
-    return {{set}, 2};
+    return {{set}, {}, 2};
 }
 
 } // namespace
