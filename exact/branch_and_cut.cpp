@@ -172,7 +172,11 @@ private:
                 ++result_.statistics.unsettled;
                 return;
             }
-            branch(node, support, bound);
+            if (const std::optional<Edge> edge = branchingEdge(support)) {
+                branch(node, *edge, bound);
+            } else {
+                ++result_.statistics.unsettled;
+            }
             return;
         }
     }
@@ -433,10 +437,8 @@ private:
         }
     }
 
-    void branch(const Node &node, std::span<const SupportEdge> support,
-                const LagrangianBound &bound)
+    void branch(const Node &node, Edge edge, const LagrangianBound &bound)
     {
-        const Edge edge = branchingEdge(support);
         const std::int32_t id = edges_.id(edge.a, edge.b);
         const Relaxation::SavedBasis basis = lp_.basis();
         const long double low = bound.reducedLow[static_cast<std::size_t>(id)];
@@ -450,7 +452,9 @@ private:
         }
     }
 
-    Edge branchingEdge(std::span<const SupportEdge> support) const
+    // A fractional edge chosen by the branching rule; none when the solution is integral but no
+    // tour (the LP then broke one of its own rows).
+    std::optional<Edge> branchingEdge(std::span<const SupportEdge> support) const
     {
         const auto cost = [&](const SupportEdge &e) { return d_.cost(e.edge.a, e.edge.b); };
         const auto fractional = [](const SupportEdge &e) {
@@ -471,7 +475,10 @@ private:
                 chosen = &e;
             }
         }
-        return chosen != nullptr ? chosen->edge : support.front().edge;
+        if (chosen == nullptr) {
+            return std::nullopt;
+        }
+        return chosen->edge;
     }
 
     const Distances &d_;
