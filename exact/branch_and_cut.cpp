@@ -314,52 +314,54 @@ private:
 
     std::int32_t addCuts(const std::vector<Cut> &cuts)
     {
-        std::int32_t added = 0;
+        std::vector<Relaxation::NewCut> rows;
         for (const Cut &cut : cuts) {
-            const bool known = std::any_of(cuts_.begin(), cuts_.end(), [&](const Cut &other) {
+            const auto same = [&](const Cut &other) {
                 return other.rhs == cut.rhs && other.sets == cut.sets
                        && std::equal(
                            other.subtracted.begin(), other.subtracted.end(), cut.subtracted.begin(),
                            cut.subtracted.end(),
                            [](const Edge &x, const Edge &y) { return x.a == y.a && x.b == y.b; });
-            });
-            if (known) {
+            };
+            if (std::any_of(cuts_.begin(), cuts_.end(), same)) {
                 continue;
             }
-            std::vector<std::int32_t> columns;
-            std::vector<double> coefficients;
+            Relaxation::NewCut row{static_cast<double>(cut.rhs), {}, {}};
             for (std::int32_t column = 0; column < lp_.columns(); ++column) {
                 const std::int32_t coefficient
                     = cut.coefficient(edges_.edge(columnEdge_[static_cast<std::size_t>(column)]));
                 if (coefficient != 0) {
-                    columns.push_back(column);
-                    coefficients.push_back(coefficient);
+                    row.columns.push_back(column);
+                    row.coefficients.push_back(coefficient);
                 }
             }
-            lp_.addCut(cut.rhs, columns, coefficients);
+            rows.push_back(std::move(row));
             cuts_.push_back(cut);
-            ++added;
         }
-        result_.statistics.cuts += added;
-        return added;
+        lp_.addCuts(rows);
+        result_.statistics.cuts += static_cast<std::int64_t>(rows.size());
+        return static_cast<std::int32_t>(rows.size());
     }
 
     void addColumns(std::span<const std::int32_t> ids)
     {
+        std::vector<Relaxation::NewColumn> columns;
         for (const std::int32_t id : ids) {
             const Edge edge = edges_.edge(id);
-            Relaxation::CutEntries entries;
+            Relaxation::NewColumn column{d_.cost(edge.a, edge.b), edge.a, edge.b, {}, {}};
             for (std::size_t k = 0; k < cuts_.size(); ++k) {
                 const std::int32_t coefficient = cuts_[k].coefficient(edge);
                 if (coefficient != 0) {
-                    entries.cuts.push_back(static_cast<std::int32_t>(k));
-                    entries.coefficients.push_back(coefficient);
+                    column.cuts.push_back(static_cast<std::int32_t>(k));
+                    column.coefficients.push_back(coefficient);
                 }
             }
-            columnOf_[static_cast<std::size_t>(id)] = lp_.columns();
+            columnOf_[static_cast<std::size_t>(id)]
+                = lp_.columns() + static_cast<std::int32_t>(columns.size());
             columnEdge_.push_back(id);
-            lp_.addColumn(d_.cost(edge.a, edge.b), edge.a, edge.b, entries);
+            columns.push_back(std::move(column));
         }
+        lp_.addColumns(columns);
         result_.statistics.columns += static_cast<std::int64_t>(ids.size());
     }
 

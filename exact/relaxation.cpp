@@ -48,26 +48,49 @@ std::int32_t Relaxation::cuts() const
     return model_->numberRows() - places_;
 }
 
-void Relaxation::addColumn(double cost, std::int32_t a, std::int32_t b, const CutEntries &entries)
+void Relaxation::addColumns(std::span<const NewColumn> columns)
 {
-    std::vector<int> rows{a, b};
-    std::vector<double> values{1.0, 1.0};
-    for (std::size_t k = 0; k < entries.cuts.size(); ++k) {
-        rows.push_back(places_ + entries.cuts[k]);
-        values.push_back(entries.coefficients[k]);
+    if (columns.empty()) {
+        return;
     }
-    const double lower = 0.0;
-    const double upper = 1.0;
-    const CoinBigIndex starts[2] = {0, static_cast<CoinBigIndex>(rows.size())};
-    model_->addColumns(1, &lower, &upper, &cost, starts, rows.data(), values.data());
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> rows;
+    std::vector<double> values;
+    std::vector<double> costs;
+    for (const NewColumn &column : columns) {
+        rows.insert(rows.end(), {column.a, column.b});
+        values.insert(values.end(), {1.0, 1.0});
+        for (const std::int32_t cut : column.cuts) {
+            rows.push_back(places_ + cut);
+        }
+        values.insert(values.end(), column.coefficients.begin(), column.coefficients.end());
+        starts.push_back(static_cast<CoinBigIndex>(rows.size()));
+        costs.push_back(column.cost);
+    }
+    const std::vector<double> lower(columns.size(), 0.0);
+    const std::vector<double> upper(columns.size(), 1.0);
+    model_->addColumns(static_cast<int>(columns.size()), lower.data(), upper.data(), costs.data(),
+                       starts.data(), rows.data(), values.data());
 }
 
-void Relaxation::addCut(double rhs, std::span<const std::int32_t> columns,
-                        std::span<const double> coefficients)
+void Relaxation::addCuts(std::span<const NewCut> cuts)
 {
-    const double upper = COIN_DBL_MAX;
-    const CoinBigIndex starts[2] = {0, static_cast<CoinBigIndex>(columns.size())};
-    model_->addRows(1, &rhs, &upper, starts, columns.data(), coefficients.data());
+    if (cuts.empty()) {
+        return;
+    }
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> columns;
+    std::vector<double> values;
+    std::vector<double> lower;
+    for (const NewCut &cut : cuts) {
+        columns.insert(columns.end(), cut.columns.begin(), cut.columns.end());
+        values.insert(values.end(), cut.coefficients.begin(), cut.coefficients.end());
+        starts.push_back(static_cast<CoinBigIndex>(columns.size()));
+        lower.push_back(cut.rhs);
+    }
+    const std::vector<double> upper(cuts.size(), COIN_DBL_MAX);
+    model_->addRows(static_cast<int>(cuts.size()), lower.data(), upper.data(), starts.data(),
+                    columns.data(), values.data());
 }
 
 void Relaxation::setBounds(std::int32_t column, double lower, double upper)

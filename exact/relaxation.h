@@ -19,10 +19,21 @@ class Relaxation
 public:
     enum class Outcome { optimal, infeasible, failed };
 
-    // A column's entries in the cut rows: cut numbers from 0 and coefficients.
-    struct CutEntries
+    // An edge's column: its cost, its ends and its entries in the cut rows (cut numbers from 0).
+    struct NewColumn
     {
+        double cost = 0.0;
+        std::int32_t a = 0;
+        std::int32_t b = 0;
         std::vector<std::int32_t> cuts;
+        std::vector<double> coefficients;
+    };
+
+    // A cut's row: its right-hand side and its entries in the columns.
+    struct NewCut
+    {
+        double rhs = 0.0;
+        std::vector<std::int32_t> columns;
         std::vector<double> coefficients;
     };
 
@@ -34,10 +45,9 @@ public:
     std::int32_t columns() const;
     std::int32_t cuts() const;
 
-    void addColumn(double cost, std::int32_t a, std::int32_t b, const CutEntries &entries);
-    // `columns` and `coefficients` of the new cut row.
-    void addCut(double rhs, std::span<const std::int32_t> columns,
-                std::span<const double> coefficients);
+    // Each batch goes to Clp at once, which then grows its arrays once.
+    void addColumns(std::span<const NewColumn> columns);
+    void addCuts(std::span<const NewCut> cuts);
     void setBounds(std::int32_t column, double lower, double upper);
 
     // Dual simplex from the basis in place.
