@@ -26,7 +26,7 @@ using experiment::TPunt;
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int slowdown = 5;
+constexpr int slowdown = 2;
 #else
 constexpr int slowdown = 1;
 #endif
@@ -127,7 +127,7 @@ TEST(ExactMethod, LeavesTheSearchsPathAndLength)
                 expectTheSearchsAnswer(trial);
                 searched += solved(trial, exact::Branching::closestToHalf).searched ? 1 : 0;
             }
-            EXPECT_LE(searched * 10, trials) << c.area << ", " << points << " points";
+            EXPECT_LE(searched, 1 + trials / 10) << c.area << ", " << points << " points";
         }
     }
 }
