@@ -138,9 +138,9 @@ struct GivenPoints
     std::vector<TPunt> points;
 };
 
-// Point sets made to be awkward: companions of point 1 that belong right after it or last, a
-// doubled point on the segment between two others (a path may then visit its copies apart),
-// ties between mirror images, and no path at all.
+// Point sets made to be awkward: companions of point 1 that belong right after it or last,
+// doubled points on a segment between two others (on a line, a path out and back may visit
+// their copies apart and tie), ties between mirror images, and no path at all.
 TEST(ExactMethod, LeavesTheSearchsAnswerOnAwkwardPointSets)
 {
     const GivenPoints cases[] = {
@@ -148,6 +148,8 @@ TEST(ExactMethod, LeavesTheSearchsAnswerOnAwkwardPointSets)
         {"companions around the others", {{5, 5}, {9, 9}, {5, 5}, {0, 0}, {5, 5}, {10, 0}}},
         {"a doubled point between two others", {{0, 0}, {10, 0}, {10, 0}, {20, 0}, {10, 7}}},
         {"point 1 doubled between two others", {{10, 0}, {0, 0}, {20, 0}, {10, 9}, {10, 0}}},
+        {"a doubled point on a line", {{0, 0}, {3, 0}, {9, 0}, {3, 0}}},
+        {"point 1 doubled on a line", {{3, 0}, {0, 0}, {9, 0}, {3, 0}, {6, 0}}},
         {"a line of doubled points",
          {{0, 0}, {3, 0}, {6, 0}, {3, 0}, {9, 0}, {6, 0}, {0, 0}, {9, 0}, {3, 4}}},
         {"a square round its centre", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}}},
