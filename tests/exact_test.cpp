@@ -1,5 +1,6 @@
 #include "fake_window.h"
 
+#include "exact/lagrangian_bound.h"
 #include "exact/preferred_path.h"
 #include "exact/shortest_tour.h"
 #include "exact/solver.h"
@@ -14,7 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <numeric>
-#include <sstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -321,6 +322,122 @@ TEST(ExactMethod, ThreadsAtOnceFindWhatOneFindsAlone)
             EXPECT_EQ(bits(found.length), bits(expected.length));
         }
     }
+}
+
+// Every tour over the places that respects the fixes and every cut, with its cost.
+std::vector<double> costsOfToursWithin(const exact::EdgeIndex &edges,
+                                       const exact::Distances &distances,
+                                       std::span<const exact::Cut> cuts,
+                                       std::span<const exact::EdgeFix> fixes)
+{
+    std::vector<double> costs;
+    std::vector<std::int32_t> order(static_cast<std::size_t>(edges.places()));
+    std::iota(order.begin(), order.end(), 0);
+    do {
+        if (order[1] > order.back()) {
+            continue; // the same tour as its reverse
+        }
+        std::vector<exact::SupportEdge> tour;
+        double cost = 0.0;
+        bool respectsFixes = true;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const std::int32_t a = std::min(order[k], order[(k + 1) % order.size()]);
+            const std::int32_t b = std::max(order[k], order[(k + 1) % order.size()]);
+            tour.push_back({{a, b}, 1.0});
+            cost += distances.cost(a, b);
+            respectsFixes
+                = respectsFixes
+                  && fixes[static_cast<std::size_t>(edges.id(a, b))] != exact::EdgeFix::zero;
+        }
+        for (std::int32_t id = 0; id < edges.count(); ++id) {
+            const exact::Edge edge = edges.edge(id);
+            const bool used = std::any_of(tour.begin(), tour.end(), [&](const auto &e) {
+                return e.edge.a == edge.a && e.edge.b == edge.b;
+            });
+            respectsFixes = respectsFixes
+                            && (used || fixes[static_cast<std::size_t>(id)] != exact::EdgeFix::one);
+        }
+        const bool withinCuts = std::all_of(cuts.begin(), cuts.end(), [&](const exact::Cut &cut) {
+            return cut.activity(tour) >= cut.rhs;
+        });
+        if (respectsFixes && withinCuts) {
+            costs.push_back(cost);
+        }
+    } while (std::next_permutation(order.begin() + 1, order.end()));
+    return costs;
+}
+
+// Whatever the multipliers, no tour that respects the fixes and the cuts costs less than the
+// Lagrangian bound, which counts every edge, in the LP or not; with zero costs, as for a Farkas
+// proof, a positive value leaves no such tour at all. Random places, cuts, fixes and
+// multipliers, against every tour.
+TEST(LagrangianBound, NoTourCostsLessThanTheBoundOfAnyMultipliers)
+{
+    std::mt19937 random(7);
+    const auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+    int boundsAboveZero = 0;
+    int proofs = 0;
+    for (int round = 0; round < scaled(300); ++round) {
+        const std::int32_t places = 5 + round % 3;
+        std::vector<TPunt> where;
+        for (std::int32_t v = 0; v < places; ++v) {
+            where.push_back({static_cast<std::int32_t>(uniform(0, 60)),
+                             static_cast<std::int32_t>(uniform(0, 60)), false});
+        }
+        const exact::Distances distances(where);
+        const exact::EdgeIndex edges(places);
+        std::vector<exact::Cut> cuts;
+        for (int k = 0; k < 3; ++k) {
+            exact::Cut cut{{exact::PlaceSet{}}, {}, chance(0.5) ? 2 : 4};
+            for (std::int32_t v = 0; v < places; ++v) {
+                cut.sets[0][static_cast<std::size_t>(v)] = chance(0.5);
+            }
+            if (chance(0.3)) {
+                cut.subtracted.push_back(
+                    edges.edge(static_cast<std::int32_t>(uniform(0, edges.count() - 1))));
+            }
+            cuts.push_back(cut);
+        }
+        std::vector<exact::EdgeFix> fixes;
+        std::vector<std::int32_t> columnOf;
+        for (std::int32_t id = 0; id < edges.count(); ++id) {
+            fixes.push_back(chance(0.8)   ? exact::EdgeFix::free
+                            : chance(0.7) ? exact::EdgeFix::zero
+                                          : exact::EdgeFix::one);
+            columnOf.push_back(chance(0.5) ? id : -1);
+        }
+        std::vector<double> degree;
+        std::vector<double> cut;
+        for (std::int32_t v = 0; v < places; ++v) {
+            degree.push_back(uniform(-20, 40));
+        }
+        for (std::size_t k = 0; k < cuts.size(); ++k) {
+            cut.push_back(chance(0.3) ? 0.0 : uniform(-5, 30));
+        }
+        const exact::Multipliers y{degree, cut};
+        const std::vector<double> costs = costsOfToursWithin(edges, distances, cuts, fixes);
+        const exact::LagrangianBound bound
+            = exact::lagrangianBound(edges, &distances, cuts, y, fixes, columnOf);
+        const exact::LagrangianBound farkas
+            = exact::lagrangianBound(edges, nullptr, cuts, y, fixes, columnOf);
+        for (const double cost : costs) {
+            EXPECT_LE(bound.value, cost) << "round " << round;
+        }
+        if (farkas.value > 0) {
+            EXPECT_TRUE(costs.empty()) << "round " << round;
+            ++proofs;
+        }
+        boundsAboveZero += bound.value > 0 && !costs.empty() ? 1 : 0;
+        for (const std::int32_t id : bound.attractive) {
+            EXPECT_LT(columnOf[static_cast<std::size_t>(id)], 0);
+        }
+    }
+    // Not only vacuous cases: many bounds are positive, and some proofs hold.
+    EXPECT_GT(boundsAboveZero, scaled(300) / 10);
+    EXPECT_GT(proofs, 0);
 }
 
 } // namespace
