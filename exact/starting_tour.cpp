@@ -246,7 +246,7 @@ std::vector<std::int32_t> nearestNeighbourTour(const Distances &distances, std::
     return tour;
 }
 
-constexpr std::int32_t startCount = 4;
+constexpr std::int32_t startCount = 2;
 constexpr std::int32_t kicksPerPlace = 1;
 
 } // namespace
