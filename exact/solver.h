@@ -19,8 +19,9 @@ struct SolveReport
 };
 
 // Trials of at most this many points, where the solver cannot be sure, are left to the
-// exhaustive search: it takes well under a tenth of a second for them.
-inline constexpr std::int32_t largestSearchedTrial = 12;
+// exhaustive search: it takes some 15 ms at the most for them, and polls for a stop only at its
+// improvements.
+inline constexpr std::int32_t largestSearchedTrial = 11;
 
 // shortestTour with the tree's branching rule chosen and its report.
 std::optional<SolveReport> solve(std::span<const experiment::TPunt> points, double bound,
