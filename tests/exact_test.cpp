@@ -299,6 +299,7 @@ TEST(ExactMethod, ThreadsAtOnceFindWhatOneFindsAlone)
     constexpr int threads = 4;
     std::vector<std::vector<exact::ShortestTour>> together(threads);
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     {
         std::vector<std::jthread> running;
         for (int k = 0; k < threads; ++k) {
@@ -313,6 +314,7 @@ TEST(ExactMethod, ThreadsAtOnceFindWhatOneFindsAlone)
         }
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     for (int k = 0; k < threads; ++k) {
         for (int t = 0; t < trials; ++t) {
             const exact::ShortestTour &found
