@@ -82,7 +82,10 @@ public:
     }
 
 private:
-    std::size_t at(std::int32_t k) const { return static_cast<std::size_t>((k % n_ + n_) % n_); }
+    // Positions are only ever off by less than one round, so no division is needed (it was most
+    // of the local search's time).
+    std::int32_t wrapped(std::int32_t k) const { return k < 0 ? k + n_ : k >= n_ ? k - n_ : k; }
+    std::size_t at(std::int32_t k) const { return static_cast<std::size_t>(wrapped(k)); }
     std::int32_t next(std::int32_t a) const { return tour_[at(position_[a] + 1)]; }
     std::int32_t previous(std::int32_t a) const { return tour_[at(position_[a] - 1)]; }
     double cost(std::int32_t a, std::int32_t b) const { return d_.cost(a, b); }
@@ -98,7 +101,7 @@ private:
     // Reverses the stretch from position `from` forward to position `to`.
     void reverse(std::int32_t from, std::int32_t to)
     {
-        std::int32_t count = ((to - from) % n_ + n_) % n_ + 1;
+        std::int32_t count = wrapped(to - from) + 1;
         for (std::int32_t i = from, j = to; count > 1; ++i, --j, count -= 2) {
             std::swap(tour_[at(i)], tour_[at(j)]);
             position_[tour_[at(i)]] = static_cast<std::int32_t>(at(i));
@@ -166,7 +169,7 @@ private:
 
     bool inStretch(std::int32_t place, std::int32_t first, std::int32_t length) const
     {
-        return ((position_[place] - position_[first]) % n_ + n_) % n_ < length;
+        return wrapped(position_[place] - position_[first]) < length;
     }
 
     // Tries the stretch between c and either of its tour neighbours outside the stretch.
