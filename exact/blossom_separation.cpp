@@ -1,0 +1,86 @@
+#include "blossom_separation.h"
+
+#include "subtour_separation.h"
+
+namespace exact {
+namespace {
+
+constexpr double tolerance = 1e-6;
+
+bool isWhole(const SupportEdge &e)
+{
+    return e.x >= 1 - tolerance;
+}
+
+bool leaves(const PlaceSet &set, Edge edge)
+{
+    return set[static_cast<std::size_t>(edge.a)] != set[static_cast<std::size_t>(edge.b)];
+}
+
+std::int32_t outside(const PlaceSet &set, Edge edge)
+{
+    return set[static_cast<std::size_t>(edge.a)] ? edge.b : edge.a;
+}
+
+// The edges at 1 that leave the handle. A place outside reached by two of them joins the handle
+// (which takes away two teeth and keeps their number's parity), until the teeth are disjoint.
+std::vector<Edge> disjointTeeth(PlaceSet &handle, std::span<const SupportEdge> support)
+{
+    for (;;) {
+        std::vector<Edge> teeth;
+        PlaceSet reached;
+        std::int32_t shared = -1;
+        for (const SupportEdge &e : support) {
+            if (!isWhole(e) || !leaves(handle, e.edge)) {
+                continue;
+            }
+            const std::int32_t end = outside(handle, e.edge);
+            if (reached[static_cast<std::size_t>(end)]) {
+                shared = end;
+                break;
+            }
+            reached.set(static_cast<std::size_t>(end));
+            teeth.push_back(e.edge);
+        }
+        if (shared < 0) {
+            return teeth;
+        }
+        handle.set(static_cast<std::size_t>(shared));
+    }
+}
+
+} // namespace
+
+std::vector<Cut> blossomCuts(std::int32_t places, std::span<const SupportEdge> support)
+{
+    std::vector<SupportEdge> fractional;
+    for (const SupportEdge &e : support) {
+        if (!isWhole(e)) {
+            fractional.push_back(e);
+        }
+    }
+    std::vector<Cut> cuts;
+    for (PlaceSet handle : components(places, fractional)) {
+        if (handle.count() < 2) {
+            continue;
+        }
+        const std::vector<Edge> teeth = disjointTeeth(handle, support);
+        const auto k = static_cast<std::int32_t>(teeth.size());
+        if (k < 3 || k % 2 == 0) {
+            continue;
+        }
+        Cut blossom{{handle}, {}, 3 * k + 1};
+        for (const Edge &tooth : teeth) {
+            PlaceSet set;
+            set.set(static_cast<std::size_t>(tooth.a));
+            set.set(static_cast<std::size_t>(tooth.b));
+            blossom.sets.push_back(set);
+        }
+        if (blossom.activity(support) < blossom.rhs - tolerance) {
+            cuts.push_back(std::move(blossom));
+        }
+    }
+    return cuts;
+}
+
+} // namespace exact

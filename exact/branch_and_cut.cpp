@@ -1,0 +1,524 @@
+#include "branch_and_cut.h"
+
+#include "blossom_separation.h"
+#include "edge_fixes.h"
+#include "lagrangian_bound.h"
+#include "neighbours.h"
+#include "relaxation.h"
+#include "starting_tour.h"
+#include "subtour_separation.h"
+#include "tie_margins.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace exact {
+namespace {
+
+// The LP starts with the edges to each place's nearest neighbours and the starting tour's.
+constexpr std::int32_t candidateNeighbours = 10;
+constexpr std::size_t pricedPerRound = 100;
+// Beyond this many tours that may tie, the tree only proves the best length.
+constexpr std::int32_t maximumTiedTours = 64;
+constexpr double integralTolerance = 1e-6;
+constexpr double supportTolerance = 1e-9;
+// Cuts at a node stop paying once three rounds raise its bound by less than this share.
+constexpr long double tailingOff = 1e-6L;
+constexpr std::size_t tailRounds = 3;
+
+struct Node
+{
+    long double bound = -std::numeric_limits<long double>::infinity();
+    FixList fixes;
+    Relaxation::SavedBasis basis;
+    std::int32_t depth = 0;
+};
+
+// The open node with the lowest bound comes first, the deeper one among equals.
+bool comesLater(const Node &a, const Node &b)
+{
+    return a.bound > b.bound || (a.bound == b.bound && a.depth < b.depth);
+}
+
+struct Stopped
+{};
+
+class Tree
+{
+public:
+    Tree(const Distances &distances, std::int32_t points, const TourMeasure &measure,
+         const std::function<bool()> &stopRequested, Branching branching)
+        : d_(distances)
+        , edges_(distances.size())
+        , places_(distances.size())
+        , points_(points)
+        , measure_(measure)
+        , stopRequested_(stopRequested)
+        , branching_(branching)
+        , lp_(distances.size())
+        , columnOf_(static_cast<std::size_t>(edges_.count()), -1)
+        , globalFixes_(static_cast<std::size_t>(edges_.count()), EdgeFix::free)
+    {}
+
+    TreeResult run()
+    {
+        const auto neighbours = nearestNeighbours(d_, candidateNeighbours);
+        const PlaceTour start = startingTour(d_, neighbours);
+        record(start);
+        std::vector<std::int32_t> initial;
+        for (std::int32_t a = 0; a < places_; ++a) {
+            for (const std::int32_t b : neighbours[static_cast<std::size_t>(a)]) {
+                initial.push_back(edges_.id(a, b));
+            }
+            initial.push_back(edges_.id(start[static_cast<std::size_t>(a)],
+                                        start[static_cast<std::size_t>((a + 1) % places_)]));
+        }
+        std::sort(initial.begin(), initial.end());
+        initial.erase(std::unique(initial.begin(), initial.end()), initial.end());
+        addColumns(initial);
+        addCuts({exclusionOf(start)});
+
+        push(Node{});
+        while (!open_.empty()) {
+            std::pop_heap(open_.begin(), open_.end(), comesLater);
+            Node node = std::move(open_.back());
+            open_.pop_back();
+            if (node.bound <= threshold_) {
+                process(node);
+            }
+        }
+        result_.tours = tours_;
+        result_.complete = tiesCollected_ && result_.statistics.unsettled == 0;
+        return result_;
+    }
+
+private:
+    enum class Refutation { proven, pricedIn, unsettled };
+
+    void pollStop()
+    {
+        if (stopRequested_()) {
+            throw Stopped{};
+        }
+    }
+
+    void push(Node node)
+    {
+        open_.push_back(std::move(node));
+        std::push_heap(open_.begin(), open_.end(), comesLater);
+    }
+
+    // A part of the space: its LP solved, priced, cut and solved again until its bound prunes
+    // it, it yields a tour, or it is split.
+    void process(Node &node)
+    {
+        ++result_.statistics.nodes;
+        std::optional<std::vector<EdgeFix>> fixes = combineFixes(globalFixes_, node.fixes);
+        if (!fixes || !tourPossible(edges_, *fixes)) {
+            return;
+        }
+        applyBounds(*fixes);
+        if (!node.basis.status.empty()) {
+            lp_.setBasis(node.basis);
+        }
+        std::vector<long double> history;
+        for (;;) {
+            pollStop();
+            ++result_.statistics.lpSolves;
+            const Relaxation::Outcome outcome = lp_.solve();
+            if (outcome == Relaxation::Outcome::infeasible) {
+                const Refutation refutation = refuteInfeasible(*fixes);
+                if (refutation == Refutation::pricedIn) {
+                    continue;
+                }
+                result_.statistics.unsettled += refutation == Refutation::unsettled ? 1 : 0;
+                return;
+            }
+            if (outcome == Relaxation::Outcome::failed) {
+                ++result_.statistics.unsettled;
+                return;
+            }
+            const LagrangianBound bound = lagrangianBound(
+                edges_, &d_, cuts_, {lp_.degreeDuals(), lp_.cutDuals()}, *fixes, columnOf_);
+            const long double realBound = realLowerBound(bound.value);
+            if (realBound > threshold_) {
+                return;
+            }
+            if (!bound.attractive.empty()) {
+                addColumns(std::span(bound.attractive)
+                               .first(std::min(pricedPerRound, bound.attractive.size())));
+                continue;
+            }
+            if (node.depth == 0) {
+                keepRootBound(bound);
+            }
+            if (fixByReducedCost(bound, *fixes, node.fixes)) {
+                continue;
+            }
+            const std::vector<SupportEdge> support = supportOf(lp_.x());
+            const bool tailing = history.size() >= tailRounds
+                                 && realBound - history[history.size() - tailRounds]
+                                        < tailingOff * std::fabs(realBound);
+            history.push_back(realBound);
+            if (addCuts(separate(support, tailing)) > 0) {
+                continue;
+            }
+            if (const std::optional<PlaceTour> tour = tourOf(support)) {
+                collect(*tour);
+                if (addCuts({exclusionOf(*tour)}) > 0) {
+                    continue;
+                }
+                ++result_.statistics.unsettled;
+                return;
+            }
+            if (const std::optional<Edge> edge = branchingEdge(support)) {
+                branch(node, *edge, bound);
+            } else {
+                ++result_.statistics.unsettled;
+            }
+            return;
+        }
+    }
+
+    void applyBounds(std::span<const EdgeFix> fixes)
+    {
+        for (std::int32_t column = 0; column < lp_.columns(); ++column) {
+            const EdgeFix fix
+                = fixes[static_cast<std::size_t>(columnEdge_[static_cast<std::size_t>(column)])];
+            lp_.setBounds(column, fix == EdgeFix::one ? 1.0 : 0.0,
+                          fix == EdgeFix::zero ? 0.0 : 1.0);
+        }
+    }
+
+    // An infeasible LP proves the part empty only with a Farkas certificate that holds for all
+    // edges: one from Clp's dual ray, in either sign, whose value stays positive in the safe
+    // arithmetic. Edges outside the LP that spoil it are priced in instead.
+    Refutation refuteInfeasible(std::span<const EdgeFix> fixes)
+    {
+        const std::vector<double> ray = lp_.infeasibilityRay();
+        std::vector<std::int32_t> spoilers;
+        for (const double sign : {-1.0, 1.0}) {
+            if (ray.empty()) {
+                break;
+            }
+            std::vector<double> y(ray.size());
+            std::transform(ray.begin(), ray.end(), y.begin(), [&](double v) { return sign * v; });
+            const std::span<const double> all(y);
+            const LagrangianBound farkas
+                = lagrangianBound(edges_, nullptr, cuts_,
+                                  {all.first(static_cast<std::size_t>(places_)),
+                                   all.subspan(static_cast<std::size_t>(places_))},
+                                  fixes, columnOf_);
+            if (farkas.value > 0) {
+                return Refutation::proven;
+            }
+            spoilers.insert(spoilers.end(), farkas.attractive.begin(), farkas.attractive.end());
+        }
+        std::sort(spoilers.begin(), spoilers.end());
+        spoilers.erase(std::unique(spoilers.begin(), spoilers.end()), spoilers.end());
+        if (spoilers.empty()) {
+            return Refutation::unsettled;
+        }
+        addColumns(std::span(spoilers).first(std::min(pricedPerRound, spoilers.size())));
+        return Refutation::pricedIn;
+    }
+
+    // The root's multipliers bound every tour: an edge whose reduced cost alone lifts the root
+    // bound past the threshold is out of every tour that may tie, or in every one.
+    void keepRootBound(const LagrangianBound &bound)
+    {
+        rootBound_ = bound.value;
+        rootLow_ = bound.reducedLow;
+        rootHigh_ = bound.reducedHigh;
+        fixByRootBound();
+    }
+
+    void fixByRootBound()
+    {
+        for (std::size_t id = 0; id < rootLow_.size(); ++id) {
+            if (globalFixes_[id] == EdgeFix::free) {
+                globalFixes_[id] = fixFromBound(rootBound_, rootLow_[id], rootHigh_[id]);
+            }
+        }
+    }
+
+    EdgeFix fixFromBound(long double bound, long double low, long double high) const
+    {
+        if (low > 0 && realLowerBound(bound + low) > threshold_) {
+            return EdgeFix::zero;
+        }
+        if (high < 0 && realLowerBound(bound - high) > threshold_) {
+            return EdgeFix::one;
+        }
+        return EdgeFix::free;
+    }
+
+    // The same within the part, for its LP's columns; returns whether the LP must be solved
+    // again because a fixed column's value was not yet at its fix.
+    bool fixByReducedCost(const LagrangianBound &bound, std::vector<EdgeFix> &fixes,
+                          FixList &nodeFixes)
+    {
+        bool moved = false;
+        const std::span<const double> x = lp_.x();
+        for (std::int32_t column = 0; column < lp_.columns(); ++column) {
+            const std::int32_t id = columnEdge_[static_cast<std::size_t>(column)];
+            if (fixes[static_cast<std::size_t>(id)] != EdgeFix::free) {
+                continue;
+            }
+            const EdgeFix fix
+                = fixFromBound(bound.value, bound.reducedLow[static_cast<std::size_t>(id)],
+                               bound.reducedHigh[static_cast<std::size_t>(id)]);
+            if (fix == EdgeFix::free) {
+                continue;
+            }
+            fixes[static_cast<std::size_t>(id)] = fix;
+            nodeFixes.emplace_back(id, fix);
+            const double value = fix == EdgeFix::one ? 1.0 : 0.0;
+            lp_.setBounds(column, value, value);
+            moved = moved
+                    || std::fabs(x[static_cast<std::size_t>(column)] - value) > supportTolerance;
+        }
+        return moved;
+    }
+
+    std::vector<SupportEdge> supportOf(std::span<const double> x) const
+    {
+        std::vector<SupportEdge> support;
+        for (std::size_t column = 0; column < x.size(); ++column) {
+            if (x[column] > supportTolerance) {
+                support.push_back({edges_.edge(columnEdge_[column]), x[column]});
+            }
+        }
+        return support;
+    }
+
+    // While the bound still rises, every kind of cut; once it stalls only what an integral
+    // solution needs, its components.
+    std::vector<Cut> separate(std::span<const SupportEdge> support, bool tailing) const
+    {
+        if (tailing) {
+            const std::vector<PlaceSet> parts = components(places_, support);
+            std::vector<Cut> cuts;
+            if (parts.size() > 1) {
+                cuts.push_back({{parts.front()}, {}, 2});
+            }
+            return cuts;
+        }
+        std::vector<Cut> cuts = subtourCuts(places_, support);
+        for (Cut &blossom : blossomCuts(places_, support)) {
+            cuts.push_back(std::move(blossom));
+        }
+        return cuts;
+    }
+
+    std::int32_t addCuts(const std::vector<Cut> &cuts)
+    {
+        std::vector<Relaxation::NewCut> rows;
+        for (const Cut &cut : cuts) {
+            const auto same = [&](const Cut &other) {
+                return other.rhs == cut.rhs && other.sets == cut.sets
+                       && std::equal(
+                           other.subtracted.begin(), other.subtracted.end(), cut.subtracted.begin(),
+                           cut.subtracted.end(),
+                           [](const Edge &x, const Edge &y) { return x.a == y.a && x.b == y.b; });
+            };
+            if (std::any_of(cuts_.begin(), cuts_.end(), same)) {
+                continue;
+            }
+            Relaxation::NewCut row{static_cast<double>(cut.rhs), {}, {}};
+            for (std::int32_t column = 0; column < lp_.columns(); ++column) {
+                const std::int32_t coefficient
+                    = cut.coefficient(edges_.edge(columnEdge_[static_cast<std::size_t>(column)]));
+                if (coefficient != 0) {
+                    row.columns.push_back(column);
+                    row.coefficients.push_back(coefficient);
+                }
+            }
+            rows.push_back(std::move(row));
+            cuts_.push_back(cut);
+        }
+        lp_.addCuts(rows);
+        result_.statistics.cuts += static_cast<std::int64_t>(rows.size());
+        return static_cast<std::int32_t>(rows.size());
+    }
+
+    void addColumns(std::span<const std::int32_t> ids)
+    {
+        std::vector<Relaxation::NewColumn> columns;
+        for (const std::int32_t id : ids) {
+            const Edge edge = edges_.edge(id);
+            Relaxation::NewColumn column{d_.cost(edge.a, edge.b), edge.a, edge.b, {}, {}};
+            for (std::size_t k = 0; k < cuts_.size(); ++k) {
+                const std::int32_t coefficient = cuts_[k].coefficient(edge);
+                if (coefficient != 0) {
+                    column.cuts.push_back(static_cast<std::int32_t>(k));
+                    column.coefficients.push_back(coefficient);
+                }
+            }
+            columnOf_[static_cast<std::size_t>(id)]
+                = lp_.columns() + static_cast<std::int32_t>(columns.size());
+            columnEdge_.push_back(id);
+            columns.push_back(std::move(column));
+        }
+        lp_.addColumns(columns);
+        result_.statistics.columns += static_cast<std::int64_t>(ids.size());
+    }
+
+    // The tour that an integral solution is, in order from place 0; nothing for a fractional
+    // one.
+    std::optional<PlaceTour> tourOf(std::span<const SupportEdge> support) const
+    {
+        std::vector<std::vector<std::int32_t>> next(static_cast<std::size_t>(places_));
+        for (const SupportEdge &e : support) {
+            if (e.x < 1 - integralTolerance) {
+                return std::nullopt;
+            }
+            next[static_cast<std::size_t>(e.edge.a)].push_back(e.edge.b);
+            next[static_cast<std::size_t>(e.edge.b)].push_back(e.edge.a);
+        }
+        if (std::any_of(next.begin(), next.end(), [](const auto &n) { return n.size() != 2; })) {
+            return std::nullopt;
+        }
+        PlaceTour tour{0};
+        std::int32_t previous = -1;
+        while (tour.size() < static_cast<std::size_t>(places_)) {
+            const std::vector<std::int32_t> &both = next[static_cast<std::size_t>(tour.back())];
+            const std::int32_t step = both[0] != previous ? both[0] : both[1];
+            if (step == 0) {
+                return std::nullopt;
+            }
+            previous = tour.back();
+            tour.push_back(step);
+        }
+        return tour;
+    }
+
+    // A tour that the LP found is measured and kept, and from then on left out by its own cut:
+    // the LP has to show whether any other tour may still tie. Past too many of them, the tree
+    // only makes sure that none is shorter.
+    void collect(const PlaceTour &tour)
+    {
+        record(tour);
+        if (++tiedTours_ > maximumTiedTours && tiesCollected_) {
+            tiesCollected_ = false;
+            updateThreshold();
+        }
+    }
+
+    Cut exclusionOf(const PlaceTour &tour) const
+    {
+        Cut exclusion{{}, {}, 1 - places_};
+        for (std::size_t k = 0; k < tour.size(); ++k) {
+            exclusion.subtracted.push_back(
+                edges_.edge(edges_.id(tour[k], tour[(k + 1) % tour.size()])));
+        }
+        std::sort(
+            exclusion.subtracted.begin(), exclusion.subtracted.end(),
+            [](const Edge &x, const Edge &y) { return x.a < y.a || (x.a == y.a && x.b < y.b); });
+        return exclusion;
+    }
+
+    // Measures a tour and lowers the threshold when it is the best so far.
+    void record(const PlaceTour &tour)
+    {
+        const double length = measure_(tour);
+        tours_.push_back(tour);
+        if (tours_.size() == 1 || length < best_) {
+            best_ = length;
+            updateThreshold();
+        }
+    }
+
+    void updateThreshold()
+    {
+        threshold_ = tiesCollected_ ? tieThreshold(best_, points_)
+                                    : best_ * (1.0L - arithmeticSlack(points_));
+        if (!rootLow_.empty()) {
+            fixByRootBound();
+        }
+    }
+
+    void branch(const Node &node, Edge edge, const LagrangianBound &bound)
+    {
+        const std::int32_t id = edges_.id(edge.a, edge.b);
+        const Relaxation::SavedBasis basis = lp_.basis();
+        const long double low = bound.reducedLow[static_cast<std::size_t>(id)];
+        const long double high = bound.reducedHigh[static_cast<std::size_t>(id)];
+        for (const EdgeFix fix : {EdgeFix::one, EdgeFix::zero}) {
+            const long double lift
+                = fix == EdgeFix::one ? std::max(0.0L, low) : std::max(0.0L, -high);
+            Node child{realLowerBound(bound.value + lift), node.fixes, basis, node.depth + 1};
+            child.fixes.emplace_back(id, fix);
+            push(std::move(child));
+        }
+    }
+
+    // A fractional edge chosen by the branching rule; none when the solution is integral but no
+    // tour (the LP then broke one of its own rows).
+    std::optional<Edge> branchingEdge(std::span<const SupportEdge> support) const
+    {
+        const auto cost = [&](const SupportEdge &e) { return d_.cost(e.edge.a, e.edge.b); };
+        const auto fractional = [](const SupportEdge &e) {
+            return e.x > integralTolerance && e.x < 1 - integralTolerance;
+        };
+        const SupportEdge *chosen = nullptr;
+        for (const SupportEdge &e : support) {
+            if (!fractional(e)) {
+                continue;
+            }
+            const bool better = chosen == nullptr
+                                || (branching_ == Branching::closestToHalf
+                                        ? std::fabs(e.x - 0.5) < std::fabs(chosen->x - 0.5)
+                                              || (std::fabs(e.x - 0.5) == std::fabs(chosen->x - 0.5)
+                                                  && cost(e) > cost(*chosen))
+                                        : cost(e) > cost(*chosen));
+            if (better) {
+                chosen = &e;
+            }
+        }
+        if (chosen == nullptr) {
+            return std::nullopt;
+        }
+        return chosen->edge;
+    }
+
+    const Distances &d_;
+    const EdgeIndex edges_;
+    const std::int32_t places_;
+    const std::int32_t points_;
+    const TourMeasure &measure_;
+    const std::function<bool()> &stopRequested_;
+    const Branching branching_;
+    Relaxation lp_;
+    std::vector<std::int32_t> columnOf_;
+    std::vector<std::int32_t> columnEdge_;
+    std::vector<Cut> cuts_;
+    std::vector<EdgeFix> globalFixes_;
+    long double rootBound_ = 0.0L;
+    std::vector<long double> rootLow_;
+    std::vector<long double> rootHigh_;
+    std::vector<Node> open_;
+    std::vector<PlaceTour> tours_;
+    double best_ = 0.0;
+    long double threshold_ = 0.0L;
+    bool tiesCollected_ = true;
+    std::int32_t tiedTours_ = 0;
+    TreeResult result_;
+};
+
+} // namespace
+
+std::optional<TreeResult> branchAndCut(const Distances &distances, std::int32_t points,
+                                       const TourMeasure &measure,
+                                       const std::function<bool()> &stopRequested,
+                                       Branching branching)
+{
+    try {
+        return Tree(distances, points, measure, stopRequested, branching).run();
+    } catch (const Stopped &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace exact

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "distances.h"
+#include "preferred_path.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace exact {
+
+// How the tree splits a part of the search space whose LP solution is fractional: on the edge
+// whose value is closest to 1/2, or on the longest fractional edge. Both find the same tours; a
+// second rule checks the first.
+enum class Branching { closestToHalf, longestFractional };
+
+struct TreeStatistics
+{
+    std::int64_t nodes = 0;
+    std::int64_t lpSolves = 0;
+    std::int64_t cuts = 0;
+    std::int64_t columns = 0;
+    std::int64_t unsettled = 0; // parts of the space the tree could not decide, see `complete`
+};
+
+struct TreeResult
+{
+    // Every tour the tree met, among them every tour whose real length may be within the tie
+    // threshold of the best one's length in the search's arithmetic.
+    std::vector<PlaceTour> tours;
+    // False when the tree stopped collecting tied tours (there were too many) or an LP left a
+    // part of the space undecided: a tour of the same length as the best might be missing.
+    bool complete = true;
+    TreeStatistics statistics;
+};
+
+// A tour's length in the search's arithmetic: of both directions, the one the search keeps.
+using TourMeasure = std::function<double(const PlaceTour &)>;
+
+// Branch and cut over the places (at least 4) for every tour that may tie with the shortest:
+// the LP relaxation on a sparse set of candidate edges with the others priced in, subtour and
+// blossom cuts, pruning only where a safe bound exceeds the tie threshold, and every tour that
+// is found kept out of what is left by a cut of its own, so that the LP goes on to the next.
+// `points` is the trial's point count, for the threshold. Polls `stopRequested` at every LP solve
+// and returns nothing once it says so.
+std::optional<TreeResult> branchAndCut(const Distances &distances, std::int32_t points,
+                                       const TourMeasure &measure,
+                                       const std::function<bool()> &stopRequested,
+                                       Branching branching);
+
+} // namespace exact

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "experiment/run_state.h"
+
+#include <bitset>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace exact {
+
+using PlaceSet = std::bitset<experiment::MaxPunts>;
+
+// An edge between two places, a < b.
+struct Edge
+{
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+};
+
+// An edge of the LP's solution with its value, for the separation of cuts.
+struct SupportEdge
+{
+    Edge edge;
+    double x = 0.0;
+};
+
+// An inequality x(δ(S_1)) + ... + x(δ(S_k)) - x(F) >= rhs, where x(δ(S)) adds the edges with
+// one end in S and x(F) those of the list F. A subtour cut has one set and rhs 2, a comb its
+// handle and its k teeth and rhs 3k + 1: both hold for every tour. A tour T already collected is
+// kept out of the rest of the search by -x(T) >= 1 - n. In this form an edge's coefficient
+// needs only the sets and the list, so edges priced in later get theirs without the LP.
+struct Cut
+{
+    std::vector<PlaceSet> sets;
+    std::vector<Edge> subtracted;
+    std::int32_t rhs = 0;
+
+    std::int32_t coefficient(Edge edge) const
+    {
+        std::int32_t value = 0;
+        for (const PlaceSet &set : sets) {
+            value += set[static_cast<std::size_t>(edge.a)] != set[static_cast<std::size_t>(edge.b)]
+                         ? 1
+                         : 0;
+        }
+        for (const Edge &e : subtracted) {
+            value -= e.a == edge.a && e.b == edge.b ? 1 : 0;
+        }
+        return value;
+    }
+
+    double activity(std::span<const SupportEdge> support) const
+    {
+        double sum = 0.0;
+        for (const SupportEdge &e : support) {
+            sum += coefficient(e.edge) * e.x;
+        }
+        return sum;
+    }
+};
+
+} // namespace exact

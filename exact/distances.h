@@ -1,0 +1,35 @@
+#pragma once
+
+#include "experiment/run_state.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace exact {
+
+// The distances between places, computed once: as the search has them, at a 64-bit significand,
+// and rounded to doubles for the LP and the local search, which only need them to within a unit
+// of the last bit. Places are numbered from 0.
+class Distances
+{
+public:
+    explicit Distances(std::span<const experiment::TPunt> places);
+
+    std::int32_t size() const { return size_; }
+    long double exact(std::int32_t a, std::int32_t b) const { return exact_[index(a, b)]; }
+    double cost(std::int32_t a, std::int32_t b) const { return cost_[index(a, b)]; }
+
+private:
+    std::size_t index(std::int32_t a, std::int32_t b) const
+    {
+        return static_cast<std::size_t>(a) * static_cast<std::size_t>(size_)
+               + static_cast<std::size_t>(b);
+    }
+
+    std::int32_t size_;
+    std::vector<long double> exact_;
+    std::vector<double> cost_;
+};
+
+} // namespace exact

@@ -1,0 +1,72 @@
+#include "edge_fixes.h"
+
+#include <numeric>
+#include <optional>
+
+namespace exact {
+
+std::optional<std::vector<EdgeFix>> combineFixes(std::span<const EdgeFix> global,
+                                                 const FixList &local)
+{
+    std::vector<EdgeFix> fixes(global.begin(), global.end());
+    for (const auto &[id, fix] : local) {
+        EdgeFix &current = fixes[static_cast<std::size_t>(id)];
+        if (current != EdgeFix::free && current != fix) {
+            return std::nullopt;
+        }
+        current = fix;
+    }
+    return fixes;
+}
+
+bool tourPossible(const EdgeIndex &edges, std::span<const EdgeFix> fixes)
+{
+    const auto places = static_cast<std::size_t>(edges.places());
+    std::vector<std::int32_t> ones(places, 0);
+    std::vector<std::int32_t> open(places, 0);
+    std::vector<std::int32_t> root(places);
+    std::iota(root.begin(), root.end(), 0);
+    const auto find = [&](std::int32_t a) {
+        while (root[static_cast<std::size_t>(a)] != a) {
+            a = root[static_cast<std::size_t>(a)];
+        }
+        return a;
+    };
+    std::int32_t fixedToOne = 0;
+    bool cycle = false;
+    for (std::int32_t id = 0; id < edges.count(); ++id) {
+        const EdgeFix fix = fixes[static_cast<std::size_t>(id)];
+        if (fix == EdgeFix::zero) {
+            continue;
+        }
+        const Edge edge = edges.edge(id);
+        ++open[static_cast<std::size_t>(edge.a)];
+        ++open[static_cast<std::size_t>(edge.b)];
+        if (fix == EdgeFix::one) {
+            ++ones[static_cast<std::size_t>(edge.a)];
+            ++ones[static_cast<std::size_t>(edge.b)];
+            ++fixedToOne;
+            const std::int32_t a = find(edge.a);
+            const std::int32_t b = find(edge.b);
+            cycle = cycle || a == b;
+            root[static_cast<std::size_t>(a)] = b;
+        }
+    }
+    for (std::size_t v = 0; v < places; ++v) {
+        if (ones[v] > 2 || open[v] < 2) {
+            return false;
+        }
+    }
+    if (!cycle) {
+        return true;
+    }
+    // A cycle is allowed only as the whole tour: every edge fixed, all in one piece.
+    for (std::size_t v = 0; v < places; ++v) {
+        if (find(static_cast<std::int32_t>(v)) != find(0)) {
+            return false;
+        }
+    }
+    return fixedToOne == edges.places();
+}
+
+} // namespace exact

@@ -1,0 +1,166 @@
+#include "lagrangian_bound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace exact {
+namespace {
+
+// Twice the unit roundoff at a 64-bit significand: a sum of k terms computed in long double is
+// off by less than k of these times the sum of their magnitudes. The products here (whole
+// coefficients of at most a few hundred times doubles) are exact.
+constexpr long double unit = 0x1p-63L;
+
+// Edges outside the LP with reduced costs below this are worth adding to it.
+constexpr long double attractiveBelow = -1e-7L;
+
+struct ActiveCut
+{
+    const Cut *cut;
+    long double y;
+};
+
+// A running long double sum with what bounds its rounding error.
+class BoundedSum
+{
+public:
+    void add(long double term, long double error = 0.0L)
+    {
+        value_ += term;
+        magnitude_ += std::fabs(term);
+        inherited_ += error;
+        ++terms_;
+    }
+    long double value() const { return value_; }
+    long double error() const
+    {
+        return unit * static_cast<long double>(terms_ + 1) * magnitude_ + inherited_;
+    }
+
+private:
+    long double value_ = 0.0L;
+    long double magnitude_ = 0.0L;
+    long double inherited_ = 0.0L;
+    std::int64_t terms_ = 0;
+};
+
+// Each place's share of the multipliers, pi_v = y_v + the multipliers of the cuts with a set
+// that holds v: an edge's reduced cost is at least c_e - pi_a - pi_b, as each set that one end
+// is in counts at most once for it, and a subtracted edge only lowers its coefficient.
+struct PlaceShares
+{
+    std::vector<long double> pi;
+    std::vector<long double> magnitude;
+    std::int64_t terms = 1;
+};
+
+PlaceShares placeShares(std::int32_t places, Multipliers y, std::span<const ActiveCut> active)
+{
+    PlaceShares shares{std::vector<long double>(y.degree.begin(), y.degree.end()),
+                       std::vector<long double>(static_cast<std::size_t>(places)), 1};
+    for (std::int32_t v = 0; v < places; ++v) {
+        shares.magnitude[static_cast<std::size_t>(v)]
+            = std::fabs(shares.pi[static_cast<std::size_t>(v)]);
+    }
+    for (const ActiveCut &a : active) {
+        for (const PlaceSet &set : a.cut->sets) {
+            for (std::int32_t v = 0; v < places; ++v) {
+                if (set[static_cast<std::size_t>(v)]) {
+                    shares.pi[static_cast<std::size_t>(v)] += a.y;
+                    shares.magnitude[static_cast<std::size_t>(v)] += a.y;
+                }
+            }
+            ++shares.terms;
+        }
+    }
+    return shares;
+}
+
+struct Reduced
+{
+    long double value;
+    long double error;
+};
+
+Reduced reducedCost(long double cost, Edge edge, Multipliers y, std::span<const ActiveCut> active)
+{
+    BoundedSum r;
+    r.add(cost);
+    r.add(-static_cast<long double>(y.degree[static_cast<std::size_t>(edge.a)]));
+    r.add(-static_cast<long double>(y.degree[static_cast<std::size_t>(edge.b)]));
+    for (const ActiveCut &a : active) {
+        const std::int32_t coefficient = a.cut->coefficient(edge);
+        if (coefficient != 0) {
+            r.add(-a.y * coefficient);
+        }
+    }
+    return {r.value(), r.error()};
+}
+
+} // namespace
+
+LagrangianBound lagrangianBound(const EdgeIndex &edges, const Distances *distances,
+                                std::span<const Cut> cuts, Multipliers y,
+                                std::span<const EdgeFix> fixes,
+                                std::span<const std::int32_t> columnOf)
+{
+    const std::int32_t places = edges.places();
+    BoundedSum bound;
+    std::vector<ActiveCut> active;
+    for (std::int32_t v = 0; v < places; ++v) {
+        bound.add(2.0L * y.degree[static_cast<std::size_t>(v)]);
+    }
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        const long double multiplier = std::max(0.0, y.cut[k]);
+        if (multiplier > 0) {
+            active.push_back({&cuts[k], multiplier});
+            bound.add(multiplier * cuts[k].rhs);
+        }
+    }
+    const PlaceShares shares = placeShares(places, y, active);
+
+    const std::size_t count = static_cast<std::size_t>(edges.count());
+    LagrangianBound result{
+        0.0L, std::vector<long double>(count, 0.0L), std::vector<long double>(count, 0.0L), {}};
+    std::vector<std::pair<long double, std::int32_t>> attractive;
+    for (std::int32_t id = 0; id < edges.count(); ++id) {
+        const EdgeFix fix = fixes[static_cast<std::size_t>(id)];
+        if (fix == EdgeFix::zero) {
+            continue;
+        }
+        const Edge edge = edges.edge(id);
+        const long double cost = distances != nullptr ? distances->cost(edge.a, edge.b) : 0.0L;
+        const auto a = static_cast<std::size_t>(edge.a);
+        const auto b = static_cast<std::size_t>(edge.b);
+        const long double estimate = cost - shares.pi[a] - shares.pi[b];
+        const long double estimateError
+            = unit * static_cast<long double>(shares.terms + 3)
+              * (std::fabs(cost) + shares.magnitude[a] + shares.magnitude[b]);
+        if (fix == EdgeFix::free && estimate - estimateError > 0) {
+            result.reducedLow[static_cast<std::size_t>(id)] = estimate - estimateError;
+            result.reducedHigh[static_cast<std::size_t>(id)]
+                = std::numeric_limits<long double>::infinity();
+            continue;
+        }
+        const Reduced r = reducedCost(cost, edge, y, active);
+        result.reducedLow[static_cast<std::size_t>(id)] = r.value - r.error;
+        result.reducedHigh[static_cast<std::size_t>(id)] = r.value + r.error;
+        if (fix == EdgeFix::one || r.value < 0) {
+            bound.add(r.value, r.error);
+        }
+        if (fix == EdgeFix::free && r.value < attractiveBelow
+            && columnOf[static_cast<std::size_t>(id)] < 0) {
+            attractive.emplace_back(r.value, id);
+        }
+    }
+    std::sort(attractive.begin(), attractive.end());
+    for (const auto &[value, id] : attractive) {
+        result.attractive.push_back(id);
+    }
+    result.value = bound.value() - bound.error();
+    return result;
+}
+
+} // namespace exact

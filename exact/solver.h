@@ -1,0 +1,30 @@
+#pragma once
+
+#include "branch_and_cut.h"
+#include "shortest_tour.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+namespace exact {
+
+// How the answer was reached, for the tests and the benchmark.
+struct SolveReport
+{
+    ShortestTour tour;
+    bool searched = false; // the exhaustive search gave the answer, the solver being unsure
+    TreeStatistics statistics;
+};
+
+// Trials of at most this many points, where the solver cannot be sure, are left to the
+// exhaustive search: it takes some 15 ms at the most for them, and polls for a stop only at its
+// improvements.
+inline constexpr std::int32_t largestSearchedTrial = 11;
+
+// shortestTour with the tree's branching rule chosen and its report.
+std::optional<SolveReport> solve(std::span<const experiment::TPunt> points, double bound,
+                                 const std::function<bool()> &stopRequested, Branching branching);
+
+} // namespace exact

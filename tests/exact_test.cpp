@@ -1,0 +1,445 @@
+#include "fake_window.h"
+
+#include "exact/lagrangian_bound.h"
+#include "exact/preferred_path.h"
+#include "exact/shortest_tour.h"
+#include "exact/solver.h"
+#include "experiment/point_set.h"
+#include "experiment/search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <numeric>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using experiment::Area;
+using experiment::RunState;
+using experiment::TPunt;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int slowdown = 2;
+#else
+constexpr int slowdown = 1;
+#endif
+
+// The tables shrink under the sanitizers, where every solve takes many times longer.
+int scaled(int count)
+{
+    return std::max(1, count / slowdown);
+}
+
+std::uint64_t bits(double value)
+{
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+const std::function<bool()> neverStop = [] { return false; };
+
+// Trial `trial` of the program's sequence, set up for its search as the trial run does it.
+RunState drawnTrial(std::int32_t points, std::int64_t trial, Area area)
+{
+    RunState state;
+    state.NumPunts = points;
+    experiment::skipTrials(state.random, trial - 1, points);
+    experiment::makePointSet(state, area);
+    experiment::formPairSum(state);
+    state.MidaAux = state.Mida;
+    experiment::prepareSearch(state);
+    return state;
+}
+
+// Given points, set up as a drawn trial would be.
+RunState trialOf(const std::vector<TPunt> &points)
+{
+    RunState state;
+    state.NumPunts = static_cast<std::int32_t>(points.size());
+    std::copy(points.begin(), points.end(), state.Punts.begin() + 1);
+    experiment::formPairSum(state);
+    state.MidaAux = state.Mida;
+    experiment::prepareSearch(state);
+    return state;
+}
+
+std::span<const TPunt> pointsOf(const RunState &state)
+{
+    return {state.Punts.data() + 1, static_cast<std::size_t>(state.NumPunts)};
+}
+
+exact::SolveReport solved(const RunState &trial, exact::Branching branching)
+{
+    const std::optional<exact::SolveReport> report
+        = exact::solve(pointsOf(trial), trial.Mida, neverStop, branching);
+    EXPECT_TRUE(report.has_value());
+    return report.value_or(exact::SolveReport{});
+}
+
+// Runs the exhaustive search and the exact method on copies of the trial, each as the trial run
+// calls it, and expects the same path and length to the last bit.
+void expectTheSearchsAnswer(const RunState &trial)
+{
+    RunState bySearch = trial;
+    FakeWindow searchWindow;
+    const experiment::FoundPath expected
+        = experiment::exhaustiveSearch().find(bySearch, searchWindow, nullptr);
+    RunState byExact = trial;
+    FakeWindow exactWindow;
+    const experiment::FoundPath found = exact::exactMethod().find(byExact, exactWindow, nullptr);
+    EXPECT_EQ(found.path, expected.path);
+    EXPECT_EQ(bits(byExact.Mida), bits(bySearch.Mida));
+    EXPECT_TRUE(found.certain);
+    EXPECT_FALSE(found.calls.has_value());
+    EXPECT_FALSE(found.improvements.has_value());
+}
+
+struct DrawnCases
+{
+    const char *area;
+    Area size;
+    int trials; // for every point count from 1 to 11
+};
+
+// The search is the oracle: on every trial from 1 to 11 points, on the design's area, on small
+// areas full of coincident points and on a wide one, the exact method leaves its path and
+// length. It gets there by itself nearly always, not by handing the trial to the search.
+TEST(ExactMethod, LeavesTheSearchsPathAndLength)
+{
+    const DrawnCases cases[] = {{"422 x 464", {422, 464}, 40},
+                                {"3 x 2", {3, 2}, 30},
+                                {"20 x 20", {20, 20}, 30},
+                                {"32768 x 40", {32768, 40}, 30}};
+    for (const DrawnCases &c : cases) {
+        for (std::int32_t points = 1; points <= 11; ++points) {
+            int searched = 0;
+            const int trials = scaled(c.trials);
+            for (int t = 1; t <= trials; ++t) {
+                SCOPED_TRACE(testing::Message()
+                             << c.area << ", " << points << " points, trial " << t);
+                const RunState trial = drawnTrial(points, t, c.size);
+                expectTheSearchsAnswer(trial);
+                searched += solved(trial, exact::Branching::closestToHalf).searched ? 1 : 0;
+            }
+            EXPECT_LE(searched, 1 + trials / 10) << c.area << ", " << points << " points";
+        }
+    }
+}
+
+struct GivenPoints
+{
+    const char *what;
+    std::vector<TPunt> points;
+};
+
+// Point sets made to be awkward: companions of point 1 that belong right after it or last,
+// doubled points on a segment between two others (on a line, a path out and back may visit
+// their copies apart and tie), ties between mirror images, and no path at all.
+TEST(ExactMethod, LeavesTheSearchsAnswerOnAwkwardPointSets)
+{
+    const GivenPoints cases[] = {
+        {"point 1 with companions", {{5, 5}, {5, 5}, {0, 0}, {5, 5}, {10, 0}, {5, 5}}},
+        {"companions around the others", {{5, 5}, {9, 9}, {5, 5}, {0, 0}, {5, 5}, {10, 0}}},
+        {"a doubled point between two others", {{0, 0}, {10, 0}, {10, 0}, {20, 0}, {10, 7}}},
+        {"point 1 doubled between two others", {{10, 0}, {0, 0}, {20, 0}, {10, 9}, {10, 0}}},
+        {"a doubled point on a line", {{0, 0}, {3, 0}, {9, 0}, {3, 0}}},
+        {"point 1 doubled on a line", {{3, 0}, {0, 0}, {9, 0}, {3, 0}, {6, 0}}},
+        {"a line of doubled points",
+         {{0, 0}, {3, 0}, {6, 0}, {3, 0}, {9, 0}, {6, 0}, {0, 0}, {9, 0}, {3, 4}}},
+        {"a square round its centre", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}}},
+        {"a three by three grid",
+         {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}},
+        {"a two by five grid",
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+        {"two places", {{0, 0}, {0, 0}, {7, 7}, {7, 7}, {0, 0}}},
+        {"one place", {{3, 3}, {3, 3}, {3, 3}, {3, 3}}},
+        {"two points", {{1, 2}, {30, 4}}},
+        {"one point", {{1, 2}}},
+    };
+    for (const GivenPoints &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectTheSearchsAnswer(trialOf(c.points));
+    }
+}
+
+std::vector<TPunt> readTsplib(const std::string &name)
+{
+    std::ifstream file(std::string(VORNESA_TEST_DATA) + "/" + name + ".tsp");
+    std::string line;
+    while (std::getline(file, line) && line.rfind("NODE_COORD_SECTION", 0) != 0) {
+    }
+    std::vector<TPunt> points;
+    std::int32_t number = 0;
+    double x = 0;
+    double y = 0;
+    while (file >> number >> x >> y) {
+        points.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), false});
+    }
+    return points;
+}
+
+struct Instance
+{
+    const char *name;
+    std::size_t size;
+    const char *optimum; // the published optimum for unrounded distances
+};
+
+// TSPLIB instances of whole coordinates: the exact method finds their published optima for
+// unrounded Euclidean distances, as a closed path through every point whose length is its own.
+TEST(ExactMethod, FindsThePublishedOptimaOfTsplibInstances)
+{
+    const Instance instances[] = {{"eil51", 51, "428.8718"},
+                                  {"berlin52", 52, "7544.3659"},
+                                  {"st70", 70, "677.1096"},
+                                  {"eil76", 76, "544.3691"},
+                                  {"kroA100", 100, "21285.4432"}};
+    for (const Instance &instance : instances) {
+        SCOPED_TRACE(instance.name);
+        const RunState trial = trialOf(readTsplib(instance.name));
+        ASSERT_EQ(static_cast<std::size_t>(trial.NumPunts), instance.size);
+        const exact::SolveReport report = solved(trial, exact::Branching::closestToHalf);
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.4f", report.tour.length);
+        EXPECT_STREQ(shown, instance.optimum);
+        EXPECT_TRUE(report.tour.certain);
+        std::vector<std::int32_t> sorted = report.tour.path;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<std::int32_t> all(instance.size);
+        std::iota(all.begin(), all.end(), 1);
+        EXPECT_EQ(sorted, all);
+        ASSERT_FALSE(report.tour.path.empty());
+        EXPECT_EQ(report.tour.path.front(), 1);
+        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path)),
+                  bits(report.tour.length));
+    }
+}
+
+struct LargerTrials
+{
+    std::int32_t points;
+    int trials;
+};
+
+// Trials of 30 to 100 points, out of the search's reach: branching on the longest fractional
+// edge instead of the one closest to 1/2 walks another tree to the same path and length.
+TEST(ExactMethod, AnotherBranchingRuleFindsTheSameOnLargerTrials)
+{
+    const LargerTrials cases[] = {{30, 12}, {60, 5}, {100, 2}};
+    for (const LargerTrials &c : cases) {
+        for (int t = 1; t <= scaled(c.trials); ++t) {
+            SCOPED_TRACE(testing::Message() << c.points << " points, trial " << t);
+            const RunState trial = drawnTrial(c.points, t, {422, 464});
+            const exact::SolveReport half = solved(trial, exact::Branching::closestToHalf);
+            const exact::SolveReport longest = solved(trial, exact::Branching::longestFractional);
+            EXPECT_EQ(half.tour.path, longest.tour.path);
+            EXPECT_EQ(bits(half.tour.length), bits(longest.tour.length));
+            EXPECT_TRUE(half.tour.certain);
+            EXPECT_TRUE(longest.tour.certain);
+            EXPECT_LT(half.tour.length, trial.Mida);
+        }
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+
+// A stop requested during a long 100-point solve ends it within a second, with nothing.
+TEST(ExactMethod, StopsWithinASecondOfTheRequest)
+{
+    const RunState trial = drawnTrial(100, 5, {422, 464});
+    int polls = 0;
+    std::optional<Clock::time_point> requested;
+    const std::function<bool()> stopRequested = [&] {
+        if (++polls < 10) {
+            return false;
+        }
+        requested = requested.value_or(Clock::now());
+        return true;
+    };
+    EXPECT_FALSE(exact::shortestTour(pointsOf(trial), trial.Mida, stopRequested).has_value());
+    ASSERT_TRUE(requested.has_value());
+    EXPECT_LT(Clock::now() - *requested, std::chrono::seconds(1));
+}
+
+// As the trial run uses it, the method runs the window's pump while it works and gives up as
+// soon as a click in it sets Aturar.
+TEST(ExactMethod, StopsWhenTheWindowsPumpSetsAturar)
+{
+    RunState trial = drawnTrial(100, 5, {422, 464});
+    FakeWindow window;
+    std::optional<Clock::time_point> clicked;
+    window.onPump = [&] {
+        trial.Aturar = true;
+        clicked = Clock::now();
+    };
+    exact::exactMethod().find(trial, window, nullptr);
+    EXPECT_EQ(window.pumps, 1);
+    ASSERT_TRUE(clicked.has_value());
+    EXPECT_LT(Clock::now() - *clicked, std::chrono::seconds(1));
+}
+
+// Solving in several threads at once gives each thread what one thread alone finds, and Clp
+// prints nothing on the way.
+TEST(ExactMethod, ThreadsAtOnceFindWhatOneFindsAlone)
+{
+    const int trials = scaled(12);
+    std::vector<RunState> drawn;
+    std::vector<exact::ShortestTour> alone;
+    for (int t = 1; t <= trials; ++t) {
+        drawn.push_back(drawnTrial(40, t, {422, 464}));
+        alone.push_back(solved(drawn.back(), exact::Branching::closestToHalf).tour);
+    }
+    constexpr int threads = 4;
+    std::vector<std::vector<exact::ShortestTour>> together(threads);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    {
+        std::vector<std::jthread> running;
+        for (int k = 0; k < threads; ++k) {
+            running.emplace_back([&, k] {
+                for (int t = 0; t < trials; ++t) {
+                    // Each thread takes the trials in another order.
+                    const RunState &trial = drawn[static_cast<std::size_t>((t + k) % trials)];
+                    together[static_cast<std::size_t>(k)].push_back(
+                        exact::shortestTour(pointsOf(trial), trial.Mida, neverStop).value());
+                }
+            });
+        }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (int k = 0; k < threads; ++k) {
+        for (int t = 0; t < trials; ++t) {
+            const exact::ShortestTour &found
+                = together[static_cast<std::size_t>(k)][static_cast<std::size_t>(t)];
+            const exact::ShortestTour &expected = alone[static_cast<std::size_t>((t + k) % trials)];
+            EXPECT_EQ(found.path, expected.path);
+            EXPECT_EQ(bits(found.length), bits(expected.length));
+        }
+    }
+}
+
+// Every tour over the places that respects the fixes and every cut, with its cost.
+std::vector<double> costsOfToursWithin(const exact::EdgeIndex &edges,
+                                       const exact::Distances &distances,
+                                       std::span<const exact::Cut> cuts,
+                                       std::span<const exact::EdgeFix> fixes)
+{
+    std::vector<double> costs;
+    std::vector<std::int32_t> order(static_cast<std::size_t>(edges.places()));
+    std::iota(order.begin(), order.end(), 0);
+    do {
+        if (order[1] > order.back()) {
+            continue; // the same tour as its reverse
+        }
+        std::vector<exact::SupportEdge> tour;
+        double cost = 0.0;
+        bool respectsFixes = true;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const std::int32_t a = std::min(order[k], order[(k + 1) % order.size()]);
+            const std::int32_t b = std::max(order[k], order[(k + 1) % order.size()]);
+            tour.push_back({{a, b}, 1.0});
+            cost += distances.cost(a, b);
+            respectsFixes
+                = respectsFixes
+                  && fixes[static_cast<std::size_t>(edges.id(a, b))] != exact::EdgeFix::zero;
+        }
+        for (std::int32_t id = 0; id < edges.count(); ++id) {
+            const exact::Edge edge = edges.edge(id);
+            const bool used = std::any_of(tour.begin(), tour.end(), [&](const auto &e) {
+                return e.edge.a == edge.a && e.edge.b == edge.b;
+            });
+            respectsFixes = respectsFixes
+                            && (used || fixes[static_cast<std::size_t>(id)] != exact::EdgeFix::one);
+        }
+        const bool withinCuts = std::all_of(cuts.begin(), cuts.end(), [&](const exact::Cut &cut) {
+            return cut.activity(tour) >= cut.rhs;
+        });
+        if (respectsFixes && withinCuts) {
+            costs.push_back(cost);
+        }
+    } while (std::next_permutation(order.begin() + 1, order.end()));
+    return costs;
+}
+
+// Whatever the multipliers, no tour that respects the fixes and the cuts costs less than the
+// Lagrangian bound, which counts every edge, in the LP or not; with zero costs, as for a Farkas
+// proof, a positive value leaves no such tour at all. Random places, cuts, fixes and
+// multipliers, against every tour.
+TEST(LagrangianBound, NoTourCostsLessThanTheBoundOfAnyMultipliers)
+{
+    std::mt19937 random(7);
+    const auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+    int boundsAboveZero = 0;
+    int proofs = 0;
+    for (int round = 0; round < scaled(300); ++round) {
+        const std::int32_t places = 5 + round % 3;
+        std::vector<TPunt> where;
+        for (std::int32_t v = 0; v < places; ++v) {
+            where.push_back({static_cast<std::int32_t>(uniform(0, 60)),
+                             static_cast<std::int32_t>(uniform(0, 60)), false});
+        }
+        const exact::Distances distances(where);
+        const exact::EdgeIndex edges(places);
+        std::vector<exact::Cut> cuts;
+        for (int k = 0; k < 3; ++k) {
+            exact::Cut cut{{exact::PlaceSet{}}, {}, chance(0.5) ? 2 : 4};
+            for (std::int32_t v = 0; v < places; ++v) {
+                cut.sets[0][static_cast<std::size_t>(v)] = chance(0.5);
+            }
+            if (chance(0.3)) {
+                cut.subtracted.push_back(
+                    edges.edge(static_cast<std::int32_t>(uniform(0, edges.count() - 1))));
+            }
+            cuts.push_back(cut);
+        }
+        std::vector<exact::EdgeFix> fixes;
+        std::vector<std::int32_t> columnOf;
+        for (std::int32_t id = 0; id < edges.count(); ++id) {
+            fixes.push_back(chance(0.8)   ? exact::EdgeFix::free
+                            : chance(0.7) ? exact::EdgeFix::zero
+                                          : exact::EdgeFix::one);
+            columnOf.push_back(chance(0.5) ? id : -1);
+        }
+        std::vector<double> degree;
+        std::vector<double> cut;
+        for (std::int32_t v = 0; v < places; ++v) {
+            degree.push_back(uniform(-20, 40));
+        }
+        for (std::size_t k = 0; k < cuts.size(); ++k) {
+            cut.push_back(chance(0.3) ? 0.0 : uniform(-5, 30));
+        }
+        const exact::Multipliers y{degree, cut};
+        const std::vector<double> costs = costsOfToursWithin(edges, distances, cuts, fixes);
+        const exact::LagrangianBound bound
+            = exact::lagrangianBound(edges, &distances, cuts, y, fixes, columnOf);
+        const exact::LagrangianBound farkas
+            = exact::lagrangianBound(edges, nullptr, cuts, y, fixes, columnOf);
+        for (const double cost : costs) {
+            EXPECT_LE(bound.value, cost) << "round " << round;
+        }
+        if (farkas.value > 0) {
+            EXPECT_TRUE(costs.empty()) << "round " << round;
+            ++proofs;
+        }
+        boundsAboveZero += bound.value > 0 && !costs.empty() ? 1 : 0;
+        for (const std::int32_t id : bound.attractive) {
+            EXPECT_LT(columnOf[static_cast<std::size_t>(id)], 0);
+        }
+    }
+    // Not only vacuous cases: many bounds are positive, and some proofs hold.
+    EXPECT_GT(boundsAboveZero, scaled(300) / 10);
+    EXPECT_GT(proofs, 0);
+}
+
+} // namespace
