@@ -9,6 +9,7 @@
 #include "report.h"
 #include "summary.h"
 
+#include "exact/shortest_tour.h"
 #include "experiment/errors.h"
 #include "experiment/number_display.h"
 #include "experiment/search.h"
@@ -30,9 +31,9 @@ std::optional<std::int32_t> wholeNumber(const std::string &text)
     }
 }
 
-const experiment::PathFinder &finderFor(Method)
+const experiment::PathFinder &finderFor(Method method)
 {
-    return experiment::exhaustiveSearch();
+    return method == Method::exact ? exact::exactMethod() : experiment::exhaustiveSearch();
 }
 
 int interruptedStatus(const std::atomic<int> &interrupt)

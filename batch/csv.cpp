@@ -41,6 +41,9 @@ std::string csvRow(std::int64_t trial, const experiment::TrialOutcome &outcome)
         }
         row += std::to_string(outcome.path[i]);
     }
+    if (!outcome.certain) {
+        row += '?';
+    }
     row += '\n';
     return row;
 }

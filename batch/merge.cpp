@@ -110,7 +110,7 @@ PlacedRow readRow(std::string_view line, bool sweep, const Place &place)
         placed.points = *points;
         all.erase(all.begin());
     }
-    if (sweep && !all[8].empty()
+    if (sweep && !all[8].empty() && all[8] != "?"
         && std::count(all[8].begin(), all[8].end(), '-') + 1 != placed.points) {
         refuse(place,
                "el camino no tiene los " + std::to_string(placed.points) + " puntos de la fila");
@@ -121,7 +121,9 @@ PlacedRow readRow(std::string_view line, bool sweep, const Place &place)
     const auto shortest = numberIn<double>(all[3]);
     const auto v = numberIn<double>(all[4]);
     const auto column = numberIn<std::int32_t>(all[7]);
-    const auto path = pathIn(all[8]);
+    // A path that its method was not sure of ends in "?".
+    const bool certain = !all[8].ends_with('?');
+    const auto path = pathIn(certain ? all[8] : all[8].substr(0, all[8].size() - 1));
     if (!trial || *trial < 1 || !pairSum || !meanDistance || !shortest || !v || !column || !path
         || !isClosedPathFromOne(*path)) {
         refuse(place, "la fila no es una de las que escribe vornesa-batch");
@@ -134,6 +136,7 @@ PlacedRow readRow(std::string_view line, bool sweep, const Place &place)
     outcome.v = *v;
     outcome.chartColumn = *column;
     outcome.path = *path;
+    outcome.certain = certain;
     if (!all[5].empty() || !all[6].empty()) {
         outcome.calls = numberIn<std::int32_t>(all[5]);
         outcome.improvements = numberIn<std::int32_t>(all[6]);

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "chart_image.h"
+
 #include "experiment/errors.h"
 #include "experiment/number_display.h"
 #include "experiment/run_state.h"
@@ -93,7 +95,10 @@ Method readMethod(const std::string &text)
     if (text == "search") {
         return Method::search;
     }
-    throw UsageError("--method espera search, no '" + text + "'");
+    if (text == "exact") {
+        return Method::exact;
+    }
+    throw UsageError("--method espera search o exact, no '" + text + "'");
 }
 
 std::string withExtension(std::string_view name, const std::string &file,
@@ -127,6 +132,12 @@ void checkCombinations(const Options &options, const std::set<std::string, std::
     refuse("--points-file", "--merge");
     refuse("--method", "--merge");
     refuse("--trace", "--merge");
+    const std::int64_t chartPixels = std::int64_t{options.chartWidth} * options.height;
+    if (options.chartFile && (chartPixels == 0 || chartPixels > largestChartPicture)) {
+        throw UsageError("--chart necesita un gráfico de 1 a " + std::to_string(largestChartPicture)
+                         + " píxeles, y --chart-width por --height son "
+                         + std::to_string(chartPixels));
+    }
     if (options.trace && options.method == Method::exact) {
         throw UsageError("--trace sigue las mejoras de la búsqueda y no va con --method exact");
     }

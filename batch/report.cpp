@@ -78,10 +78,16 @@ void Report::showFigures()
     };
     const bool any = statistics.count() > 0;
     const auto standardError = statistics.standardError();
-    err_.write(
-        line("Min v", any, statistics.minV()) + line("Max v", any, statistics.maxV())
-        + line("Media de v", any, statistics.meanV())
-        + line("Error típico de la media", standardError.has_value(), standardError.value_or(0)));
+    std::string figures
+        = line("Min v", any, statistics.minV()) + line("Max v", any, statistics.maxV())
+          + line("Media de v", any, statistics.meanV())
+          + line("Error típico de la media", standardError.has_value(), standardError.value_or(0));
+    // Only a method other than the search can be unsure of a path.
+    if (statistics.uncertain() > 0) {
+        figures += "Ensayos de camino incierto" + points + " : "
+                   + std::to_string(statistics.uncertain()) + '\n';
+    }
+    err_.write(figures);
 }
 
 void Report::failure(std::string_view message)

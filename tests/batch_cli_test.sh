@@ -95,17 +95,24 @@ run trace --trials 1 --trace
 grep -qx 'Ensayo actual : 1; mejora 12; Mida: 1224.8302; Iteracions : [0-9]*; Mejor camino : - 1 - 6 - 7 - 3 - 5 - 2 - 4' \
     "$work/trace.err" || fail "trace: last improvement"
 
-# Memory stays small whatever the trial and thread counts.
-if [ -x /usr/bin/time ]; then
-    # In a sanitizer build, what the program holds itself, not the freed memory that the address
-    # sanitizer keeps in quarantine.
+# peak_memory NAME ARGS...: fails NAME unless the program's peak memory stays below $limit KiB. In
+# a sanitizer build, what the program holds itself, not the freed memory that the address
+# sanitizer keeps in quarantine.
+peak_memory() {
+    local name=$1
+    shift
+    [ -x /usr/bin/time ] || {
+        fail "/usr/bin/time is missing"
+        return
+    }
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:thread_local_quarantine_size_kb=0" \
-        /usr/bin/time -f '%M' -o "$work/memory" "$batch" --points 9 --trials 3000 --threads 8 \
-        >/dev/null 2>&1
-    [ "$(tail -n 1 "$work/memory")" -lt 16384 ] || fail "memory: $(tail -n 1 "$work/memory") KiB"
-else
-    fail "/usr/bin/time is missing"
-fi
+        /usr/bin/time -f '%M' -o "$work/$name.memory" "$batch" "$@" >/dev/null 2>&1
+    [ "$(tail -n 1 "$work/$name.memory")" -lt "$limit" ] \
+        || fail "$name: $(tail -n 1 "$work/$name.memory") KiB"
+}
+
+# Memory stays small whatever the trial and thread counts.
+limit=16384 peak_memory memory --points 9 --trials 3000 --threads 8
 
 # A write that fails stops the run: one line with the reason, status 1, no closing figures.
 LC_ALL=C "$batch" --trials 20 >/dev/full 2>"$work/full.err"
@@ -212,6 +219,24 @@ expect_status nognuplot 1
 status=$?
 expect_status plot 0
 grep -q '<svg' "$work/plot.svg" || fail "plot: no SVG"
+
+# The exact method: Ctrl+C ends a run within a second, even inside a long trial (the fifth at 100
+# points takes about two seconds), and a thread stays small at 100 points.
+"$batch" --method exact --points 100 --first-trial 5 --trials 1 --threads 1 >"$work/exact.out" \
+    2>"$work/exact.err" &
+pid=$!
+sleep 0.3
+kill -s INT "$pid"
+sleep 1
+if kill -0 "$pid" 2>/dev/null; then
+    fail "exact: still running a second after Ctrl+C"
+    kill -s KILL "$pid"
+fi
+wait "$pid"
+status=$?
+expect_status exact 130
+expect_file exact "$work/exact.out" "$header"
+limit=65536 peak_memory exact-memory --method exact --points 100 --trials 4 --threads 1
 
 # Errors of the run: the rows of the finished trials, then the message, status 1.
 run onepoint --points 1

@@ -80,6 +80,22 @@ TEST(BatchOptions, WrongUsageSaysWhy)
         {{"--threads", "0"}, "--threads espera un número entero de 1 a 1024, no '0'"},
         {{"--first-trial", "0"}, "--first-trial espera un número entero de 1 a 2147483647, no '0'"},
         {{"--quiet=yes"}, "opción desconocida: --quiet=yes"},
+        {{"--method", "fast"}, "--method espera search o exact, no 'fast'"},
+        {{"--method", "exact", "--trace"},
+         "--trace sigue las mejoras de la búsqueda y no va con --method exact"},
+        {{"--points-file", "p.tsp", "--trials", "5"}, "--trials no va con --points-file"},
+        {{"--points", "8", "--points-file", "p.tsp"}, "--points no va con --points-file"},
+        {{"--merge", "a.csv", "--first-trial", "3"}, "--first-trial no va con --merge"},
+        {{"--merge"}, "falta el valor de --merge"},
+        {{"--merge", "--summary", "s.csv"}, "falta el valor de --merge"},
+        {{"--merge", "a.csv", "--method", "exact"}, "--method no va con --merge"},
+        {{"--chart", "chart.jpg"}, "--chart espera un archivo .png, no 'chart.jpg'"},
+        {{"--plot", "plot"}, "--plot espera un archivo .svg o .png, no 'plot'"},
+        {{"--chart", "c.png", "--chart-width", "0"},
+         "--chart necesita un gráfico de 1 a 67108864 píxeles, y --chart-width por --height son 0"},
+        {{"--chart", "c.png", "--chart-width", "1000000", "--height", "68"},
+         "--chart necesita un gráfico de 1 a 67108864 píxeles, y --chart-width por --height son "
+         "68000000"},
     };
     for (const UsageCase &c : cases) {
         try {

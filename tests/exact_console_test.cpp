@@ -1,0 +1,137 @@
+#include "console_run.h"
+
+#include "batch/csv.h"
+#include "batch/options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+ConsoleOutput run(const std::vector<std::string> &arguments)
+{
+    std::vector<const char *> pointers;
+    for (const std::string &argument : arguments) {
+        pointers.push_back(argument.c_str());
+    }
+    return runConsole(batch::parseOptions(pointers, 3));
+}
+
+// A row without the search's own fields, its calls and improvements.
+std::string withoutSearchFields(const std::string &row)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = row.find(',', start)) != std::string::npos;
+         start = comma + 1) {
+        fields.push_back(row.substr(start, comma - start));
+    }
+    fields.push_back(row.substr(start));
+    fields[5].clear();
+    fields[6].clear();
+    std::string joined;
+    for (const std::string &field : fields) {
+        joined += (joined.empty() ? "" : ",") + field;
+    }
+    return joined;
+}
+
+struct OracleCase
+{
+    const char *points;
+    const char *width;
+    const char *height;
+    const char *trials;
+};
+
+// The search is the exact method's oracle: every row is the search's but for the search's own
+// fields, on the default area, on small areas full of coincident points and on a wide one, and
+// what fails fails alike.
+TEST(ExactConsole, RowsAreTheSearchsRows)
+{
+    const OracleCase cases[] = {
+        {"0", "422", "464", "3"},    {"1", "422", "464", "3"},  {"2", "422", "464", "30"},
+        {"3", "422", "464", "30"},   {"5", "422", "464", "30"}, {"8", "422", "464", "30"},
+        {"11", "422", "464", "12"},  {"2", "3", "2", "30"},     {"6", "3", "2", "30"},
+        {"9", "3", "2", "20"},       {"7", "20", "20", "40"},   {"11", "20", "20", "12"},
+        {"10", "32768", "40", "20"}, {"11", "2", "0", "5"},
+    };
+    for (const OracleCase &c : cases) {
+        const std::vector<std::string> searched{"--points", c.points, "--width",  c.width,
+                                                "--height", c.height, "--trials", c.trials};
+        std::vector<std::string> exact = searched;
+        exact.insert(exact.end(), {"--method", "exact"});
+        const ConsoleOutput bySearch = run(searched);
+        const ConsoleOutput byExact = run(exact);
+        const std::string what = std::string(c.points) + " points on " + c.width + " x " + c.height;
+        EXPECT_EQ(byExact.status, bySearch.status) << what;
+        EXPECT_EQ(byExact.err, bySearch.err) << what;
+        const std::vector<std::string> expected = lines(bySearch.out);
+        const std::vector<std::string> found = lines(byExact.out);
+        ASSERT_EQ(found.size(), expected.size()) << what;
+        for (std::size_t i = 1; i < found.size(); ++i) {
+            EXPECT_EQ(found[i], withoutSearchFields(expected[i])) << what << ", row " << i;
+        }
+    }
+}
+
+// On every core, the rows and figures of one thread.
+TEST(ExactConsole, WritesTheSameWhateverTheThreads)
+{
+    const std::vector<std::string> options{"--method", "exact", "--points",      "30",
+                                           "--trials", "12",    "--first-trial", "40"};
+    std::vector<std::string> one = options;
+    one.insert(one.end(), {"--threads", "1"});
+    const ConsoleOutput alone = run(one);
+    ASSERT_EQ(alone.status, 0);
+    for (const char *threads : {"2", "5"}) {
+        std::vector<std::string> many = options;
+        many.insert(many.end(), {"--threads", threads});
+        const ConsoleOutput together = run(many);
+        EXPECT_EQ(together.out, alone.out) << threads;
+        EXPECT_EQ(together.err, alone.err) << threads;
+    }
+}
+
+// A TSPLIB instance as a trial: its shortest closed path is the published optimum for
+// unrounded distances, in a row as for a drawn trial.
+TEST(ExactConsole, ATsplibInstanceGivesItsOptimum)
+{
+    const ConsoleOutput berlin
+        = run({"--method", "exact", "--points-file", VORNESA_TEST_DATA "/berlin52.tsp"});
+    ASSERT_EQ(berlin.status, 0) << berlin.err;
+    const std::vector<std::string> rows = lines(berlin.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[1].starts_with("1,")) << rows[1];
+    EXPECT_NE(rows[1].find(",7544.365901904086,"), std::string::npos) << rows[1];
+    EXPECT_TRUE(rows[1].ends_with(",,,403,1-49-32-45-19-41-8-9-10-43-33-51-11-52-14-13-47-26-27-"
+                                  "28-12-25-4-6-15-5-24-48-38-37-40-39-36-35-34-44-46-16-29-50-"
+                                  "20-23-30-2-7-42-21-17-3-18-31-22"))
+        << rows[1];
+}
+
+// A path that the method could not be sure of says so: its row's path ends in "?", the closing
+// figures count it, and the merge reads it back as it was.
+TEST(ExactConsole, AnUncertainPathSaysSo)
+{
+    const ConsoleOutput exact = run({"--method", "exact", "--points", "9", "--trials", "3"});
+    std::vector<std::string> rows = lines(exact.out);
+    rows[2] += "?";
+    const std::filesystem::path chunk = std::filesystem::temp_directory_path()
+                                        / ("vornesa-uncertain-" + std::to_string(::getpid()));
+    std::ofstream(chunk) << rows[0] << '\n'
+                         << rows[1] << '\n'
+                         << rows[2] << '\n'
+                         << rows[3] << '\n';
+    const ConsoleOutput merged = run({"--merge", chunk.string()});
+    std::filesystem::remove(chunk);
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(lines(merged.out), rows);
+    EXPECT_EQ(merged.err, exact.err + "Ensayos de camino incierto : 1\n");
+}
+
+} // namespace
