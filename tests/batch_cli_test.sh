@@ -95,9 +95,19 @@ run trace --trials 1 --trace
 grep -qx 'Ensayo actual : 1; mejora 12; Mida: 1224.8302; Iteracions : [0-9]*; Mejor camino : - 1 - 6 - 7 - 3 - 5 - 2 - 4' \
     "$work/trace.err" || fail "trace: last improvement"
 
-# peak_memory NAME ARGS...: fails NAME unless the program's peak memory stays below $limit KiB. In
-# a sanitizer build, what the program holds itself, not the freed memory that the address
-# sanitizer keeps in quarantine.
+# peak NAME ARGS...: the program's peak memory in KiB for the arguments. In a sanitizer build,
+# what the program holds itself, not the freed memory that the address sanitizer keeps in
+# quarantine.
+peak() {
+    local name=$1
+    shift
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:thread_local_quarantine_size_kb=0" \
+        /usr/bin/time -f '%M' -o "$work/$name.memory" "$batch" "$@" >/dev/null 2>&1
+    tail -n 1 "$work/$name.memory"
+}
+
+# peak_memory NAME ARGS...: fails NAME unless the memory the run takes beyond the program's own
+# at start (its code, its libraries, a sanitizer's shadow) stays below $limit KiB.
 peak_memory() {
     local name=$1
     shift
@@ -105,14 +115,12 @@ peak_memory() {
         fail "/usr/bin/time is missing"
         return
     }
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:thread_local_quarantine_size_kb=0" \
-        /usr/bin/time -f '%M' -o "$work/$name.memory" "$batch" "$@" >/dev/null 2>&1
-    [ "$(tail -n 1 "$work/$name.memory")" -lt "$limit" ] \
-        || fail "$name: $(tail -n 1 "$work/$name.memory") KiB"
+    local taken=$(($(peak "$name" "$@") - $(peak "$name-start" --trials 0)))
+    [ "$taken" -lt "$limit" ] || fail "$name: $taken KiB"
 }
 
 # Memory stays small whatever the trial and thread counts.
-limit=16384 peak_memory memory --points 9 --trials 3000 --threads 8
+limit=12288 peak_memory memory --points 9 --trials 3000 --threads 8
 
 # A write that fails stops the run: one line with the reason, status 1, no closing figures.
 LC_ALL=C "$batch" --trials 20 >/dev/full 2>"$work/full.err"
