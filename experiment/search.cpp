@@ -4,6 +4,8 @@
 #include "point_set.h"
 #include "window.h"
 
+#include <emmintrin.h>
+
 #include <array>
 #include <bit>
 #include <span>
@@ -77,10 +79,107 @@ private:
 };
 static_assert(MaxPunts < LargePointSet::capacity, "a trial's points must fit the large set");
 
-// One search below a partial path: the trial's distances, computed once, and the points not on
-// the path. It follows lengths by their estimates (see Bound) and works out an exact length from
-// the path in Cami only when an estimate falls near the bound, or at an improvement. Calls are
-// counted in a register of its own, and written back at every improvement and at the end.
+// The trial's distances, computed once: their double parts in a table of their own, which is all
+// that the estimates read, and the rest beside it for the exact sums. Rows are as long as the
+// trial needs, and only those rows are written.
+class DistanceTable
+{
+public:
+    explicit DistanceTable(const RunState &state)
+        : stride_(state.NumPunts + 1)
+    {
+        for (std::int32_t a = 1; a <= state.NumPunts; ++a) {
+            for (std::int32_t b = 1; b <= state.NumPunts; ++b) {
+                const SplitExtended split(experiment::distance(state.Punts[a], state.Punts[b]));
+                high_[index(a, b)] = split.high;
+                low_[index(a, b)] = split.low;
+            }
+        }
+    }
+
+    DistanceTable(const DistanceTable &) = delete;
+    DistanceTable &operator=(const DistanceTable &) = delete;
+
+    // row(a)[b] is the double part of distance(a, b).
+    const double *row(std::int32_t a) const { return &high_[index(a, 0)]; }
+    long double value(std::int32_t a, std::int32_t b) const
+    {
+        return static_cast<long double>(high_[index(a, b)]) + low_[index(a, b)];
+    }
+    SplitExtended split(std::int32_t a, std::int32_t b) const
+    {
+        return SplitExtended(high_[index(a, b)], low_[index(a, b)]);
+    }
+
+private:
+    std::size_t index(std::int32_t a, std::int32_t b) const
+    {
+        return static_cast<std::size_t>(a * stride_ + b);
+    }
+
+    static constexpr std::size_t capacity = (MaxPunts + 1) * (MaxPunts + 1);
+
+    const std::int32_t stride_;
+    // Left uninitialised on purpose: a trial writes (NumPunts + 1)^2 entries and reads no other.
+    std::array<double, capacity> high_;
+    std::array<double, capacity> low_;
+};
+
+// Two estimates side by side, in the SSE2 registers that every x86-64 processor has.
+using Pair = double __attribute__((vector_size(16)));
+using PairMask = std::int64_t __attribute__((vector_size(16)));
+
+// One bit for each lane of `mask` that is set.
+std::uint32_t laneBits(PairMask mask)
+{
+    return static_cast<std::uint32_t>(_mm_movemask_pd(std::bit_cast<__m128d>(mask)));
+}
+
+// The three points left below a node, and the six orders of them, numbered as the search meets
+// them: a-b-c, a-c-b, b-a-c, b-c-a, c-a-b, c-b-a. Below the node the search makes three tiers of
+// calls: the first point of an order, its second, its third; `passed` holds, for each tier, a bit
+// for each order (for the first tier, each first point) whose call its bound let through.
+class LastThree
+{
+public:
+    // The points packed with the passed calls of one tier, so that the last ones are kept at the
+    // cost of one conditional move.
+    using Tier = std::uint64_t;
+
+    LastThree(std::int32_t a, std::int32_t b, std::int32_t c)
+        : packed_(static_cast<Tier>(a) | static_cast<Tier>(b) << 8 | static_cast<Tier>(c) << 16)
+    {}
+
+    // Replaces `kept` by this node's tier when any of its calls passed. Whether one did is close
+    // to a coin toss, so the choice is made in arithmetic rather than by a branch.
+    void keepIfPassed(Tier &kept, std::uint32_t passed) const
+    {
+        const Tier tier = packed_ | static_cast<Tier>(passed) << 24;
+        const Tier choose = Tier{0} - static_cast<Tier>(passed != 0);
+        kept = (tier & choose) | (kept & ~choose);
+    }
+
+    // The point that the last passed call of `tier` put into Cami, or 0 if none passed.
+    static std::int32_t lastPoint(Tier tier, std::int32_t depth)
+    {
+        static constexpr std::uint8_t orders[3][6]
+            = {{0, 1, 2, 0, 0, 0}, {1, 2, 0, 2, 0, 1}, {2, 1, 2, 0, 1, 0}};
+        const auto passed = static_cast<std::uint32_t>(tier >> 24);
+        if (passed == 0) {
+            return 0;
+        }
+        const std::uint8_t which = orders[depth][std::bit_width(passed) - 1];
+        return static_cast<std::int32_t>(tier >> (8 * which) & 0xFF);
+    }
+
+private:
+    Tier packed_;
+};
+
+// One search below a partial path: the trial's distances and the points not on the path. It
+// follows lengths by their estimates (see Bound) and works out an exact length from the path in
+// Cami only when an estimate falls near the bound, or at an improvement. Calls are counted in a
+// register of its own, and written back at every improvement and at the end.
 template<typename PointBits>
 class Search
 {
@@ -91,17 +190,14 @@ public:
         , window_(window)
         , observer_(observer)
         , n_(state.NumPunts)
-        , stride_(state.NumPunts + 1)
         , entryLevel_(level)
         , entryLength_(length)
         , bound_(state.Mida)
         , calls_(state.Iteracions)
+        , distances_(state)
+        , closingRow_(distances_.row(state.Cami[1]))
     {
         for (std::int32_t a = 1; a <= n_; ++a) {
-            for (std::int32_t b = 1; b <= n_; ++b) {
-                distances_[a * stride_ + b]
-                    = SplitExtended(experiment::distance(state.Punts[a], state.Punts[b]));
-            }
             if (!state.Punts[a].Visitat) {
                 unvisited_.insert(a);
             }
@@ -111,6 +207,7 @@ public:
     // Leaves Iteracions and the Visitat flags as the step-by-step search would.
     ~Search()
     {
+        flushLastThree();
         state_.Iteracions = calls_;
         for (PointBits rest = unvisited_; !rest.empty(); rest = rest.without(rest.lowest())) {
             state_.Punts[rest.lowest()].Visitat = false;
@@ -133,31 +230,168 @@ private:
     // without being made, and so is the call for the last point, which finish() takes in place.
     void extend(std::int32_t level, double estimate, PointBits unvisited)
     {
-        const std::int32_t point = state_.Cami[level];
         if (level + 1 == n_) {
             finish(level, estimate, unvisited.lowest());
             return;
         }
-        for (PointBits rest = unvisited; !rest.empty();) {
+        tryEach(level, estimate, unvisited, unvisited);
+    }
+
+    // The calls for the points of `candidates`, some of the unvisited ones, in increasing order.
+    void tryEach(std::int32_t level, double estimate, PointBits unvisited, PointBits candidates)
+    {
+        const std::int32_t point = state_.Cami[level];
+        const double *row = distances_.row(point);
+        for (PointBits rest = candidates; !rest.empty();) {
             const std::int32_t next = rest.lowest();
             rest = rest.without(next);
             ++calls_;
-            const SplitExtended &step = distance(point, next);
-            const double open = estimate + step.high;
-            if (bound_.reachedBy(
-                    open, [&] { return exactLength(level); }, step)) {
+            const double open = estimate + row[next];
+            if (reached(open, level, point, next)) {
                 continue;
             }
             state_.Cami[level + 1] = next;
-            const PointBits after = unvisited.without(next);
-            if (level + 2 == n_) {
-                finish(level + 1, open, after.lowest());
-            } else {
-                extend(level + 1, open, after);
-            }
+            descend(level + 1, open, unvisited.without(next));
             if (stopped_) {
                 return;
             }
+        }
+    }
+
+    // The point at `level` is on the path, `unvisited` are left after it.
+    void descend(std::int32_t level, double estimate, PointBits unvisited)
+    {
+        if (level + 1 == n_) {
+            finish(level, estimate, unvisited.lowest());
+        } else if (level + 3 == n_) {
+            searchLastThree(level, estimate, unvisited);
+        } else if (level + 4 == n_) {
+            searchLastFour(level, estimate, unvisited);
+        } else {
+            extend(level, estimate, unvisited);
+        }
+    }
+
+    // A node with four points left: the bound's decisions on its four calls are taken at once,
+    // and the calls counted as the step-by-step search meets them, up to each one let through.
+    // Where an estimate falls near the bound, extend() takes the node step by step.
+    void searchLastFour(std::int32_t level, double estimate, PointBits unvisited)
+    {
+        std::array<std::int32_t, 4> next{};
+        PointBits rest = unvisited;
+        for (std::int32_t &point : next) {
+            point = rest.lowest();
+            rest = rest.without(point);
+        }
+        const double *row = distances_.row(state_.Cami[level]);
+        const Pair from = {estimate, estimate};
+        const Pair open[2]
+            = {from + Pair{row[next[0]], row[next[1]]}, from + Pair{row[next[2]], row[next[3]]}};
+        const Pair clearlyBelow = {bound_.clearlyBelow(), bound_.clearlyBelow()};
+        const Pair clearlyAbove = {bound_.clearlyAbove(), bound_.clearlyAbove()};
+        const PairMask passes[2] = {open[0] < clearlyBelow, open[1] < clearlyBelow};
+        const PairMask undecided
+            = (passes[0] ^ (open[0] <= clearlyAbove)) | (passes[1] ^ (open[1] <= clearlyAbove));
+        if (laneBits(undecided) != 0) [[unlikely]] {
+            extend(level, estimate, unvisited);
+            return;
+        }
+        std::uint32_t counted = 0;
+        for (std::uint32_t passed = laneBits(passes[0]) | laneBits(passes[1]) << 2; passed != 0;
+             passed &= passed - 1) {
+            const auto i = static_cast<std::uint32_t>(std::countr_zero(passed));
+            calls_ += i + 1 - counted;
+            counted = i + 1;
+            state_.Cami[level + 1] = next[i];
+            const std::uint32_t improvementsBefore = improvements_;
+            searchLastThree(level + 1, open[i / 2][i % 2], unvisited.without(next[i]));
+            if (stopped_) {
+                return;
+            }
+            if (improvements_ != improvementsBefore) {
+                // The decisions taken above were against the bound before the improvement.
+                PointBits later;
+                for (std::uint32_t j = i + 1; j < 4; ++j) {
+                    later.insert(next[j]);
+                }
+                tryEach(level, estimate, unvisited, later);
+                return;
+            }
+        }
+        calls_ += 4 - counted;
+    }
+
+    // Below a node with three points left, the nine calls and their decisions are worked out at
+    // once, in straight lines. Where every estimate is clearly decided and no closed path comes
+    // near the bound, nothing below shows: the calls are counted together, and what they would
+    // have left in Cami is kept for flushLastThree(). Otherwise extend() takes the node step by
+    // step.
+    void searchLastThree(std::int32_t level, double estimate, PointBits unvisited)
+    {
+        const std::int32_t a = unvisited.lowest();
+        const PointBits afterA = unvisited.without(a);
+        const std::int32_t b = afterA.lowest();
+        const std::int32_t c = afterA.without(b).lowest();
+        const double *row = distances_.row(state_.Cami[level]);
+        const double ab = distances_.row(a)[b];
+        const double ac = distances_.row(a)[c];
+        const double bc = distances_.row(b)[c];
+        const double toA = closingRow_[a];
+        const double toB = closingRow_[b];
+        const double toC = closingRow_[c];
+
+        // Each pair holds the two orders that share a first point, both lanes of `first` alike.
+        const Pair from = {estimate, estimate};
+        const Pair first[3] = {from + Pair{row[a], row[a]}, from + Pair{row[b], row[b]},
+                               from + Pair{row[c], row[c]}};
+        const Pair second[3]
+            = {first[0] + Pair{ab, ac}, first[1] + Pair{ab, bc}, first[2] + Pair{ac, bc}};
+        const Pair third[3]
+            = {second[0] + Pair{bc, bc}, second[1] + Pair{ac, ac}, second[2] + Pair{ab, ab}};
+        const Pair closed[3]
+            = {third[0] + Pair{toC, toB}, third[1] + Pair{toC, toA}, third[2] + Pair{toB, toA}};
+
+        const Pair clearlyBelow = {bound_.clearlyBelow(), bound_.clearlyBelow()};
+        const Pair clearlyAbove = {bound_.clearlyAbove(), bound_.clearlyAbove()};
+        PairMask undecided = {0, 0};
+        PairMask counted = {0, 0};
+        std::uint32_t firstPassed = 0;
+        std::uint32_t secondPassed = 0;
+        std::uint32_t thirdPassed = 0;
+        for (std::uint32_t x = 0; x < 3; ++x) {
+            const PairMask passes[3]
+                = {first[x] < clearlyBelow, second[x] < clearlyBelow, third[x] < clearlyBelow};
+            undecided |= (passes[0] ^ (first[x] <= clearlyAbove))
+                         | (passes[1] ^ (second[x] <= clearlyAbove))
+                         | (passes[2] ^ (third[x] <= clearlyAbove)) | (closed[x] <= clearlyAbove);
+            // A passed first call makes two calls below it, a passed second call one.
+            counted -= passes[0] + passes[1];
+            firstPassed |= (laneBits(passes[0]) & 1) << x;
+            secondPassed |= laneBits(passes[1]) << 2 * x;
+            thirdPassed |= laneBits(passes[2]) << 2 * x;
+        }
+        if (laneBits(undecided) != 0) [[unlikely]] {
+            flushLastThree();
+            extend(level, estimate, unvisited);
+            return;
+        }
+        calls_ += static_cast<std::uint32_t>(3 + counted[0] + counted[1]);
+        const LastThree left(a, b, c);
+        left.keepIfPassed(lastThree_[0], firstPassed);
+        left.keepIfPassed(lastThree_[1], secondPassed);
+        left.keepIfPassed(lastThree_[2], thirdPassed);
+    }
+
+    // Writes into Cami what the calls taken at once by searchLastThree() have left there since
+    // the last flush: before any other call may write the same places, and at the end.
+    void flushLastThree()
+    {
+        for (std::int32_t depth = 0; depth < 3; ++depth) {
+            const std::int32_t point = LastThree::lastPoint(lastThree_[depth], depth);
+            if (point != 0) {
+                state_.Cami[n_ - 2 + depth] = point;
+            }
+            lastThree_[depth] = 0;
         }
     }
 
@@ -166,18 +400,35 @@ private:
     void finish(std::int32_t level, double estimate, std::int32_t last)
     {
         ++calls_;
-        const SplitExtended &step = distance(state_.Cami[level], last);
-        const double open = estimate + step.high;
-        if (bound_.reachedBy(
-                open, [&] { return exactLength(level); }, step)) {
+        const std::int32_t point = state_.Cami[level];
+        const double open = estimate + distances_.row(point)[last];
+        if (reached(open, level, point, last)) {
             return;
         }
         state_.Cami[n_] = last;
-        const SplitExtended &closing = distance(last, state_.Cami[1]);
-        if (!bound_.reachedBy(
-                open + closing.high, [&] { return exactLength(n_); }, closing)) {
-            improve(addDistance(exactLength(n_), closing.value()));
+        if (!reached(open + closingRow_[last], n_, last, state_.Cami[1])) {
+            improve(addDistance(exactLength(n_), distances_.value(last, state_.Cami[1])));
         }
+    }
+
+    // Whether the path up to Cami[level] grown by the edge from `from` to `to`, estimated at
+    // `estimate`, reaches the bound. Mostly the estimate decides on its own.
+    bool reached(double estimate, std::int32_t level, std::int32_t from, std::int32_t to) const
+    {
+        if (estimate > bound_.clearlyAbove()) {
+            return true;
+        }
+        if (estimate < bound_.clearlyBelow()) {
+            return false;
+        }
+        return reachedExactly(estimate, level, from, to);
+    }
+
+    [[gnu::cold, gnu::noinline]] bool reachedExactly(double estimate, std::int32_t level,
+                                                     std::int32_t from, std::int32_t to) const
+    {
+        return bound_.reachedBy(
+            estimate, [&] { return exactLength(level); }, distances_.split(from, to));
     }
 
     // The open path up to Cami[level], added up edge by edge as the step-by-step search does.
@@ -185,7 +436,7 @@ private:
     {
         double length = entryLength_;
         for (std::int32_t k = entryLevel_; k < level; ++k) {
-            length = addDistance(length, distance(state_.Cami[k], state_.Cami[k + 1]).value());
+            length = addDistance(length, distances_.value(state_.Cami[k], state_.Cami[k + 1]));
         }
         return length;
     }
@@ -200,27 +451,25 @@ private:
         }
         reportImprovement(state_, window_, observer_, closed);
         bound_.set(state_.Mida);
+        ++improvements_;
         stopped_ = state_.Aturar;
-    }
-
-    const SplitExtended &distance(std::int32_t a, std::int32_t b) const
-    {
-        return distances_[a * stride_ + b];
     }
 
     RunState &state_;
     Window &window_;
     ImprovementObserver *const observer_;
     const std::int32_t n_;
-    const std::int32_t stride_;
     const std::int32_t entryLevel_;
     const double entryLength_;
     Bound bound_;
     std::uint32_t calls_;
     bool stopped_ = false;
+    std::uint32_t improvements_ = 0;
     PointBits unvisited_;
-    // distance(a, b) at [a * stride_ + b], exactly as at a 64-bit significand.
-    std::array<SplitExtended, (MaxPunts + 1) * (MaxPunts + 1)> distances_;
+    const DistanceTable distances_;
+    const double *const closingRow_;
+    // What the calls below nodes of three points left have put into Cami, and not yet written.
+    std::array<LastThree::Tier, 3> lastThree_{};
 };
 
 // An improvement: the closed path in Cami, of `length`, is shorter than the bound. It is shown,
