@@ -150,13 +150,13 @@ public:
         : packed_(static_cast<Tier>(a) | static_cast<Tier>(b) << 8 | static_cast<Tier>(c) << 16)
     {}
 
-    // Replaces `kept` by this node's tier when any of its calls passed. Whether one did is close
-    // to a coin toss, so the choice is made in arithmetic rather than by a branch.
-    void keepIfPassed(Tier &kept, std::uint32_t passed) const
+    // Kept where the last passed calls of one tier are kept, together with their points, and
+    // its slot 0 takes what would replace them when none passed. Whether one did is close to a
+    // coin toss: a store to one of the two slots costs less than a mispredicted branch.
+    using KeptTier = std::array<Tier, 2>;
+    void keepIfPassed(KeptTier &kept, std::uint32_t passed) const
     {
-        const Tier tier = packed_ | static_cast<Tier>(passed) << 24;
-        const Tier choose = Tier{0} - static_cast<Tier>(passed != 0);
-        kept = (tier & choose) | (kept & ~choose);
+        kept[passed != 0] = packed_ | static_cast<Tier>(passed) << 24;
     }
 
     // The point that the last passed call of `tier` put into Cami, or 0 if none passed.
@@ -230,6 +230,10 @@ private:
     // without being made, and so is the call for the last point, which finish() takes in place.
     void extend(std::int32_t level, double estimate, PointBits unvisited)
     {
+        if (level + 3 >= n_) {
+            // Its calls write where searchLastThree() may have writes outstanding.
+            flushLastThree();
+        }
         if (level + 1 == n_) {
             finish(level, estimate, unvisited.lowest());
             return;
@@ -263,8 +267,6 @@ private:
     {
         if (level + 1 == n_) {
             finish(level, estimate, unvisited.lowest());
-        } else if (level + 3 == n_) {
-            searchLastThree(level, estimate, unvisited);
         } else if (level + 4 == n_) {
             searchLastFour(level, estimate, unvisited);
         } else {
@@ -304,7 +306,10 @@ private:
             counted = i + 1;
             state_.Cami[level + 1] = next[i];
             const std::uint32_t improvementsBefore = improvements_;
-            searchLastThree(level + 1, open[i / 2][i % 2], unvisited.without(next[i]));
+            // The other three, in increasing order.
+            const std::array<std::int32_t, 3> left
+                = {next[i == 0 ? 1 : 0], next[i <= 1 ? 2 : 1], next[i <= 2 ? 3 : 2]};
+            searchLastThree(level + 1, open[i / 2][i % 2], left, unvisited.without(next[i]));
             if (stopped_) {
                 return;
             }
@@ -326,12 +331,10 @@ private:
     // near the bound, nothing below shows: the calls are counted together, and what they would
     // have left in Cami is kept for flushLastThree(). Otherwise extend() takes the node step by
     // step.
-    void searchLastThree(std::int32_t level, double estimate, PointBits unvisited)
+    void searchLastThree(std::int32_t level, double estimate,
+                         const std::array<std::int32_t, 3> &points, PointBits unvisited)
     {
-        const std::int32_t a = unvisited.lowest();
-        const PointBits afterA = unvisited.without(a);
-        const std::int32_t b = afterA.lowest();
-        const std::int32_t c = afterA.without(b).lowest();
+        const auto [a, b, c] = points;
         const double *row = distances_.row(state_.Cami[level]);
         const double ab = distances_.row(a)[b];
         const double ac = distances_.row(a)[c];
@@ -371,7 +374,6 @@ private:
             thirdPassed |= laneBits(passes[2]) << 2 * x;
         }
         if (laneBits(undecided) != 0) [[unlikely]] {
-            flushLastThree();
             extend(level, estimate, unvisited);
             return;
         }
@@ -387,11 +389,11 @@ private:
     void flushLastThree()
     {
         for (std::int32_t depth = 0; depth < 3; ++depth) {
-            const std::int32_t point = LastThree::lastPoint(lastThree_[depth], depth);
+            const std::int32_t point = LastThree::lastPoint(lastThree_[depth][1], depth);
             if (point != 0) {
                 state_.Cami[n_ - 2 + depth] = point;
             }
-            lastThree_[depth] = 0;
+            lastThree_[depth][1] = 0;
         }
     }
 
@@ -469,7 +471,7 @@ private:
     const DistanceTable distances_;
     const double *const closingRow_;
     // What the calls below nodes of three points left have put into Cami, and not yet written.
-    std::array<LastThree::Tier, 3> lastThree_{};
+    std::array<LastThree::KeptTier, 3> lastThree_{};
 };
 
 // An improvement: the closed path in Cami, of `length`, is shorter than the bound. It is shown,
