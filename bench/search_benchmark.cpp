@@ -1,4 +1,4 @@
-// The search at 9, 10 and 11 points over fixed trials: the program's search against the
+// The search at 9 to 12 points over fixed trials: the program's search against the
 // step-by-step form, in one process. "calls" is each one's calls per second; "speed_up" how many
 // times faster the program's search is, from pairs of runs taken side by side.
 
@@ -90,13 +90,13 @@ void speedUp(benchmark::State &run)
 // Each search alone, for its calls per second.
 BENCHMARK(searchTrials<experiment::reference::BuscaCami>)
     ->Name("step_by_step")
-    ->DenseRange(9, 11)
+    ->DenseRange(9, 12)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(searchTrials<experiment::BuscaCami>)
     ->Name("program")
-    ->DenseRange(9, 11)
+    ->DenseRange(9, 12)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(speedUp)->DenseRange(9, 11)->MinTime(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(speedUp)->DenseRange(9, 12)->MinTime(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

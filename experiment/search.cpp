@@ -267,63 +267,80 @@ private:
     {
         if (level + 1 == n_) {
             finish(level, estimate, unvisited.lowest());
+        } else if (level + togetherFrom == n_) {
+            searchTogether<togetherFrom>(level, estimate, unvisited);
         } else if (level + 4 == n_) {
-            searchLastFour(level, estimate, unvisited);
+            searchTogether<4>(level, estimate, unvisited);
         } else {
             extend(level, estimate, unvisited);
         }
     }
 
-    // A node with four points left: the bound's decisions on its four calls are taken at once,
-    // and the calls counted as the step-by-step search meets them, up to each one let through.
+    // Nodes with this many points left, and fewer, take their calls together.
+    static constexpr std::int32_t togetherFrom = 5;
+
+    // A node with `Left` points left: the bound's decisions on its calls are taken at once, and
+    // the calls counted as the step-by-step search meets them, up to each one let through.
     // Where an estimate falls near the bound, extend() takes the node step by step.
-    void searchLastFour(std::int32_t level, double estimate, PointBits unvisited)
+    template<std::int32_t Left>
+    void searchTogether(std::int32_t level, double estimate, PointBits unvisited)
     {
-        std::array<std::int32_t, 4> next{};
+        static constexpr std::size_t pairs = (Left + 1) / 2;
+        // An odd last lane repeats the last point, and its bit is dropped.
+        std::array<std::int32_t, 2 * pairs> next{};
         PointBits rest = unvisited;
-        for (std::int32_t &point : next) {
-            point = rest.lowest();
-            rest = rest.without(point);
+        for (std::int32_t k = 0; k < Left; ++k) {
+            next[k] = rest.lowest();
+            rest = rest.without(next[k]);
         }
+        next.back() = next[Left - 1];
         const double *row = distances_.row(state_.Cami[level]);
         const Pair from = {estimate, estimate};
-        const Pair open[2]
-            = {from + Pair{row[next[0]], row[next[1]]}, from + Pair{row[next[2]], row[next[3]]}};
         const Pair clearlyBelow = {bound_.clearlyBelow(), bound_.clearlyBelow()};
         const Pair clearlyAbove = {bound_.clearlyAbove(), bound_.clearlyAbove()};
-        const PairMask passes[2] = {open[0] < clearlyBelow, open[1] < clearlyBelow};
-        const PairMask undecided
-            = (passes[0] ^ (open[0] <= clearlyAbove)) | (passes[1] ^ (open[1] <= clearlyAbove));
+        std::array<Pair, pairs> open;
+        PairMask undecided = {0, 0};
+        std::uint32_t passed = 0;
+        for (std::size_t p = 0; p < pairs; ++p) {
+            open[p] = from + Pair{row[next[2 * p]], row[next[2 * p + 1]]};
+            const PairMask passes = open[p] < clearlyBelow;
+            undecided |= passes ^ (open[p] <= clearlyAbove);
+            passed |= laneBits(passes) << 2 * p;
+        }
         if (laneBits(undecided) != 0) [[unlikely]] {
             extend(level, estimate, unvisited);
             return;
         }
         std::uint32_t counted = 0;
-        for (std::uint32_t passed = laneBits(passes[0]) | laneBits(passes[1]) << 2; passed != 0;
-             passed &= passed - 1) {
+        for (passed &= (1u << Left) - 1; passed != 0; passed &= passed - 1) {
             const auto i = static_cast<std::uint32_t>(std::countr_zero(passed));
             calls_ += i + 1 - counted;
             counted = i + 1;
             state_.Cami[level + 1] = next[i];
             const std::uint32_t improvementsBefore = improvements_;
-            // The other three, in increasing order.
-            const std::array<std::int32_t, 3> left
-                = {next[i == 0 ? 1 : 0], next[i <= 1 ? 2 : 1], next[i <= 2 ? 3 : 2]};
-            searchLastThree(level + 1, open[i / 2][i % 2], left, unvisited.without(next[i]));
+            const double reached = open[i / 2][i % 2];
+            if constexpr (Left == 4) {
+                // The other three, in increasing order.
+                const std::array<std::int32_t, 3> others
+                    = {next[i == 0 ? 1 : 0], next[i <= 1 ? 2 : 1], next[i <= 2 ? 3 : 2]};
+                searchLastThree(level + 1, reached, others, unvisited.without(next[i]));
+            } else {
+                searchTogether<Left - 1>(level + 1, reached, unvisited.without(next[i]));
+            }
             if (stopped_) {
                 return;
             }
             if (improvements_ != improvementsBefore) {
                 // The decisions taken above were against the bound before the improvement.
                 PointBits later;
-                for (std::uint32_t j = i + 1; j < 4; ++j) {
+                for (std::uint32_t j = i + 1; j < Left; ++j) {
                     later.insert(next[j]);
                 }
                 tryEach(level, estimate, unvisited, later);
                 return;
             }
         }
-        calls_ += 4 - counted;
+        calls_ += Left - counted;
     }
 
     // Below a node with three points left, the nine calls and their decisions are worked out at
