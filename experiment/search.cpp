@@ -36,6 +36,12 @@ public:
     bool empty() const { return bits_ == 0; }
     // Only for a set that is not empty.
     std::int32_t lowest() const { return std::countr_zero(bits_); }
+    SmallPointSet withoutLowest() const
+    {
+        SmallPointSet rest = *this;
+        rest.bits_ &= bits_ - 1;
+        return rest;
+    }
 
 private:
     std::uint64_t bits_ = 0;
@@ -69,6 +75,16 @@ public:
     std::int32_t lowest() const
     {
         return low_ != 0 ? std::countr_zero(low_) : 64 + std::countr_zero(high_);
+    }
+    LargePointSet withoutLowest() const
+    {
+        LargePointSet rest = *this;
+        if (low_ != 0) {
+            rest.low_ &= low_ - 1;
+        } else {
+            rest.high_ &= high_ - 1;
+        }
+        return rest;
     }
 
 private:
@@ -209,7 +225,7 @@ public:
     {
         flushLastThree();
         state_.Iteracions = calls_;
-        for (PointBits rest = unvisited_; !rest.empty(); rest = rest.without(rest.lowest())) {
+        for (PointBits rest = unvisited_; !rest.empty(); rest = rest.withoutLowest()) {
             state_.Punts[rest.lowest()].Visitat = false;
         }
     }
@@ -248,7 +264,7 @@ private:
         const double *row = distances_.row(point);
         for (PointBits rest = candidates; !rest.empty();) {
             const std::int32_t next = rest.lowest();
-            rest = rest.without(next);
+            rest = rest.withoutLowest();
             ++calls_;
             const double open = estimate + row[next];
             if (reached(open, level, point, next)) {
@@ -291,7 +307,7 @@ private:
         PointBits rest = unvisited;
         for (std::int32_t k = 0; k < Left; ++k) {
             next[k] = rest.lowest();
-            rest = rest.without(next[k]);
+            rest = rest.withoutLowest();
         }
         next.back() = next[Left - 1];
         const double *row = distances_.row(state_.Cami[level]);
