@@ -151,6 +151,15 @@ std::uint32_t laneBits(PairMask mask)
     return static_cast<std::uint32_t>(_mm_movemask_pd(std::bit_cast<__m128d>(mask)));
 }
 
+// How many of the four lowest bits of `mask` are set, without the popcnt instruction, which
+// the baseline x86-64 lacks.
+std::uint32_t bitCount(std::uint32_t mask)
+{
+    static constexpr std::array<std::uint8_t, 16> counts
+        = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    return counts[mask & 0xF];
+}
+
 // The three points left below a node, and the six orders of them, numbered as the search meets
 // them: a-b-c, a-c-b, b-a-c, b-c-a, c-a-b, c-b-a. Below the node the search makes three tiers of
 // calls: the first point of an order, its second, its third; `passed` holds, for each tier, a bit
@@ -327,11 +336,19 @@ private:
             extend(level, estimate, unvisited);
             return;
         }
+        passed &= (1u << Left) - 1;
+        const std::uint32_t deadEnds = passed & deadEndsBelow<Left>(next, open);
+        // The calls of the points before `end` not counted yet: each one's own, and the three
+        // below each dead end that passed.
         std::uint32_t counted = 0;
-        for (passed &= (1u << Left) - 1; passed != 0; passed &= passed - 1) {
-            const auto i = static_cast<std::uint32_t>(std::countr_zero(passed));
-            calls_ += i + 1 - counted;
-            counted = i + 1;
+        const auto countUpTo = [&](std::uint32_t end) {
+            const std::uint32_t between = (1u << end) - (1u << counted);
+            calls_ += end - counted + 3 * bitCount(deadEnds & between);
+            counted = end;
+        };
+        for (std::uint32_t live = passed & ~deadEnds; live != 0; live &= live - 1) {
+            const auto i = static_cast<std::uint32_t>(std::countr_zero(live));
+            countUpTo(i + 1);
             state_.Cami[level + 1] = next[i];
             const std::uint32_t improvementsBefore = improvements_;
             const double reached = open[i / 2][i % 2];
@@ -356,7 +373,39 @@ private:
                 return;
             }
         }
-        calls_ += Left - counted;
+        countUpTo(Left);
+        if (passed != 0) {
+            state_.Cami[level + 1] = next[static_cast<std::size_t>(std::bit_width(passed) - 1)];
+        }
+    }
+
+    // For a node of four points left, a bit for each point whose three calls below are all
+    // clearly pruned; for other nodes, none.
+    template<std::int32_t Left, std::size_t Pairs>
+    std::uint32_t deadEndsBelow(const std::array<std::int32_t, 2 * Pairs> &next,
+                                const std::array<Pair, Pairs> &open) const
+    {
+        if constexpr (Left != 4) {
+            return 0;
+        } else {
+            const double *rows[3]
+                = {distances_.row(next[0]), distances_.row(next[1]), distances_.row(next[2])};
+            const double d01 = rows[0][next[1]];
+            const double d02 = rows[0][next[2]];
+            const double d03 = rows[0][next[3]];
+            const double d12 = rows[1][next[2]];
+            const double d13 = rows[1][next[3]];
+            const double d23 = rows[2][next[3]];
+            const Pair clearlyAbove = {bound_.clearlyAbove(), bound_.clearlyAbove()};
+            // Lanes of points 0 and 1, then of points 2 and 3, each grown to the other three.
+            const PairMask live[2] = {(open[0] + Pair{d01, d01} <= clearlyAbove)
+                                          | (open[0] + Pair{d02, d12} <= clearlyAbove)
+                                          | (open[0] + Pair{d03, d13} <= clearlyAbove),
+                                      (open[1] + Pair{d02, d03} <= clearlyAbove)
+                                          | (open[1] + Pair{d12, d13} <= clearlyAbove)
+                                          | (open[1] + Pair{d23, d23} <= clearlyAbove)};
+            return ~(laneBits(live[0]) | laneBits(live[1]) << 2) & 0xF;
+        }
     }
 
     // Below a node with three points left, the nine calls and their decisions are worked out at
