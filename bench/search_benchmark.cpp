@@ -38,6 +38,13 @@ std::vector<experiment::RunState> trials(std::int32_t points)
 using SearchFunction = void (*)(experiment::RunState &, experiment::Window &, std::int32_t,
                                 std::int32_t, double, experiment::ImprovementObserver *);
 
+// The program's search as the trial run calls it, on the machine's clock.
+void programSearch(experiment::RunState &state, experiment::Window &window, std::int32_t level,
+                   std::int32_t point, double length, experiment::ImprovementObserver *observer)
+{
+    experiment::BuscaCami(state, window, level, point, length, observer);
+}
+
 // Searches every trial once; returns the calls made.
 std::uint64_t searchAll(SearchFunction search, const std::vector<experiment::RunState> &ready)
 {
@@ -80,7 +87,7 @@ void speedUp(benchmark::State &run)
     std::vector<double> ratios;
     for (auto _ : run) {
         const double baseline = seconds(experiment::reference::BuscaCami, ready);
-        const double program = seconds(experiment::BuscaCami, ready);
+        const double program = seconds(programSearch, ready);
         ratios.push_back(baseline / program);
     }
     std::sort(ratios.begin(), ratios.end());
@@ -92,7 +99,7 @@ BENCHMARK(searchTrials<experiment::reference::BuscaCami>)
     ->Name("step_by_step")
     ->DenseRange(9, 12)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(searchTrials<experiment::BuscaCami>)
+BENCHMARK(searchTrials<programSearch>)
     ->Name("program")
     ->DenseRange(9, 12)
     ->Unit(benchmark::kMillisecond);

@@ -209,8 +209,8 @@ template<typename PointBits>
 class Search
 {
 public:
-    Search(RunState &state, Window &window, ImprovementObserver *observer, std::int32_t level,
-           double length)
+    Search(RunState &state, Window &window, ImprovementObserver *observer, const Clock &clock,
+           std::int32_t level, double length)
         : state_(state)
         , window_(window)
         , observer_(observer)
@@ -219,6 +219,7 @@ public:
         , entryLength_(length)
         , bound_(state.Mida)
         , calls_(state.Iteracions)
+        , keepAlive_(clock, state.Iteracions)
         , distances_(state)
         , closingRow_(distances_.row(state.Cami[1]))
     {
@@ -281,6 +282,7 @@ private:
             }
             state_.Cami[level + 1] = next;
             descend(level + 1, open, unvisited.without(next));
+            keepAlive();
             if (stopped_) {
                 return;
             }
@@ -359,6 +361,7 @@ private:
                 searchLastThree(level + 1, reached, others, unvisited.without(next[i]));
             } else {
                 searchTogether<Left - 1>(level + 1, reached, unvisited.without(next[i]));
+                keepAlive();
             }
             if (stopped_) {
                 return;
@@ -525,8 +528,27 @@ private:
         return length;
     }
 
+    // Between the improvements of a long search, the window's message pump runs now and then, so
+    // that the window answers; calls_ is exact wherever this is called. A stop requested in the
+    // pump stops the search as one at an improvement does.
+    void keepAlive()
+    {
+        if (keepAlive_.lookDue(calls_)) [[unlikely]] {
+            lookAtTheClock();
+        }
+    }
+
+    [[gnu::cold, gnu::noinline]] void lookAtTheClock()
+    {
+        if (keepAlive_.pumpDue(calls_)) {
+            state_.Iteracions = calls_;
+            window_.runMessagePump();
+            stopped_ = state_.Aturar;
+        }
+    }
+
     // The path holds every point now, so every point counts as visited while the window sees it.
-    // Aturar can only change in the pump of an improvement: after one, it stops the search.
+    // Aturar changes only in the window's pump: after an improvement's, it stops the search.
     [[gnu::cold, gnu::noinline]] void improve(double closed)
     {
         state_.Iteracions = calls_;
@@ -547,6 +569,7 @@ private:
     const double entryLength_;
     Bound bound_;
     std::uint32_t calls_;
+    KeepAlive keepAlive_;
     bool stopped_ = false;
     std::uint32_t improvements_ = 0;
     PointBits unvisited_;
@@ -629,7 +652,7 @@ const PathFinder &exhaustiveSearch()
 }
 
 void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t point,
-               double length, ImprovementObserver *observer)
+               double length, ImprovementObserver *observer, const Clock &clock)
 {
     if (state.Aturar) {
         return;
@@ -649,9 +672,9 @@ void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t
     }
     // Points are numbered from 1: a trial of up to 63 points fits one word.
     if (state.NumPunts < SmallPointSet::capacity) {
-        Search<SmallPointSet>(state, window, observer, level, length).run();
+        Search<SmallPointSet>(state, window, observer, clock, level, length).run();
     } else {
-        Search<LargePointSet>(state, window, observer, level, length).run();
+        Search<LargePointSet>(state, window, observer, clock, level, length).run();
     }
 }
 
