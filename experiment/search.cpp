@@ -361,7 +361,6 @@ private:
                 searchLastThree(level + 1, reached, others, unvisited.without(next[i]));
             } else {
                 searchTogether<Left - 1>(level + 1, reached, unvisited.without(next[i]));
-                keepAlive();
             }
             if (stopped_) {
                 return;
@@ -529,8 +528,9 @@ private:
     }
 
     // Between the improvements of a long search, the window's message pump runs now and then, so
-    // that the window answers; calls_ is exact wherever this is called. A stop requested in the
-    // pump stops the search as one at an improvement does.
+    // that the window answers. It is called after every call that tryEach() makes, which leaves
+    // at most a node of five points left between two looks, and where calls_ is exact. A stop
+    // requested in the pump stops the search as one at an improvement does.
     void keepAlive()
     {
         if (keepAlive_.lookDue(calls_)) [[unlikely]] {
