@@ -310,7 +310,8 @@ private:
     // the calls counted as the step-by-step search meets them, up to each one let through.
     // Where an estimate falls near the bound, extend() takes the node step by step.
     template<std::int32_t Left>
-    void searchTogether(std::int32_t level, double estimate, PointBits unvisited)
+    [[gnu::always_inline]] void searchTogether(std::int32_t level, double estimate,
+                                               PointBits unvisited)
     {
         static constexpr std::size_t pairs = (Left + 1) / 2;
         // An odd last lane repeats the last point, and its bit is dropped.
