@@ -1,6 +1,8 @@
 #include "search.h"
 
+#include "distance_table.h"
 #include "extended_sum.h"
+#include "point_bits.h"
 #include "point_set.h"
 #include "window.h"
 
@@ -17,129 +19,6 @@ namespace {
 
 void reportImprovement(RunState &state, Window &window, ImprovementObserver *observer,
                        double length);
-
-// Sets of point numbers, walked from the lowest: one word for the trials of fewer than 64 points,
-// which are all that a search can finish, and two words for the largest ones. Words of their
-// own, rather than an array, so that a set stays in registers.
-class SmallPointSet
-{
-public:
-    static constexpr std::int32_t capacity = 64;
-
-    void insert(std::int32_t point) { bits_ |= std::uint64_t{1} << point; }
-    SmallPointSet without(std::int32_t point) const
-    {
-        SmallPointSet rest = *this;
-        rest.bits_ &= ~(std::uint64_t{1} << point);
-        return rest;
-    }
-    bool empty() const { return bits_ == 0; }
-    // Only for a set that is not empty.
-    std::int32_t lowest() const { return std::countr_zero(bits_); }
-    SmallPointSet withoutLowest() const
-    {
-        SmallPointSet rest = *this;
-        rest.bits_ &= bits_ - 1;
-        return rest;
-    }
-
-private:
-    std::uint64_t bits_ = 0;
-};
-
-class LargePointSet
-{
-public:
-    static constexpr std::int32_t capacity = 128;
-
-    void insert(std::int32_t point)
-    {
-        if (point < 64) {
-            low_ |= bit(point);
-        } else {
-            high_ |= bit(point);
-        }
-    }
-    LargePointSet without(std::int32_t point) const
-    {
-        LargePointSet rest = *this;
-        if (point < 64) {
-            rest.low_ &= ~bit(point);
-        } else {
-            rest.high_ &= ~bit(point);
-        }
-        return rest;
-    }
-    bool empty() const { return (low_ | high_) == 0; }
-    // Only for a set that is not empty.
-    std::int32_t lowest() const
-    {
-        return low_ != 0 ? std::countr_zero(low_) : 64 + std::countr_zero(high_);
-    }
-    LargePointSet withoutLowest() const
-    {
-        LargePointSet rest = *this;
-        if (low_ != 0) {
-            rest.low_ &= low_ - 1;
-        } else {
-            rest.high_ &= high_ - 1;
-        }
-        return rest;
-    }
-
-private:
-    static std::uint64_t bit(std::int32_t point) { return std::uint64_t{1} << (point & 63); }
-
-    std::uint64_t low_ = 0;
-    std::uint64_t high_ = 0;
-};
-static_assert(MaxPunts < LargePointSet::capacity, "a trial's points must fit the large set");
-
-// The trial's distances, computed once: their double parts in a table of their own, which is all
-// that the estimates read, and the rest beside it for the exact sums. Rows are as long as the
-// trial needs, and only those rows are written.
-class DistanceTable
-{
-public:
-    explicit DistanceTable(const RunState &state)
-        : stride_(state.NumPunts + 1)
-    {
-        for (std::int32_t a = 1; a <= state.NumPunts; ++a) {
-            for (std::int32_t b = 1; b <= state.NumPunts; ++b) {
-                const SplitExtended split(experiment::distance(state.Punts[a], state.Punts[b]));
-                high_[index(a, b)] = split.high;
-                low_[index(a, b)] = split.low;
-            }
-        }
-    }
-
-    DistanceTable(const DistanceTable &) = delete;
-    DistanceTable &operator=(const DistanceTable &) = delete;
-
-    // row(a)[b] is the double part of distance(a, b).
-    const double *row(std::int32_t a) const { return &high_[index(a, 0)]; }
-    long double value(std::int32_t a, std::int32_t b) const
-    {
-        return static_cast<long double>(high_[index(a, b)]) + low_[index(a, b)];
-    }
-    SplitExtended split(std::int32_t a, std::int32_t b) const
-    {
-        return SplitExtended(high_[index(a, b)], low_[index(a, b)]);
-    }
-
-private:
-    std::size_t index(std::int32_t a, std::int32_t b) const
-    {
-        return static_cast<std::size_t>(a * stride_ + b);
-    }
-
-    static constexpr std::size_t capacity = (MaxPunts + 1) * (MaxPunts + 1);
-
-    const std::int32_t stride_;
-    // Left uninitialised on purpose: a trial writes (NumPunts + 1)^2 entries and reads no other.
-    std::array<double, capacity> high_;
-    std::array<double, capacity> low_;
-};
 
 // Two estimates side by side, in the SSE2 registers that every x86-64 processor has.
 using Pair = double __attribute__((vector_size(16)));
@@ -204,7 +83,14 @@ private:
 // One search below a partial path: the trial's distances and the points not on the path. It
 // follows lengths by their estimates (see Bound) and works out an exact length from the path in
 // Cami only when an estimate falls near the bound, or at an improvement. Calls are counted in a
-// register of its own, and written back at every improvement and at the end.
+// counter of its own, written back at every pump and at the end.
+//
+// Nodes with six points left or more try their calls one by one (tryEach). Nodes with five or four
+// left decide all their calls at once and go down only into those that pass (searchTogether);
+// below a node with four left, a call whose own three calls are all clearly pruned is only
+// counted. Below a node with three left, all calls are decided at once (searchLastThree). A node
+// where an estimate falls near the bound, or a closed path near an improvement, is taken step by
+// step instead (extend), and so is any node entered with three points left or fewer.
 template<typename PointBits>
 class Search
 {
@@ -294,17 +180,14 @@ private:
     {
         if (level + 1 == n_) {
             finish(level, estimate, unvisited.lowest());
-        } else if (level + togetherFrom == n_) {
-            searchTogether<togetherFrom>(level, estimate, unvisited);
+        } else if (level + 5 == n_) {
+            searchTogether<5>(level, estimate, unvisited);
         } else if (level + 4 == n_) {
             searchTogether<4>(level, estimate, unvisited);
         } else {
             extend(level, estimate, unvisited);
         }
     }
-
-    // Nodes with this many points left, and fewer, take their calls together.
-    static constexpr std::int32_t togetherFrom = 5;
 
     // A node with `Left` points left: the bound's decisions on its calls are taken at once, and
     // the calls counted as the step-by-step search meets them, up to each one let through.
