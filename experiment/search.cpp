@@ -46,17 +46,17 @@ std::uint32_t bitCount(std::uint32_t mask)
 class LastThree
 {
 public:
-    // The points packed with the passed calls of one tier, so that the last ones are kept at the
-    // cost of one conditional move.
+    // The three points packed with the passed calls of one tier, in one word that one store
+    // keeps.
     using Tier = std::uint64_t;
 
     LastThree(std::int32_t a, std::int32_t b, std::int32_t c)
         : packed_(static_cast<Tier>(a) | static_cast<Tier>(b) << 8 | static_cast<Tier>(c) << 16)
     {}
 
-    // Kept where the last passed calls of one tier are kept, together with their points, and
-    // its slot 0 takes what would replace them when none passed. Whether one did is close to a
-    // coin toss: a store to one of the two slots costs less than a mispredicted branch.
+    // Where the last node's tier that passed any call is kept: slot 1; slot 0 takes the tier of
+    // a node where none passed. Whether any did is close to a coin toss, and a store to one of
+    // two slots costs less than a mispredicted branch.
     using KeptTier = std::array<Tier, 2>;
     void keepIfPassed(KeptTier &kept, std::uint32_t passed) const
     {
