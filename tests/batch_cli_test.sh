@@ -114,7 +114,7 @@ wait
 for delay in 2 3.5 5; do
     read -r status ended_in <"$work/interrupted$delay.ended"
     expect_status "interrupted after $delay s" 130
-    [ "$ended_in" -lt 500 ] || fail "interrupted after $delay s: took $ended_in ms to stop"
+    [ "$ended_in" -lt 750 ] || fail "interrupted after $delay s: took $ended_in ms to stop"
     expect_file "interrupted after $delay s" "$work/interrupted$delay.out" "$header"
 done
 

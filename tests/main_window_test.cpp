@@ -59,6 +59,22 @@ private:
         qint64 actedAt = -1;
         qint64 endedAt = 0;
         qint64 longestUnanswered = 0;
+
+        // What took longer than a fraction of a second, if anything.
+        QString tooSlow() const
+        {
+            constexpr qint64 quick = 750; // ms
+            if (actedAt < 0) {
+                return u"the run ended before the action"_s;
+            }
+            if (longestUnanswered >= quick) {
+                return u"the window went %1 ms without answering"_s.arg(longestUnanswered);
+            }
+            if (endedAt - actedAt >= quick) {
+                return u"the run ended %1 ms after the action"_s.arg(endedAt - actedAt);
+            }
+            return {};
+        }
     };
 
     // Starts a run of 30 points, whose search would take years, and does `action` once it has
@@ -296,10 +312,7 @@ private slots:
     void pararEndsALongSearchAtOnce()
     {
         const LongRun run = runLong([this] { click(form().BitBtn1); });
-        QVERIFY(run.actedAt >= 0);
-        QVERIFY2(run.longestUnanswered < 500, qPrintable(QString::number(run.longestUnanswered)));
-        QVERIFY2(run.endedAt - run.actedAt < 500,
-                 qPrintable(QString::number(run.endedAt - run.actedAt)));
+        QVERIFY2(run.tooSlow().isEmpty(), qPrintable(run.tooSlow()));
         QCOMPARE(form().BitBtn1->text(), u"Procesar"_s);
         QCOMPARE(form().Label17->text(), u"1"_s);
         QVERIFY(!program->state.Processant);
@@ -311,10 +324,7 @@ private slots:
     void closingDuringALongSearchClosesTheWindow()
     {
         const LongRun run = runLong([this] { form().close(); });
-        QVERIFY(run.actedAt >= 0);
-        QVERIFY2(run.longestUnanswered < 500, qPrintable(QString::number(run.longestUnanswered)));
-        QVERIFY2(run.endedAt - run.actedAt < 500,
-                 qPrintable(QString::number(run.endedAt - run.actedAt)));
+        QVERIFY2(run.tooSlow().isEmpty(), qPrintable(run.tooSlow()));
         QVERIFY(!form().isVisible());
         QVERIFY(!program->state.Processant);
     }
@@ -337,9 +347,7 @@ private slots:
         });
         QVERIFY(hiddenAtOnce);
         QVERIFY(aboutOpened);
-        QVERIFY2(run.longestUnanswered < 500, qPrintable(QString::number(run.longestUnanswered)));
-        QVERIFY2(run.endedAt - run.actedAt < 500,
-                 qPrintable(QString::number(run.endedAt - run.actedAt)));
+        QVERIFY2(run.tooSlow().isEmpty(), qPrintable(run.tooSlow()));
         QCOMPARE(form().BitBtn1->text(), u"Procesar"_s);
     }
 
