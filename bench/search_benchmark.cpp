@@ -1,4 +1,4 @@
-// The search at 9, 10 and 11 points over fixed trials: the program's search against the
+// The search at 9 to 12 points over fixed trials: the program's search against the
 // step-by-step form, in one process. "calls" is each one's calls per second; "speed_up" how many
 // times faster the program's search is, from pairs of runs taken side by side.
 
@@ -37,6 +37,13 @@ std::vector<experiment::RunState> trials(std::int32_t points)
 
 using SearchFunction = void (*)(experiment::RunState &, experiment::Window &, std::int32_t,
                                 std::int32_t, double, experiment::ImprovementObserver *);
+
+// The program's search as the trial run calls it, on the machine's clock.
+void programSearch(experiment::RunState &state, experiment::Window &window, std::int32_t level,
+                   std::int32_t point, double length, experiment::ImprovementObserver *observer)
+{
+    experiment::BuscaCami(state, window, level, point, length, observer);
+}
 
 // Searches every trial once; returns the calls made.
 std::uint64_t searchAll(SearchFunction search, const std::vector<experiment::RunState> &ready)
@@ -80,7 +87,7 @@ void speedUp(benchmark::State &run)
     std::vector<double> ratios;
     for (auto _ : run) {
         const double baseline = seconds(experiment::reference::BuscaCami, ready);
-        const double program = seconds(experiment::BuscaCami, ready);
+        const double program = seconds(programSearch, ready);
         ratios.push_back(baseline / program);
     }
     std::sort(ratios.begin(), ratios.end());
@@ -90,13 +97,13 @@ void speedUp(benchmark::State &run)
 // Each search alone, for its calls per second.
 BENCHMARK(searchTrials<experiment::reference::BuscaCami>)
     ->Name("step_by_step")
-    ->DenseRange(9, 11)
+    ->DenseRange(9, 12)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(searchTrials<experiment::BuscaCami>)
+BENCHMARK(searchTrials<programSearch>)
     ->Name("program")
-    ->DenseRange(9, 11)
+    ->DenseRange(9, 12)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(speedUp)->DenseRange(9, 11)->MinTime(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(speedUp)->DenseRange(9, 12)->MinTime(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,6 +21,11 @@ struct SplitExtended
         : high(static_cast<double>(value))
         , low(static_cast<double>(value - static_cast<long double>(high)))
     {}
+    // From parts already split.
+    SplitExtended(double high, double low)
+        : high(high)
+        , low(low)
+    {}
     long double value() const { return static_cast<long double>(high) + low; }
 };
 
@@ -64,6 +69,10 @@ public:
         const long double midpoint = midpoint_.value();
         return exact > midpoint || (exact == midpoint && valueIsEven_);
     }
+
+    // The estimates below the one and above the other decide without the exact length.
+    double clearlyBelow() const { return clearlyBelow_; }
+    double clearlyAbove() const { return clearlyAbove_; }
 
 private:
     SplitExtended midpoint_;

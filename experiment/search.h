@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keep_alive.h"
 #include "path_finder.h"
 #include "run_state.h"
 #include "trial_outcome.h"
@@ -22,13 +23,16 @@ inline constexpr std::int32_t slowMotionPauseMs = 300;
 // The caller leaves the pair sum in Mida, calls prepareSearch and then
 // BuscaCami(state, window, 1, 1, 0.0). Iteracions counts every call, pruned ones too; a stop
 // request (Aturar) unwinds the search, and no call after it counts. The observer, if any, is told
-// of every improvement before the window shows it.
+// of every improvement before the window shows it. Between improvements the search also runs the
+// window's message pump whenever KeepAlive finds it due on `clock`, so that the window answers
+// through a long search; a stop requested there unwinds the search just as well.
 //
 // The search computes the trial's distances once and walks the unvisited points as bits; what it
 // shows and leaves behind is, to the last bit, what the step-by-step form in
-// reference_search.h does.
+// reference_search.h does, which has no keep-alive pumps.
 void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t point,
-               double length, ImprovementObserver *observer = nullptr);
+               double length, ImprovementObserver *observer = nullptr,
+               const Clock &clock = steadyClock());
 
 // The set-up of a trial's search, once its points and pair sum are made: point 1 starts every
 // path, and no call is counted yet.

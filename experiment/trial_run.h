@@ -21,8 +21,8 @@ inline constexpr std::string_view captionRunning = "Parar";
 // makes a point set, forms its pair sum, searches the shortest closed path and folds the ratio
 //     v = shortest closed path / mean distance between two different points
 // into MinV, MaxV and the distribution chart. The window stays alive through its message pump,
-// run once in every trial just before its search and at every improvement; the stop flag is
-// checked at the start of every trial and after every search.
+// run once in every trial just before its search, at every improvement and every 50 ms or so of
+// a long search; the stop flag is checked at the start of every trial and after every search.
 //
 // An error (a field that is no whole number, more than MaxPunts points, the arithmetic error of a
 // trial with fewer than two distinct points) ends the run as a stop does and is then rethrown.

@@ -95,6 +95,31 @@ run trace --trials 1 --trace
 grep -qx 'Ensayo actual : 1; mejora 12; Mida: 1224.8302; Iteracions : [0-9]*; Mejor camino : - 1 - 6 - 7 - 3 - 5 - 2 - 4' \
     "$work/trace.err" || fail "trace: last improvement"
 
+# Ctrl+C during a search of 30 points, which would take years and finds an improvement only
+# every second or so by then: the search stops within a fraction of a second, nothing finished,
+# status 130. Three runs side by side, interrupted at different moments.
+interrupt_after() {
+    local name=$1 delay=$2
+    "$batch" --points 30 --trials 1 --threads 1 >"$work/$name.out" 2>"$work/$name.err" &
+    local searching=$!
+    sleep "$delay"
+    local interrupted_at
+    interrupted_at=$(date +%s%N)
+    kill -INT "$searching"
+    wait "$searching"
+    echo "$? $((($(date +%s%N) - interrupted_at) / 1000000))" >"$work/$name.ended"
+}
+for delay in 2 3.5 5; do
+    interrupt_after "interrupted$delay" "$delay" &
+done
+wait
+for delay in 2 3.5 5; do
+    read -r status ended_in <"$work/interrupted$delay.ended"
+    expect_status "interrupted after $delay s" 130
+    [ "$ended_in" -lt 750 ] || fail "interrupted after $delay s: took $ended_in ms to stop"
+    expect_file "interrupted after $delay s" "$work/interrupted$delay.out" "$header"
+done
+
 # peak NAME ARGS...: the program's peak memory in KiB for the arguments. In a sanitizer build,
 # what the program holds itself, not the freed memory that the address sanitizer keeps in
 # quarantine.

@@ -10,6 +10,7 @@
 #include "forms/splitter.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 using forms::TfmGeneral;
@@ -51,6 +54,60 @@ private:
             }
         });
         timer->start();
+    }
+
+    // What a long run showed: when the action came, when the run ended, and the longest time
+    // the window went without handling its events.
+    struct LongRun
+    {
+        qint64 actedAt = -1;
+        qint64 endedAt = 0;
+        qint64 longestUnanswered = 0;
+
+        // What took longer than a fraction of a second, if anything.
+        QString tooSlow() const
+        {
+            constexpr qint64 quick = 750; // ms
+            if (actedAt < 0) {
+                return u"the run ended before the action"_s;
+            }
+            if (longestUnanswered >= quick) {
+                return u"the window went %1 ms without answering"_s.arg(longestUnanswered);
+            }
+            if (endedAt - actedAt >= quick) {
+                return u"the run ended %1 ms after the action"_s.arg(endedAt - actedAt);
+            }
+            return {};
+        }
+    };
+
+    // Starts a run of 30 points, whose search would take years, and does `action` once it has
+    // run for three seconds, long after improvements have become rare; a timer that is due every
+    // 10 ms tells how often the window handles its events meanwhile.
+    LongRun runLong(std::function<void()> action)
+    {
+        click(form().cbLento);
+        form().menp->setText(u"30"_s);
+        form().men->setText(u"1"_s);
+        LongRun run;
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        connect(&ticker, &QTimer::timeout, &ticker, [&] {
+            const qint64 now = clock.elapsed();
+            run.longestUnanswered = std::max(run.longestUnanswered, now - lastTick);
+            lastTick = now;
+            if (run.actedAt < 0 && now >= 3000) {
+                run.actedAt = now;
+                action();
+            }
+        });
+        clock.start();
+        ticker.start();
+        click(form().BitBtn1);
+        run.endedAt = clock.elapsed();
+        return run;
     }
 
 private slots:
@@ -295,6 +352,50 @@ private slots:
         QVERIFY(!form().isVisible());
         QCOMPARE(form().Label17->text(), QStringLiteral("2"));
         QVERIFY(!program->state.Processant);
+    }
+
+    // Between improvements the search keeps the window answering, and "Parar" ends the run in a
+    // fraction of a second.
+    void pararEndsALongSearchAtOnce()
+    {
+        const LongRun run = runLong([this] { click(form().BitBtn1); });
+        QVERIFY2(run.tooSlow().isEmpty(), qPrintable(run.tooSlow()));
+        QCOMPARE(form().BitBtn1->text(), u"Procesar"_s);
+        QCOMPARE(form().Label17->text(), u"1"_s);
+        QVERIFY(!program->state.Processant);
+        QVERIFY(!program->state.Aturar);
+    }
+
+    // The close box during such a search: the run ends and the window closes in a fraction of a
+    // second.
+    void closingDuringALongSearchClosesTheWindow()
+    {
+        const LongRun run = runLong([this] { form().close(); });
+        QVERIFY2(run.tooSlow().isEmpty(), qPrintable(run.tooSlow()));
+        QVERIFY(!form().isVisible());
+        QVERIFY(!program->state.Processant);
+    }
+
+    // The switches and "Sobre el programa" answer during such a search too: the picture hides
+    // at once, the dialog opens and closes, and "Parar" still ends the run.
+    void theSwitchesAndTheAboutBoxAnswerDuringALongSearch()
+    {
+        bool hiddenAtOnce = false;
+        bool aboutOpened = false;
+        watcher->onDialog = [&](QWidget *dialog) {
+            aboutOpened = dialog == &program->about;
+            dialog->close();
+        };
+        const LongRun run = runLong([&] {
+            click(form().cbGrafic);
+            hiddenAtOnce = form().Image1->isHidden();
+            click(form().BitBtn2);
+            click(form().BitBtn1);
+        });
+        QVERIFY(hiddenAtOnce);
+        QVERIFY(aboutOpened);
+        QVERIFY2(run.tooSlow().isEmpty(), qPrintable(run.tooSlow()));
+        QCOMPARE(form().BitBtn1->text(), u"Procesar"_s);
     }
 
     void closingWhenIdleClosesAtOnce()

@@ -1,11 +1,13 @@
 #include "fake_window.h"
 
+#include "experiment/keep_alive.h"
 #include "experiment/point_set.h"
 #include "experiment/reference_search.h"
 #include "experiment/search.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,13 +17,26 @@ using experiment::RunState;
 namespace {
 
 // Writes down everything the search shows and tells its observer, in order, every real to the
-// last bit.
-class EventLog : public FakeWindow, public experiment::ImprovementObserver
+// last bit. It is the fast search's clock too: a still one by default, so that the keep-alive never
+// finds its pump due; a hurried one moves on by the keep-alive's interval at every reading and
+// writes the reading down, so that the pump is due at every look after the first.
+class EventLog : public FakeWindow, public experiment::ImprovementObserver, public experiment::Clock
 {
 public:
-    std::vector<std::string> events;
+    mutable std::vector<std::string> events;
     std::function<void(EventLog &)> atPump;
     const RunState *state = nullptr;
+    bool hurried = false;
+
+    time_point now() const override
+    {
+        if (!hurried) {
+            return {};
+        }
+        events.emplace_back("look");
+        time += experiment::KeepAlive::interval;
+        return time;
+    }
 
     template<typename... Values>
     void record(const char *format, Values... values)
@@ -68,6 +83,9 @@ public:
         }
         record("observed %a, %d calls,%s", improvement.length, improvement.calls, path.c_str());
     }
+
+private:
+    mutable time_point time;
 };
 
 struct Outcome
@@ -79,30 +97,54 @@ struct Outcome
     std::vector<bool> visitat;
 };
 
-using SearchFunction = void (*)(RunState &, experiment::Window &, std::int32_t, std::int32_t,
-                                double, experiment::ImprovementObserver *);
+using SearchFunction
+    = void (*)(RunState &, experiment::Window &, std::int32_t, std::int32_t, double,
+               experiment::ImprovementObserver *, const experiment::Clock &);
 
-// Runs one search form on a copy of the state; a stop is requested at the `stopAt`-th pump.
-Outcome run(SearchFunction search, RunState state, bool picture, bool slow, int stopAt,
-            std::int32_t level, std::int32_t point, double length)
+// The step-by-step form, which reads no clock and pumps only at improvements.
+void stepByStep(RunState &state, experiment::Window &window, std::int32_t level, std::int32_t point,
+                double length, experiment::ImprovementObserver *observer, const experiment::Clock &)
+{
+    experiment::reference::BuscaCami(state, window, level, point, length, observer);
+}
+
+// How a search is run: the window's switches, the pump at which a stop is requested (0 for
+// none), the clock, and where the search is entered.
+struct RunSetup
+{
+    bool picture = true;
+    bool slow = false;
+    int stopAt = 0;
+    bool hurried = false;
+    std::int32_t level = 1;
+    std::int32_t point = 1;
+    double length = 0.0;
+};
+
+// Runs one search form on a copy of the state.
+Outcome run(SearchFunction search, RunState state, const RunSetup &setup)
 {
     EventLog window;
     window.state = &state;
-    window.picture = picture;
-    window.slow = slow;
+    window.picture = setup.picture;
+    window.slow = setup.slow;
+    window.hurried = setup.hurried;
     int pumps = 0;
     window.atPump = [&](EventLog &) {
-        if (++pumps == stopAt) {
+        if (++pumps == setup.stopAt) {
             state.Aturar = true;
         }
     };
-    search(state, window, level, point, length, &window);
+    search(state, window, setup.level, setup.point, setup.length, &window, window);
     Outcome outcome{window.events, state.Mida, state.Iteracions, state.Cami, {}};
     for (std::int32_t i = 1; i <= experiment::MaxPunts; ++i) {
         outcome.visitat.push_back(state.Punts[i].Visitat);
     }
     return outcome;
 }
+
+// Runs both forms alike and holds the fast one to what the step-by-step one did.
+void expectSameRun(const RunState &state, const RunSetup &setup, const std::string &what);
 
 void expectSame(const Outcome &fast, const Outcome &reference, const std::string &what)
 {
@@ -111,6 +153,27 @@ void expectSame(const Outcome &fast, const Outcome &reference, const std::string
     EXPECT_EQ(fast.calls, reference.calls) << what;
     EXPECT_EQ(fast.cami, reference.cami) << what;
     EXPECT_EQ(fast.visitat, reference.visitat) << what;
+}
+
+void expectSameRun(const RunState &state, const RunSetup &setup, const std::string &what)
+{
+    expectSame(run(experiment::BuscaCami, state, setup), run(stepByStep, state, setup), what);
+}
+
+int improvementsOf(const Outcome &outcome)
+{
+    return static_cast<int>(
+        std::count_if(outcome.events.begin(), outcome.events.end(),
+                      [](const std::string &event) { return event.starts_with("pump"); }));
+}
+
+// The next trial of `points` from the state's random source, ready for its search.
+void nextTrial(RunState &state, std::int32_t points, const FakeWindow &area)
+{
+    state.NumPunts = points;
+    makePointSet(state, area);
+    formPairSum(state);
+    experiment::prepareSearch(state);
 }
 
 struct Area
@@ -134,30 +197,22 @@ TEST(SearchEquivalence, MatchesTheStepByStepFormOverManyTrials)
         draws.height = area.height;
         for (std::int32_t points = 0; points <= 8; ++points) {
             for (int repeat = 0; repeat < 12; ++repeat) {
-                state.NumPunts = points;
-                makePointSet(state, draws);
-                formPairSum(state);
-                experiment::prepareSearch(state);
+                nextTrial(state, points, draws);
                 if (repeat == 0) {
                     state.Iteracions = 0xFFFFFFF0u; // wraps once
                 }
-                const bool picture = repeat % 2 == 0;
-                const bool slow = repeat % 3 == 0;
+                RunSetup setup;
+                setup.picture = repeat % 2 == 0;
+                setup.slow = repeat % 3 == 0;
                 const std::string what
                     = std::to_string(points) + " points on " + std::to_string(area.width) + " x "
                       + std::to_string(area.height) + ", repeat " + std::to_string(repeat);
-                const Outcome reference
-                    = run(experiment::reference::BuscaCami, state, picture, slow, 0, 1, 1, 0.0);
-                expectSame(run(experiment::BuscaCami, state, picture, slow, 0, 1, 1, 0.0),
-                           reference, what);
-                const int improvements = static_cast<int>(std::count_if(
-                    reference.events.begin(), reference.events.end(),
-                    [](const std::string &event) { return event.starts_with("pump"); }));
-                for (int stopAt = 1; stopAt <= improvements; ++stopAt) {
-                    expectSame(run(experiment::BuscaCami, state, picture, slow, stopAt, 1, 1, 0.0),
-                               run(experiment::reference::BuscaCami, state, picture, slow, stopAt,
-                                   1, 1, 0.0),
-                               what + ", stopped at improvement " + std::to_string(stopAt));
+                const Outcome reference = run(stepByStep, state, setup);
+                expectSame(run(experiment::BuscaCami, state, setup), reference, what);
+                for (setup.stopAt = 1; setup.stopAt <= improvementsOf(reference); ++setup.stopAt) {
+                    expectSameRun(state, setup,
+                                  what + ", stopped at improvement "
+                                      + std::to_string(setup.stopAt));
                 }
                 ++trials;
             }
@@ -166,63 +221,108 @@ TEST(SearchEquivalence, MatchesTheStepByStepFormOverManyTrials)
     EXPECT_EQ(trials, 6 * 9 * 12);
 }
 
-// Larger trials, fewer of them.
-TEST(SearchEquivalence, MatchesAtNineAndTenPoints)
+// The sizes the benchmark measures, where most calls are taken together near the bottom of the
+// search: whole trials, a stop at each of their improvements, and the call counter started so
+// that it wraps at several places inside them.
+TEST(SearchEquivalence, MatchesFromNineToTwelvePoints)
 {
     RunState state;
     FakeWindow area;
-    for (const std::int32_t points : {9, 9, 10}) {
-        state.NumPunts = points;
-        makePointSet(state, area);
-        formPairSum(state);
-        experiment::prepareSearch(state);
-        expectSame(run(experiment::BuscaCami, state, true, false, 0, 1, 1, 0.0),
-                   run(experiment::reference::BuscaCami, state, true, false, 0, 1, 1, 0.0),
-                   std::to_string(points) + " points");
+    for (const std::int32_t points : {9, 9, 10, 10, 11, 11, 12}) {
+        nextTrial(state, points, area);
+        const std::string what = std::to_string(points) + " points";
+        RunSetup setup;
+        const Outcome reference = run(stepByStep, state, setup);
+        expectSame(run(experiment::BuscaCami, state, setup), reference, what);
+        for (setup.stopAt = 1; setup.stopAt <= improvementsOf(reference); ++setup.stopAt) {
+            expectSameRun(state, setup,
+                          what + ", stopped at improvement " + std::to_string(setup.stopAt));
+        }
+        for (const std::uint32_t before : {1u, 2u, 3u, 5u, 8u, 13u, 100u, 1000u}) {
+            RunState wrapping = state;
+            wrapping.Iteracions = 0u - reference.calls / 2 - before;
+            expectSameRun(wrapping, {},
+                          what + ", wrapping " + std::to_string(before) + " calls past half");
+        }
     }
 }
 
-// Trials of 63 points and more, which no search finishes: the first improvements match, up to a
-// stop, on either side of the size where a set of points needs a second word.
+// Trials too large to finish, of every size from 13 points up: the first improvements match, up
+// to a stop, on either side of the size where a set of points needs a second word.
 TEST(SearchEquivalence, MatchesOnLargeTrialsUntilStopped)
 {
     RunState state;
     FakeWindow area;
-    for (const std::int32_t points : {63, 64, 65, 100}) {
-        state.NumPunts = points;
-        makePointSet(state, area);
-        formPairSum(state);
-        experiment::prepareSearch(state);
-        expectSame(run(experiment::BuscaCami, state, true, false, 25, 1, 1, 0.0),
-                   run(experiment::reference::BuscaCami, state, true, false, 25, 1, 1, 0.0),
-                   std::to_string(points) + " points");
+    for (std::int32_t points = 13; points <= experiment::MaxPunts; ++points) {
+        nextTrial(state, points, area);
+        RunSetup setup;
+        setup.stopAt = points % 10 == 0 || (points >= 62 && points <= 66) ? 25 : 6;
+        expectSameRun(state, setup, std::to_string(points) + " points");
     }
 }
 
-// A search entered below a partial path, and one entered with the stop already requested.
+// A search entered below a partial path, at every level, stopped at each improvement or not at
+// all, then with the stop already requested.
 TEST(SearchEquivalence, MatchesFromAnyEntry)
 {
     RunState state;
     FakeWindow area;
-    state.NumPunts = 7;
-    makePointSet(state, area);
-    formPairSum(state);
-    state.Mida = 1500.0;
-    state.Cami[1] = 1;
-    state.Cami[2] = 4;
-    for (const std::int32_t on : {1, 4, 6}) {
-        state.Punts[on].Visitat = true;
+    for (const std::int32_t points : {7, 9, 11}) {
+        nextTrial(state, points, area);
+        // The path 1, n, n - 1, ..., entered at each of its places.
+        for (std::int32_t level = 2; level <= points; ++level) {
+            RunState entered = state;
+            entered.Cami[1] = 1;
+            RunSetup setup;
+            setup.level = level;
+            setup.slow = true;
+            for (std::int32_t k = 2; k <= level; ++k) {
+                entered.Cami[k] = points + 2 - k;
+                entered.Punts[entered.Cami[k]].Visitat = true;
+                setup.length = experiment::addDistance(
+                    setup.length, experiment::distance(entered.Punts[entered.Cami[k - 1]],
+                                                       entered.Punts[entered.Cami[k]]));
+            }
+            setup.point = entered.Cami[level];
+            const std::string what
+                = std::to_string(points) + " points entered at level " + std::to_string(level);
+            const int improvements = improvementsOf(run(stepByStep, entered, setup));
+            for (setup.stopAt = 0; setup.stopAt <= improvements; ++setup.stopAt) {
+                expectSameRun(entered, setup,
+                              what + ", stopped at improvement " + std::to_string(setup.stopAt));
+            }
+            setup.stopAt = 0;
+            entered.Aturar = true;
+            expectSameRun(entered, setup, what + ", stop already requested");
+        }
     }
-    const double length = experiment::addDistance(
-        experiment::addDistance(0.0, experiment::distance(state.Punts[1], state.Punts[4])),
-        experiment::distance(state.Punts[4], state.Punts[6]));
-    expectSame(run(experiment::BuscaCami, state, true, true, 0, 3, 6, length),
-               run(experiment::reference::BuscaCami, state, true, true, 0, 3, 6, length),
-               "entered at level 3");
-    state.Aturar = true;
-    expectSame(run(experiment::BuscaCami, state, true, true, 0, 3, 6, length),
-               run(experiment::reference::BuscaCami, state, true, true, 0, 3, 6, length),
-               "stop already requested");
+}
+
+// The keep-alive's pumps between improvements: with one due at every look, what the search shows
+// besides them, and what it leaves, is still what the step-by-step search does.
+TEST(SearchEquivalence, KeepAlivePumpsChangeNothingElse)
+{
+    RunState state;
+    FakeWindow area;
+    nextTrial(state, 11, area);
+    RunSetup hurried;
+    hurried.hurried = true;
+    Outcome fast = run(experiment::BuscaCami, state, hurried);
+    int keepAlivePumps = 0;
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < fast.events.size(); ++i) {
+        if (fast.events[i] == "look") {
+            if (i + 1 < fast.events.size() && fast.events[i + 1].starts_with("pump")) {
+                ++keepAlivePumps;
+                ++i;
+            }
+            continue;
+        }
+        shown.push_back(fast.events[i]);
+    }
+    EXPECT_GT(keepAlivePumps, 5);
+    fast.events = shown;
+    expectSame(fast, run(stepByStep, state, hurried), "with keep-alive pumps");
 }
 
 } // namespace

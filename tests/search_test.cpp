@@ -1,3 +1,4 @@
+#include "fake_clock.h"
 #include "fake_window.h"
 
 #include "experiment/point_set.h"
@@ -6,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 using experiment::BuscaCami;
+using experiment::KeepAlive;
+using namespace std::chrono_literals;
 using experiment::formatReal;
 using experiment::RunState;
 
@@ -33,6 +37,18 @@ protected:
     }
 
     void search() { BuscaCami(state, window, 1, 1, 0.0); }
+
+    // Runs `atKeepAlive` in every pump that comes between improvements, not at one.
+    void onKeepAlivePumps(std::function<void()> atKeepAlive)
+    {
+        window.onPump = [this, atKeepAlive, improvementPumps = std::size_t{0}]() mutable {
+            if (window.improvementLengths.size() > improvementPumps) {
+                ++improvementPumps; // an improvement shows its length before its pump
+            } else {
+                atKeepAlive();
+            }
+        };
+    }
 
     std::vector<std::string> shownLengths() const
     {
@@ -232,6 +248,73 @@ TEST_F(SearchTest, CallCounterWrapsModulo2To32)
     EXPECT_EQ(experiment::shownIteracions(state), 2147483647);
     ++state.Iteracions;
     EXPECT_EQ(experiment::shownIteracions(state), -2147483647 - 1);
+}
+
+// A search of 11 points, over a million calls, with a clock that moves on 30 ms at each reading:
+// the clock is read every 2^16 calls, the first reading only starts the interval, and the pump
+// runs at every second reading after it, when 50 ms have passed since the last pump.
+TEST_F(SearchTest, ALongSearchRunsThePumpWhenItIsDue)
+{
+    nextTrial(11);
+    FakeClock clock(30ms);
+    std::vector<int> readings;
+    std::vector<std::uint32_t> calls;
+    onKeepAlivePumps([&] {
+        readings.push_back(clock.readings);
+        calls.push_back(state.Iteracions);
+    });
+    BuscaCami(state, window, 1, 1, 0.0, nullptr, clock);
+    ASSERT_GE(readings.size(), 5u);
+    for (std::size_t j = 0; j < readings.size(); ++j) {
+        EXPECT_EQ(readings[j], 3 + 2 * static_cast<int>(j));
+        // Each look comes within the calls below a node of five points left, at most 325, after
+        // 2^16 more have been counted.
+        const auto looks = static_cast<std::uint32_t>(readings[j]);
+        EXPECT_GE(calls[j], looks * KeepAlive::callsBetweenLooks);
+        EXPECT_LE(calls[j], looks * (KeepAlive::callsBetweenLooks + 325));
+    }
+}
+
+// A stop requested in a pump between improvements unwinds the search as a stop at an improvement
+// does: no call after it counts, nothing more is shown, the bound is the last improvement and
+// only point 1 is left visited.
+TEST_F(SearchTest, AStopInAPumpBetweenImprovementsUnwinds)
+{
+    nextTrial(11);
+    const RunState start = state;
+    search();
+    const std::vector<double> allImprovements = window.improvementLengths;
+    const std::uint32_t allCalls = state.Iteracions;
+
+    state = start;
+    window.improvementLengths.clear();
+    window.pumps = 0;
+    FakeClock clock(30ms);
+    std::uint32_t callsAtStop = 0;
+    std::size_t improvementsAtStop = 0;
+    onKeepAlivePumps([&] {
+        if (!state.Aturar) {
+            state.Aturar = true;
+            callsAtStop = state.Iteracions;
+            improvementsAtStop = window.improvementLengths.size();
+        }
+    });
+    BuscaCami(state, window, 1, 1, 0.0, nullptr, clock);
+    EXPECT_EQ(clock.readings, 3);
+    EXPECT_EQ(state.Iteracions, callsAtStop);
+    EXPECT_GE(callsAtStop, 3 * KeepAlive::callsBetweenLooks);
+    EXPECT_LT(callsAtStop, allCalls);
+    EXPECT_EQ(window.pumps, static_cast<int>(improvementsAtStop) + 1);
+    ASSERT_GT(improvementsAtStop, 0u);
+    EXPECT_EQ(window.improvementLengths,
+              std::vector<double>(allImprovements.begin(),
+                                  allImprovements.begin()
+                                      + static_cast<std::ptrdiff_t>(improvementsAtStop)));
+    EXPECT_EQ(state.Mida, window.improvementLengths.back());
+    EXPECT_TRUE(state.Punts[1].Visitat);
+    for (std::int32_t i = 2; i <= 11; ++i) {
+        EXPECT_FALSE(state.Punts[i].Visitat) << "point " << i;
+    }
 }
 
 } // namespace
