@@ -199,6 +199,18 @@ for case in INT:130 TERM:143; do
     [ "$(wc -l <"$work/stop-${case%:*}.out")" -gt 1 ] || fail "stop-${case%:*}: no finished row"
     grep -q '^Media de v : ' "$work/stop-${case%:*}.err" || fail "stop-${case%:*}: no figures"
 done
+# ends_within NAME SECONDS PID: fails NAME unless the process has ended SECONDS later; its status
+# in $status.
+ends_within() {
+    sleep "$2"
+    if kill -0 "$3" 2>/dev/null; then
+        fail "$1: still running $2 s after it was told to stop"
+        kill -s KILL "$3"
+    fi
+    wait "$3"
+    status=$?
+}
+
 # A second signal ends the program at once, even while it waits to write its rows into a full
 # pipe, and never in the middle of a row.
 mkfifo "$work/pipe"
@@ -210,13 +222,7 @@ sleep 1
 kill -s INT "$pid"
 sleep 0.1
 kill -s INT "$pid"
-sleep 0.5
-if kill -0 "$pid" 2>/dev/null; then
-    fail "twice: still running after a second Ctrl+C"
-    kill -s KILL "$pid"
-fi
-wait "$pid"
-status=$?
+ends_within twice 0.5 "$pid"
 expect_status twice 130
 wait "$reader"
 every_row_whole "$work/twice.out" || fail "twice: rows cut or missing"
@@ -260,13 +266,7 @@ grep -q '<svg' "$work/plot.svg" || fail "plot: no SVG"
 pid=$!
 sleep 0.3
 kill -s INT "$pid"
-sleep 1
-if kill -0 "$pid" 2>/dev/null; then
-    fail "exact: still running a second after Ctrl+C"
-    kill -s KILL "$pid"
-fi
-wait "$pid"
-status=$?
+ends_within exact 1 "$pid"
 expect_status exact 130
 expect_file exact "$work/exact.out" "$header"
 limit=65536 peak_memory exact-memory --method exact --points 100 --trials 4 --threads 1

@@ -27,6 +27,26 @@ inline ConsoleOutput runConsole(const batch::Options &options)
     return {out.text(), err.text(), status};
 }
 
+// A row without the search's own fields, its calls and improvements, as another method writes
+// it.
+inline std::string withoutSearchFields(const std::string &row)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = row.find(',', start)) != std::string::npos;
+         start = comma + 1) {
+        fields.push_back(row.substr(start, comma - start));
+    }
+    fields.push_back(row.substr(start));
+    fields[5].clear();
+    fields[6].clear();
+    std::string joined;
+    for (const std::string &field : fields) {
+        joined += (joined.empty() ? "" : ",") + field;
+    }
+    return joined;
+}
+
 inline std::vector<std::string> lines(const std::string &text)
 {
     std::vector<std::string> all;

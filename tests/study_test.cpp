@@ -339,19 +339,6 @@ TEST_F(StudyTest, MergedChunksAreTheOneRun)
     }
 }
 
-// A row as the exact method writes it: no calls and no improvements.
-std::string withoutCalls(const std::string &row)
-{
-    std::vector<std::string> fields = csvTable(row).front();
-    fields[5].clear();
-    fields[6].clear();
-    std::string joined;
-    for (const std::string &field : fields) {
-        joined += (joined.empty() ? "" : ",") + field;
-    }
-    return joined;
-}
-
 struct RefusedMerge
 {
     const char *name;
@@ -391,7 +378,7 @@ TEST_F(StudyTest, MergeRefusesWhatIsNotOneRun)
          {{"a", with(rows[1].substr(0, rows[1].rfind(',')) + ",1-2-2-4-5-6-7")}},
          ":2: la fila no es una de las que escribe vornesa-batch"},
         {"method",
-         {{"a", with(rows[1])}, {"b", with(withoutCalls(rows[2]))}},
+         {{"a", with(rows[1])}, {"b", with(withoutSearchFields(rows[2]))}},
          ":2: no es del mismo método que "},
     };
     for (const RefusedMerge &c : cases) {
