@@ -180,7 +180,7 @@ every_row_whole() {
 interrupt() {
     local name=$1
     shift
-    "$batch" --points 13 --trials 1000 --threads 1 --quiet >"$work/$name.out" 2>"$work/$name.err" &
+    "$batch" --points 11 --trials 1000 --threads 1 --quiet >"$work/$name.out" 2>"$work/$name.err" &
     local pid=$!
     sleep 1
     for signal in "$@"; do
