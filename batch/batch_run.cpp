@@ -36,11 +36,6 @@ const experiment::PathFinder &finderFor(Method method)
     return method == Method::exact ? exact::exactMethod() : experiment::exhaustiveSearch();
 }
 
-int interruptedStatus(const std::atomic<int> &interrupt)
-{
-    return interrupt != 0 ? 128 + interrupt : allTrialsDone;
-}
-
 // What a study writes beside its rows, once its runs are over: the summary, the charts and the
 // plot. A failure of one is reported, and the others are still written.
 int writeStudyFiles(const Options &options, std::span<const CountResult> counts,
@@ -142,12 +137,21 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
     for (const std::int32_t points : counts) {
         plan.points = points;
         report.beginCount(points);
-        const RunResult result = runInOrder(plan, report, interrupt);
+        RunResult result;
+        try {
+            result = runInOrder(plan, report, interrupt);
+        } catch (const WriteError &error) {
+            // The rows can't go out; the files of what was done still can.
+            result = {RunResult::failed, error.what()};
+        }
         if (result.end == RunResult::failed) {
             report.failure(result.failure);
             status = runFailed;
         } else {
             report.showFigures();
+        }
+        if (result.end == RunResult::stopped) {
+            status = 128 + interrupt; // an interrupt cut the run short
         }
         results.push_back(report.takeCount());
         if (result.end != RunResult::allDone) {
@@ -155,10 +159,7 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
         }
     }
     const int filesStatus = writeStudyFiles(options, results, settings.decimalSeparator, messages);
-    if (status != allTrialsDone) {
-        return status;
-    }
-    return filesStatus != allTrialsDone ? filesStatus : interruptedStatus(interrupt);
+    return status != allTrialsDone ? status : filesStatus;
 }
 
 // The rows of chunks of one run, written as that run would have written them.
@@ -166,7 +167,7 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages)
 {
     MergedRun merged;
     try {
-        merged = readChunks(options.mergeFiles);
+        merged = readChunks(options.mergeFiles, options.chartWidth);
     } catch (const ChunkError &error) {
         messages.write(std::string(error.what()) + '\n');
         return wrongUsage;

@@ -37,6 +37,7 @@ FileReplacement::FileReplacement(std::string fileName)
     : fileName_(std::move(fileName))
     , temporaryName_(fileName_ + ".XXXXXX")
     , descriptor_(makeTemporary(temporaryName_, fileName_))
+    , removal_(temporaryName_)
     , output_(descriptor_, fileName_)
 {}
 

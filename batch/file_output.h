@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interrupts.h"
 #include "output.h"
 
 #include <string>
@@ -27,6 +28,7 @@ private:
     std::string fileName_;
     std::string temporaryName_;
     int descriptor_ = -1;
+    RemovedOnInterrupt removal_;
     FileOutput output_;
 };
 

@@ -1,5 +1,7 @@
 #include "interrupts.h"
 
+#include <iterator>
+
 #include <pthread.h>
 #include <unistd.h>
 
@@ -11,8 +13,23 @@ std::atomic<int> endingSignal = 0; // a second interrupt that waits for a write 
 std::atomic<int> writesInProgress = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler uses these");
 
+// The names of the temporary files that live, where the signal handler can read them: a slot is
+// claimed by its owner, filled, and only then marked ready.
+struct TemporarySlot
+{
+    std::atomic<bool> claimed = false;
+    std::atomic<bool> ready = false;
+    char name[4096] = {};
+};
+TemporarySlot temporaries[8];
+
 [[noreturn]] void endAsKilledBy(int signal)
 {
+    for (TemporarySlot &slot : temporaries) {
+        if (slot.ready.load()) {
+            unlink(slot.name);
+        }
+    }
     _exit(128 + signal);
 }
 
@@ -50,6 +67,9 @@ void catchInterrupts()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A reader that goes away is a failed write like any other, reported, not a silent death
+    // that leaves the study's files unwritten.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 const std::atomic<int> &firstInterrupt()
@@ -77,6 +97,32 @@ bool UninterruptedWrite::endRequested() const
 void UninterruptedWrite::endNow() const
 {
     endAsKilledBy(endingSignal);
+}
+
+RemovedOnInterrupt::RemovedOnInterrupt(const std::string &fileName)
+    : slot_(-1)
+{
+    if (fileName.size() >= sizeof TemporarySlot::name) {
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(std::size(temporaries)); ++i) {
+        bool free = false;
+        if (temporaries[i].claimed.compare_exchange_strong(free, true)) {
+            fileName.copy(temporaries[i].name, fileName.size());
+            temporaries[i].name[fileName.size()] = '\0';
+            temporaries[i].ready = true;
+            slot_ = i;
+            return;
+        }
+    }
+}
+
+RemovedOnInterrupt::~RemovedOnInterrupt()
+{
+    if (slot_ >= 0) {
+        temporaries[slot_].ready = false;
+        temporaries[slot_].claimed = false;
+    }
 }
 
 InterruptsBlockedInNewThreads::InterruptsBlockedInNewThreads()

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <csignal>
+#include <string>
 
 namespace batch {
 
 // SIGINT (Ctrl+C) and SIGTERM. The first asks the run to stop as the window's "Parar" does, so
 // that what is done is kept; a second ends the program at once, with the status a shell reports
-// for a program ended by that signal, but never while a text is half written.
+// for a program ended by that signal, but never while a text is half written. SIGPIPE is
+// ignored: a closed pipe fails the write, which stops the run with its reason.
 void catchInterrupts();
 
 // The number of the first interrupt's signal; 0 while none has come.
@@ -29,6 +31,20 @@ public:
     bool endRequested() const;
     // Ends the program for that interrupt.
     [[noreturn]] void endNow() const;
+};
+
+// A temporary file of the program's, which a second interrupt removes before it ends the program,
+// so that none is left behind. At most a few live at once.
+class RemovedOnInterrupt
+{
+public:
+    explicit RemovedOnInterrupt(const std::string &fileName);
+    ~RemovedOnInterrupt();
+    RemovedOnInterrupt(const RemovedOnInterrupt &) = delete;
+    RemovedOnInterrupt &operator=(const RemovedOnInterrupt &) = delete;
+
+private:
+    int slot_;
 };
 
 // The threads started while it lives take no interrupts; they all go to the thread that writes.

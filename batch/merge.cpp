@@ -1,18 +1,24 @@
 #include "merge.h"
 
 #include "csv.h"
+#include "number_text.h"
 
+#include "experiment/errors.h"
+#include "experiment/trial_run.h"
 #include "platform/error_text.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <string_view>
 
 namespace batch {
 namespace {
+
+// A row of the program's takes a few hundred bytes; a longer line is no row.
+constexpr std::size_t longestLine = 64 * 1024;
 
 // Where a row comes from, for messages.
 struct Place
@@ -25,7 +31,7 @@ struct Place
 
 struct PlacedRow
 {
-    std::int32_t points = 0;
+    std::int32_t points = 0; // 0 until a sweep's row or the rows' paths tell it
     ChunkRow row;
     Place place;
 };
@@ -33,6 +39,11 @@ struct PlacedRow
 [[noreturn]] void refuse(const Place &place, const std::string &reason)
 {
     throw ChunkError("vornesa-batch: " + place.name() + ": " + reason);
+}
+
+[[noreturn]] void refuseRow(const Place &place)
+{
+    refuse(place, "la fila no es una de las que escribe vornesa-batch");
 }
 
 std::vector<std::string_view> fields(std::string_view line)
@@ -46,17 +57,6 @@ std::vector<std::string_view> fields(std::string_view line)
         }
         line.remove_prefix(comma + 1);
     }
-}
-
-template<typename Number>
-std::optional<Number> numberIn(std::string_view text)
-{
-    Number value{};
-    const auto [end, error] = std::from_chars(text.begin(), text.end(), value);
-    if (text.empty() || error != std::errc{} || end != text.end()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 std::optional<std::vector<std::int32_t>> pathIn(std::string_view text)
@@ -92,8 +92,15 @@ bool isClosedPathFromOne(const std::vector<std::int32_t> &path)
     return path.empty() || path.front() == 1;
 }
 
-// One row, read as exactly as it was written: what does not read back to the same text is not
-// a row of the program's.
+// A length or ratio of a finished trial: a positive, finite double.
+std::optional<double> figureIn(std::string_view text)
+{
+    const std::optional<double> value = numberIn<double>(text);
+    return value && std::isfinite(*value) && *value > 0 ? value : std::nullopt;
+}
+
+// One row, read as exactly as it was written: what does not read back to the same text, or
+// holds what no run of the program's writes, is not a row of the program's.
 PlacedRow readRow(std::string_view line, bool sweep, const Place &place)
 {
     std::vector<std::string_view> all = fields(line);
@@ -104,29 +111,29 @@ PlacedRow readRow(std::string_view line, bool sweep, const Place &place)
     placed.place = place;
     if (sweep) {
         const auto points = numberIn<std::int32_t>(all.front());
-        if (!points) {
+        if (!points || *points < 2 || *points > experiment::MaxPunts) {
             refuse(place, "el número de puntos '" + std::string(all.front()) + "' no vale");
         }
         placed.points = *points;
         all.erase(all.begin());
     }
-    if (sweep && !all[8].empty() && all[8] != "?"
-        && std::count(all[8].begin(), all[8].end(), '-') + 1 != placed.points) {
-        refuse(place,
-               "el camino no tiene los " + std::to_string(placed.points) + " puntos de la fila");
-    }
-    const auto trial = numberIn<std::int64_t>(all[0]);
-    const auto pairSum = numberIn<double>(all[1]);
-    const auto meanDistance = numberIn<double>(all[2]);
-    const auto shortest = numberIn<double>(all[3]);
-    const auto v = numberIn<double>(all[4]);
-    const auto column = numberIn<std::int32_t>(all[7]);
-    // A path that its method was not sure of ends in "?".
+    // Only the search counts calls and improvements, and only another method is unsure of a path.
+    const bool searched = !all[5].empty();
     const bool certain = !all[8].ends_with('?');
+    const auto trial = numberIn<std::int64_t>(all[0]);
+    const auto pairSum = figureIn(all[1]);
+    const auto meanDistance = figureIn(all[2]);
+    const auto shortest = figureIn(all[3]);
+    const auto v = figureIn(all[4]);
+    const auto calls = numberIn<std::int32_t>(all[5]);
+    const auto improvements = numberIn<std::int32_t>(all[6]);
+    const auto column = numberIn<std::int32_t>(all[7]);
     const auto path = pathIn(certain ? all[8] : all[8].substr(0, all[8].size() - 1));
-    if (!trial || *trial < 1 || !pairSum || !meanDistance || !shortest || !v || !column || !path
-        || !isClosedPathFromOne(*path)) {
-        refuse(place, "la fila no es una de las que escribe vornesa-batch");
+    if (!trial || *trial < 1 || !pairSum || !meanDistance || !shortest || !v || !column
+        || *column < 0 || !path || !isClosedPathFromOne(*path)
+        || (searched ? !calls || !improvements || *improvements < 0 || !certain
+                     : !all[6].empty())) {
+        refuseRow(place);
     }
     experiment::TrialOutcome &outcome = placed.row.outcome;
     placed.row.trial = *trial;
@@ -137,18 +144,68 @@ PlacedRow readRow(std::string_view line, bool sweep, const Place &place)
     outcome.chartColumn = *column;
     outcome.path = *path;
     outcome.certain = certain;
-    if (!all[5].empty() || !all[6].empty()) {
-        outcome.calls = numberIn<std::int32_t>(all[5]);
-        outcome.improvements = numberIn<std::int32_t>(all[6]);
+    if (searched) {
+        outcome.calls = calls;
+        outcome.improvements = improvements;
     }
     std::string written = csvRow(placed.row.trial, outcome);
     if (sweep) {
         written.insert(0, std::to_string(placed.points) + ',');
     }
     if (written.substr(0, written.size() - 1) != line) {
-        refuse(place, "la fila no es una de las que escribe vornesa-batch");
+        refuseRow(place);
     }
     return placed;
+}
+
+// The row's figures as its run worked them out from its pair sum, shortest length and point
+// count, to the last bit, and its chart column as a chart of `chartWidth` has it. The mean and the
+// ratio take back the extended precision that the run gave them.
+void checkFigures(PlacedRow &placed, std::int32_t chartWidth)
+{
+    experiment::TrialOutcome &outcome = placed.row.outcome;
+    // The search improves on the pair sum, at its first closed path, whenever there are three
+    // points or more and so a row; two points have one closed path, no shorter than the pair sum.
+    if ((placed.points == 2) != outcome.path.empty()) {
+        refuse(placed.place,
+               "el camino no es el de una fila de " + std::to_string(placed.points) + " puntos");
+    }
+    const std::int32_t pairs = placed.points * (placed.points - 1);
+    experiment::TrialRatio ratio;
+    try {
+        ratio = experiment::trialRatio(outcome.shortest, outcome.pairSum, pairs);
+    } catch (const experiment::FloatingPointError &) {
+        refuseRow(placed.place);
+    }
+    if (static_cast<double>(ratio.meanDistance) != static_cast<double>(outcome.meanDistance)
+        || static_cast<double>(ratio.v) != static_cast<double>(outcome.v)) {
+        refuse(placed.place, "v y mean_distance no son los de pair_sum y shortest");
+    }
+    outcome.meanDistance = ratio.meanDistance;
+    outcome.v = ratio.v;
+    if (experiment::chartColumn(ratio.v, chartWidth) != outcome.chartColumn) {
+        refuse(placed.place, "chart_column no es la de un gráfico de " + std::to_string(chartWidth)
+                                 + " píxeles de ancho; dé el --chart-width de los trozos");
+    }
+}
+
+// The next line, without its end; false at the end of the stream or of a line cut off by it.
+bool nextLine(std::istream &stream, std::string &line, const Place &place)
+{
+    line.clear();
+    for (int c; (c = stream.get()) != std::char_traits<char>::eof();) {
+        if (c == '\n') {
+            return true;
+        }
+        if (line.size() == longestLine) {
+            refuse(place, "la línea es demasiado larga para una fila CSV de vornesa-batch");
+        }
+        line += static_cast<char>(c);
+    }
+    if (!line.empty()) {
+        refuse(place, "la última fila está cortada");
+    }
+    return false;
 }
 
 // Every row of one file, after its header.
@@ -167,18 +224,14 @@ Chunk readChunk(const std::string &file)
     }
     Chunk chunk;
     Place place{&file, 1};
-    if (!std::getline(stream, chunk.header)) {
+    if (!nextLine(stream, chunk.header, place)) {
         refuse(place, "no tiene la cabecera CSV de vornesa-batch");
     }
     const bool sweep = chunk.header + '\n' == "points," + csvHeader();
     if (!sweep && chunk.header + '\n' != csvHeader()) {
         refuse(place, "no tiene la cabecera CSV de vornesa-batch");
     }
-    for (std::string line; std::getline(stream, line);) {
-        ++place.line;
-        if (stream.eof()) {
-            refuse(place, "la última fila está cortada");
-        }
+    for (std::string line; ++place.line, nextLine(stream, line, place);) {
         chunk.rows.push_back(readRow(line, sweep, place));
     }
     if (stream.bad()) {
@@ -188,24 +241,22 @@ Chunk readChunk(const std::string &file)
     return chunk;
 }
 
-// The point count that the paths of the rows tell, for rows that do not start with it.
+// The point count of rows that do not start with it: their paths tell it, all alike, and rows
+// without a path are of two points.
 void setPointsFromPaths(std::vector<PlacedRow> &rows, std::optional<std::int32_t> &points,
                         const Place *&teller)
 {
     for (PlacedRow &row : rows) {
-        if (row.row.outcome.path.empty()) {
-            continue;
-        }
-        const auto count = static_cast<std::int32_t>(row.row.outcome.path.size());
+        const auto count = row.row.outcome.path.empty()
+                               ? 2
+                               : static_cast<std::int32_t>(row.row.outcome.path.size());
         if (points && *points != count) {
             refuse(row.place, "tiene " + std::to_string(count) + " puntos, y " + teller->name()
                                   + " tiene " + std::to_string(*points));
         }
         points = count;
         teller = &row.place;
-    }
-    for (PlacedRow &row : rows) {
-        row.points = points.value_or(0);
+        row.points = count;
     }
 }
 
@@ -261,7 +312,7 @@ MergedCount joined(std::int32_t points, std::vector<PlacedRow> rows)
 
 } // namespace
 
-MergedRun readChunks(std::span<const std::string> files)
+MergedRun readChunks(std::span<const std::string> files, std::int32_t chartWidth)
 {
     std::vector<Chunk> chunks;
     for (const std::string &file : files) {
@@ -281,6 +332,9 @@ MergedRun readChunks(std::span<const std::string> files)
         if (!run.sweep) {
             setPointsFromPaths(chunk.rows, points, teller);
         }
+        for (PlacedRow &row : chunk.rows) {
+            checkFigures(row, chartWidth);
+        }
         orders.push_back(countsOf(chunk.rows));
     }
     for (std::size_t i = 0; i < chunks.size(); ++i) {
@@ -296,6 +350,11 @@ MergedRun readChunks(std::span<const std::string> files)
     }
     run.method = methodOf(all);
     if (order == nullptr) {
+        if (run.sweep) {
+            throw ChunkError("vornesa-batch: ninguna fila dice de qué números de puntos es el "
+                             "estudio de "
+                             + files.front());
+        }
         return run;
     }
     for (const std::int32_t count : *order) {

@@ -1,13 +1,13 @@
 #include "options.h"
 
 #include "chart_image.h"
+#include "number_text.h"
 
 #include "experiment/errors.h"
 #include "experiment/number_display.h"
 #include "experiment/run_state.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <set>
 #include <string_view>
@@ -55,16 +55,15 @@ std::vector<std::int32_t> readSweep(const std::string &text)
         return UsageError("--points: " + why + " en '" + text + "'");
     };
     const auto count = [&](std::string_view digits) {
-        std::int32_t value = 0;
-        const auto [end, error] = std::from_chars(digits.begin(), digits.end(), value);
-        if (digits.empty() || error != std::errc{} || end != digits.end()) {
+        const std::optional<std::int32_t> value = numberIn<std::int32_t>(digits);
+        if (!value) {
             throw invalid("se espera un número de puntos, una serie 5-30 o una lista 5,10,20");
         }
-        if (value < fewestSweptPoints || value > experiment::MaxPunts) {
+        if (*value < fewestSweptPoints || *value > experiment::MaxPunts) {
             throw invalid("cada número de puntos ha de ir de " + std::to_string(fewestSweptPoints)
                           + " a " + std::to_string(experiment::MaxPunts));
         }
-        return value;
+        return *value;
     };
     std::vector<std::int32_t> counts;
     std::string_view rest = text;
@@ -195,7 +194,6 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
         given.emplace(name);
         if (name == "--points") {
             options.points = *value;
-            options.pointsGiven = true;
             options.sweep = isSweep(*value) ? readSweep(*value) : std::vector<std::int32_t>{};
         } else if (name == "--trials") {
             options.trials = *value;
@@ -249,12 +247,14 @@ std::string usage()
            "  --points-file F   un solo ensayo sobre los puntos del archivo F: TSPLIB (EUC_2D)\n"
            "                    o una línea \"x y\" por punto, enteros de 0 a 32767\n"
            "  --summary F       escribe en F una fila CSV por número de puntos\n"
-           "  --chart F.png     escribe el gráfico de distribución como imagen (con un\n"
-           "                    estudio, un archivo F-N.png por número de puntos N)\n"
+           "  --chart F.png     escribe el gráfico de distribución como imagen, de\n"
+           "                    --chart-width por --height píxeles (con un estudio, un\n"
+           "                    archivo F-N.png por número de puntos N)\n"
            "  --plot F.svg      dibuja con gnuplot la media de v frente al número de puntos\n"
            "                    (también F.png)\n"
            "  --merge F...      junta los CSV de trozos de una misma serie (hechos con\n"
-           "                    --first-trial y --trials) como si fueran una sola\n"
+           "                    --first-trial y --trials) como si fueran una sola; con\n"
+           "                    el --chart-width, --width y --height de los trozos\n"
            "  --trace           escribe en la salida de errores cada mejora de cada ensayo\n"
            "  --quiet           sin barra de progreso\n"
            "  --help            muestra esta ayuda\n"

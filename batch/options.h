@@ -20,7 +20,6 @@ enum class Method {
 struct Options
 {
     std::string points = "7";
-    bool pointsGiven = false;
     // The counts of a sweep (--points 5-30 or 5,10,20): each a run of its own from the start of
     // the sequence. Empty for a single count.
     std::vector<std::int32_t> sweep;

@@ -2,6 +2,7 @@
 
 #include "csv.h"
 #include "file_output.h"
+#include "interrupts.h"
 
 #include "platform/error_text.h"
 
@@ -9,6 +10,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -49,6 +53,7 @@ public:
             throw PlotError("vornesa-batch: no se pudo preparar el dibujo: "
                             + platform::errorText(errno));
         }
+        removal_.emplace(name_);
         FileOutput output(descriptor, name_);
         try {
             output.write(script);
@@ -67,6 +72,7 @@ public:
 
 private:
     std::string name_;
+    std::optional<RemovedOnInterrupt> removal_;
 };
 
 // What gnuplot says on its error output, to tell why it failed.
@@ -152,9 +158,11 @@ std::string plotScript(std::span<const CountResult> counts, experiment::Area are
         script += "law(n) = " + number(shortestPathConstant) + " * sqrt(n * "
                   + std::to_string(area.width) + " * " + std::to_string(area.height) + ") / "
                   + number(meanDistance) + "\n";
+        std::string beta = number(shortestPathConstant);
+        beta.replace(beta.find('.'), 1, decimalSeparator);
         plot += ", \\\n     law(x) with lines dashtype 2 linecolor rgb '#b03030' title "
-                + quoted("Ley para n grande: 0,7124 · √(n · " + std::to_string(area.width) + " · "
-                         + std::to_string(area.height) + ") / distancia media del área");
+                + quoted("Ley para n grande: " + beta + " · √(n · " + std::to_string(area.width)
+                         + " · " + std::to_string(area.height) + ") / distancia media del área");
     }
     return script + plot + "\n";
 }
@@ -180,8 +188,21 @@ void drawPlot(std::span<const CountResult> counts, experiment::Area area,
     std::string program = "gnuplot";
     std::string scriptName = scriptFile.name();
     char *arguments[] = {program.data(), scriptName.data(), nullptr};
+    // A group of its own, so that a Ctrl+C on the terminal, which reaches this program's group,
+    // does not end gnuplot halfway; and the signals as a program has them by default.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, "gnuplot", &actions, nullptr, arguments, environ);
+    const int spawned = posix_spawnp(&child, "gnuplot", &actions, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(errors[1]);
     if (spawned != 0) {

@@ -1,11 +1,12 @@
 #include "points_file.h"
 
+#include "number_text.h"
+
 #include "platform/error_text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -119,16 +120,20 @@ private:
             }
             whole = text.substr(0, point);
         }
-        std::int64_t value = 0;
-        const auto [end, error] = std::from_chars(whole.begin(), whole.end(), value);
-        if (whole.empty() || error == std::errc::invalid_argument || end != whole.end()) {
+        const std::optional<std::int64_t> value = numberIn<std::int64_t>(whole);
+        const std::string_view digits = whole.substr(whole.starts_with('-') ? 1 : 0);
+        const bool allDigits
+            = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+                  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+              });
+        if (!allDigits) {
             refuse("la coordenada '" + std::string(text) + "' no es un número entero");
         }
-        if (error == std::errc::result_out_of_range || value < 0 || value > largestCoordinate) {
+        if (!value || *value < 0 || *value > largestCoordinate) {
             refuse("la coordenada " + std::string(text) + " no está entre 0 y "
                    + std::to_string(largestCoordinate));
         }
-        return static_cast<std::int32_t>(value);
+        return static_cast<std::int32_t>(*value);
     }
 
     experiment::TPunt point(std::string_view x, std::string_view y) const
@@ -235,13 +240,12 @@ private:
 
     std::int64_t wholeNumber(std::string_view what, std::string_view text) const
     {
-        std::int64_t value = 0;
-        const auto [end, error] = std::from_chars(text.begin(), text.end(), value);
-        if (text.empty() || error != std::errc{} || end != text.end() || value < 0) {
+        const std::optional<std::int64_t> value = numberIn<std::int64_t>(text);
+        if (!value || *value < 0) {
             refuse(std::string(what) + " ha de ser un número entero, no '" + std::string(text)
                    + "'");
         }
-        return value;
+        return *value;
     }
 
     std::string_view text_;

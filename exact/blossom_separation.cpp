@@ -5,13 +5,6 @@
 namespace exact {
 namespace {
 
-constexpr double tolerance = 1e-6;
-
-bool isWhole(const SupportEdge &e)
-{
-    return e.x >= 1 - tolerance;
-}
-
 bool leaves(const PlaceSet &set, Edge edge)
 {
     return set[static_cast<std::size_t>(edge.a)] != set[static_cast<std::size_t>(edge.b)];
@@ -76,7 +69,7 @@ std::vector<Cut> blossomCuts(std::int32_t places, std::span<const SupportEdge> s
             set.set(static_cast<std::size_t>(tooth.b));
             blossom.sets.push_back(set);
         }
-        if (blossom.activity(support) < blossom.rhs - tolerance) {
+        if (blossom.activity(support) < blossom.rhs - lpTolerance) {
             cuts.push_back(std::move(blossom));
         }
     }

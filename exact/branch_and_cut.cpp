@@ -21,7 +21,6 @@ constexpr std::int32_t candidateNeighbours = 10;
 constexpr std::size_t pricedPerRound = 100;
 // Beyond this many tours that may tie, the tree only proves the best length.
 constexpr std::int32_t maximumTiedTours = 64;
-constexpr double integralTolerance = 1e-6;
 constexpr double supportTolerance = 1e-9;
 // Cuts at a node stop paying once three rounds raise its bound by less than this share.
 constexpr long double tailingOff = 1e-6L;
@@ -371,7 +370,7 @@ private:
     {
         std::vector<std::vector<std::int32_t>> next(static_cast<std::size_t>(places_));
         for (const SupportEdge &e : support) {
-            if (e.x < 1 - integralTolerance) {
+            if (!isWhole(e)) {
                 return std::nullopt;
             }
             next[static_cast<std::size_t>(e.edge.a)].push_back(e.edge.b);
@@ -459,9 +458,8 @@ private:
     std::optional<Edge> branchingEdge(std::span<const SupportEdge> support) const
     {
         const auto cost = [&](const SupportEdge &e) { return d_.cost(e.edge.a, e.edge.b); };
-        const auto fractional = [](const SupportEdge &e) {
-            return e.x > integralTolerance && e.x < 1 - integralTolerance;
-        };
+        const auto fractional
+            = [](const SupportEdge &e) { return e.x > lpTolerance && e.x < 1 - lpTolerance; };
         const SupportEdge *chosen = nullptr;
         for (const SupportEdge &e : support) {
             if (!fractional(e)) {

@@ -29,8 +29,9 @@ struct TreeResult
     // Every tour the tree met, among them every tour whose real length may be within the tie
     // threshold of the best one's length in the search's arithmetic.
     std::vector<PlaceTour> tours;
-    // False when the tree stopped collecting tied tours (there were too many) or an LP left a
-    // part of the space undecided: a tour of the same length as the best might be missing.
+    // False when the tree stopped collecting tied tours (there were too many): a tour tied with
+    // the best, within the arithmetic's slack, might be missing; or when an LP left a part of the
+    // space undecided: even a shorter tour might be there.
     bool complete = true;
     TreeStatistics statistics;
 };

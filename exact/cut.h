@@ -25,6 +25,16 @@ struct SupportEdge
     double x = 0.0;
 };
 
+// An LP value within this of a whole number counts as that number; a cut counts as violated only
+// by more than this.
+inline constexpr double lpTolerance = 1e-6;
+
+// Whether the edge is at 1 in the LP's solution.
+inline bool isWhole(const SupportEdge &e)
+{
+    return e.x >= 1 - lpTolerance;
+}
+
 // An inequality x(δ(S_1)) + ... + x(δ(S_k)) - x(F) >= rhs, where x(δ(S)) adds the edges with
 // one end in S and x(F) those of the list F. A subtour cut has one set and rhs 2, a comb its
 // handle and its k teeth and rhs 3k + 1: both hold for every tour. A tour T already collected is

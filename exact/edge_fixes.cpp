@@ -1,6 +1,7 @@
 #include "edge_fixes.h"
 
-#include <numeric>
+#include "union_find.h"
+
 #include <optional>
 
 namespace exact {
@@ -24,14 +25,7 @@ bool tourPossible(const EdgeIndex &edges, std::span<const EdgeFix> fixes)
     const auto places = static_cast<std::size_t>(edges.places());
     std::vector<std::int32_t> ones(places, 0);
     std::vector<std::int32_t> open(places, 0);
-    std::vector<std::int32_t> root(places);
-    std::iota(root.begin(), root.end(), 0);
-    const auto find = [&](std::int32_t a) {
-        while (root[static_cast<std::size_t>(a)] != a) {
-            a = root[static_cast<std::size_t>(a)];
-        }
-        return a;
-    };
+    UnionFind pieces(edges.places());
     std::int32_t fixedToOne = 0;
     bool cycle = false;
     for (std::int32_t id = 0; id < edges.count(); ++id) {
@@ -46,10 +40,8 @@ bool tourPossible(const EdgeIndex &edges, std::span<const EdgeFix> fixes)
             ++ones[static_cast<std::size_t>(edge.a)];
             ++ones[static_cast<std::size_t>(edge.b)];
             ++fixedToOne;
-            const std::int32_t a = find(edge.a);
-            const std::int32_t b = find(edge.b);
-            cycle = cycle || a == b;
-            root[static_cast<std::size_t>(a)] = b;
+            cycle = cycle || pieces.find(edge.a) == pieces.find(edge.b);
+            pieces.join(edge.a, edge.b);
         }
     }
     for (std::size_t v = 0; v < places; ++v) {
@@ -62,7 +54,7 @@ bool tourPossible(const EdgeIndex &edges, std::span<const EdgeFix> fixes)
     }
     // A cycle is allowed only as the whole tour: every edge fixed, all in one piece.
     for (std::size_t v = 0; v < places; ++v) {
-        if (find(static_cast<std::int32_t>(v)) != find(0)) {
+        if (pieces.find(static_cast<std::int32_t>(v)) != pieces.find(0)) {
             return false;
         }
     }

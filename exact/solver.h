@@ -10,7 +10,7 @@
 
 namespace exact {
 
-// How the answer was reached, for the tests and the benchmark.
+// How the answer was reached, for the tests and the benchmark (the tree's work).
 struct SolveReport
 {
     ShortestTour tour;

@@ -1,39 +1,11 @@
 #include "subtour_separation.h"
 
+#include "union_find.h"
+
 #include <algorithm>
-#include <numeric>
 
 namespace exact {
 namespace {
-
-// Values within this of 1 count as 1, cuts must be violated by more than this.
-constexpr double tolerance = 1e-6;
-
-class UnionFind
-{
-public:
-    explicit UnionFind(std::int32_t size)
-        : parent_(static_cast<std::size_t>(size))
-    {
-        std::iota(parent_.begin(), parent_.end(), 0);
-    }
-
-    std::int32_t find(std::int32_t a)
-    {
-        while (parent_[static_cast<std::size_t>(a)] != a) {
-            a = parent_[static_cast<std::size_t>(a)]
-                = parent_[static_cast<std::size_t>(parent_[static_cast<std::size_t>(a)])];
-        }
-        return a;
-    }
-    void join(std::int32_t a, std::int32_t b)
-    {
-        parent_[static_cast<std::size_t>(find(a))] = find(b);
-    }
-
-private:
-    std::vector<std::int32_t> parent_;
-};
 
 // The groups of places that `join` puts together, as sets, in the order of their lowest place.
 template<typename Join>
@@ -86,7 +58,7 @@ std::vector<PlaceSet> lightPhaseCuts(std::vector<PlaceSet> nodes, std::vector<do
                 attached[v] += weight[pick * size + v];
             }
         }
-        if (attached[last] < 2 - tolerance) {
+        if (attached[last] < 2 - lpTolerance) {
             cuts.push_back(nodes[last]);
         }
         nodes[beforeLast] |= nodes[last];
@@ -123,8 +95,7 @@ std::vector<Cut> subtourCuts(std::int32_t places, std::span<const SupportEdge> s
         }
         return cuts;
     }
-    const std::vector<PlaceSet> shrunk
-        = groups(places, support, [](const SupportEdge &e) { return e.x >= 1 - tolerance; });
+    const std::vector<PlaceSet> shrunk = groups(places, support, isWhole);
     std::vector<std::int32_t> nodeOf(static_cast<std::size_t>(places));
     for (std::size_t node = 0; node < shrunk.size(); ++node) {
         for (std::int32_t p = 0; p < places; ++p) {

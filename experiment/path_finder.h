@@ -21,7 +21,7 @@ struct FoundPath
 };
 
 // A way to find the shortest closed path of a trial whose points and pair sum are made and whose
-// search is set up (prepareSearch): the design's exhaustive search, or another method of the same
+// search is set up (prepareSearch): the window's exhaustive search, or another method of the same
 // answer. It leaves the shortest length in Mida, the pair sum when no closed path is shorter. It
 // runs the window's message pump now and then, and a stop request (Aturar) cuts it short; what it
 // returns then is not used.

@@ -48,6 +48,16 @@ void skipTrials(RandomSource &random, std::int64_t trials, std::int32_t points)
     }
 }
 
+void drawTrial(RunState &state, std::int32_t points, std::int64_t trial, Area area)
+{
+    state.random = RandomSource{};
+    skipTrials(state.random, trial - 1, points);
+    state.NumPunts = points;
+    makePointSet(state, area);
+    formPairSum(state);
+    state.MidaAux = state.Mida;
+}
+
 std::int32_t formPairSum(RunState &state)
 {
     state.Mida = 0.0;

@@ -48,6 +48,11 @@ void makePointSet(RunState &state, Area area);
 // sets would, without drawing them.
 void skipTrials(RandomSource &random, std::int64_t trials, std::int32_t points);
 
+// Trial `trial` (from 1) of the sequence as the program's first run draws it, of `points` points
+// over `area`: its point set, without drawing the trials before it, and its pair sum in Mida and
+// MidaAux.
+void drawTrial(RunState &state, std::int32_t points, std::int64_t trial, Area area);
+
 // Sums the distance over every ordered pair of different points into Mida and returns how many
 // pairs it counted, n(n - 1); both stay 0 for fewer than two points.
 std::int32_t formPairSum(RunState &state);

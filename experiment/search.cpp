@@ -6,6 +6,8 @@
 #include "point_set.h"
 #include "window.h"
 
+// SSE2, which every x86-64 processor has; the results are defined for x86's extended precision
+// anyway (the static_assert in point_set.h).
 #include <emmintrin.h>
 
 #include <array>

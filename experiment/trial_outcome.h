@@ -41,8 +41,9 @@ struct TrialOutcome
     std::optional<std::int32_t> improvements;
     std::int32_t chartColumn = 0;
     std::vector<std::int32_t> path; // empty when no closed path was shorter than the pair sum
-    // False when the path was found by a method that could not rule out a tied path that the
-    // search would have preferred.
+    // False when the path was found by a method that could not make sure it is the search's: a
+    // tied path that the search prefers, or, where the method left part of its work undecided,
+    // even a shorter one may exist.
     bool certain = true;
 };
 

@@ -111,8 +111,7 @@ private:
         }
         window_.setResultLabel(ResultLabel::Label6, shownIteracions(state_));
 
-        const long double meanDistance = divide(state_.MidaAux, numParelles);
-        const long double v = divide(state_.Mida, meanDistance);
+        const auto [meanDistance, v] = trialRatio(state_.Mida, state_.MidaAux, numParelles);
         window_.setResultLabel(ResultLabel::Label9, v);
         foldIntoExtremes(state_.MinV, state_.MaxV, v);
         const std::int32_t column = chartColumn(v, window_.chartWidth());
@@ -172,6 +171,12 @@ std::int32_t readPointCount(std::string_view text)
     const std::int32_t count = readWholeNumber(text);
     checkPointCount(count);
     return count;
+}
+
+TrialRatio trialRatio(double shortest, double pairSum, std::int32_t pairs)
+{
+    const long double meanDistance = divide(pairSum, pairs);
+    return {meanDistance, divide(shortest, meanDistance)};
 }
 
 std::int32_t chartColumn(long double v, std::int32_t chartWidth)

@@ -49,6 +49,17 @@ void runTrialOver(RunState &state, Window &window, std::span<const TPunt> points
 // The point field's text as a count: a whole number of at most MaxPunts. Throws ConvertError.
 std::int32_t readPointCount(std::string_view text);
 
+// A trial's mean distance and ratio as the run works them out from its shortest length, pair sum
+// and number of pairs:
+//     v = shortest / (pair sum / pairs), both divisions at extended precision.
+// Throws FloatingPointError for what the floating-point unit would trap, such as 0 / 0.
+struct TrialRatio
+{
+    long double meanDistance = 0;
+    long double v = 0;
+};
+TrialRatio trialRatio(double shortest, double pairSum, std::int32_t pairs);
+
 // The chart spans v = 0 to 12 across its width; the column is truncated toward zero.
 std::int32_t chartColumn(long double v, std::int32_t chartWidth);
 

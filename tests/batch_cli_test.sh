@@ -158,13 +158,19 @@ status=$?
 expect_status closed 1
 expect_file closed "$work/closed.err" \
     "vornesa-batch: no se pudo escribir en la salida estándar: Bad file descriptor"
-# With SIGPIPE ignored, a reader that goes away ends an endless run at once.
-(
-    trap '' PIPE
-    LC_ALL=C timeout 60 "$batch" --trials 2147483647 --threads 2 2>"$work/pipe.err" | head -n 1 \
-        >"$work/pipe.out"
-    echo "${PIPESTATUS[0]}" >"$work/pipe.status"
-)
+# A reader that goes away ends an endless run at once, with its reason, whether SIGPIPE is
+# ignored or not; the study's files are still written.
+for pipe_signal in default ignored; do
+    (
+        [ "$pipe_signal" = ignored ] && trap '' PIPE
+        LC_ALL=C timeout 60 "$batch" --trials 2147483647 --threads 2 --summary "$work/pipe.csv" \
+            2>"$work/pipe.err" | head -n 1 >"$work/pipe.out"
+        echo "${PIPESTATUS[0]}" >"$work/pipe.status"
+    )
+    [ "$(cat "$work/pipe.status")" = 1 ] || fail "pipe, SIGPIPE $pipe_signal: status $(cat "$work/pipe.status")"
+    [ -s "$work/pipe.csv" ] || fail "pipe, SIGPIPE $pipe_signal: no summary"
+    rm -f "$work/pipe.csv"
+done
 [ "$(cat "$work/pipe.status")" = 1 ] || fail "pipe: status $(cat "$work/pipe.status"), expected 1"
 expect_file pipe "$work/pipe.err" "vornesa-batch: no se pudo escribir en la salida estándar: Broken pipe"
 expect_file pipe "$work/pipe.out" "$header"
@@ -253,6 +259,23 @@ expect_status nognuplot 1
 [ "$(wc -l <"$work/nognuplot.csv")" -eq 3 ] || fail "nognuplot: summary missing"
 [ -s "$work/nognuplot-4.png" ] && [ -s "$work/nognuplot-5.png" ] || fail "nognuplot: charts missing"
 [ -e "$work/nognuplot.svg" ] && fail "nognuplot: a plot was written"
+# The plot is drawn from the summary's own numbers: a gnuplot that keeps the script it is given
+# shows the data that the program hands over.
+mkdir "$work/fakegnuplot"
+printf '#!/bin/sh\ncp "$1" "%s"\necho "<svg/>"\n' "$work/plot.gp" >"$work/fakegnuplot/gnuplot"
+chmod +x "$work/fakegnuplot/gnuplot"
+PATH="$work/fakegnuplot:$PATH" "$batch" --points 4,6 --trials 30 --summary "$work/plotted.csv" \
+    --plot "$work/plotted.svg" >/dev/null 2>&1
+status=$?
+expect_status plotted 0
+plotted=$(awk '/^EOD$/ { inside = 0 } inside { print } /^\$study << EOD$/ { inside = 1 }' \
+    "$work/plot.gp")
+summarised=$(awk -F, 'NR > 1 { print $1, $6, $7 }' "$work/plotted.csv")
+[ -n "$plotted" ] && [ "$plotted" = "$summarised" ] \
+    || fail "plotted: the plot's data are
+$plotted
+and the summary's
+$summarised"
 # With gnuplot, an SVG picture.
 "$batch" --points 4,5 --trials 10 --plot "$work/plot.svg" >/dev/null 2>&1
 status=$?

@@ -365,6 +365,7 @@ class Terminal final : public batch::TextOutput
 public:
     void write(std::string_view text) override
     {
+        barsDrawn += text.find(" ensayos [") != std::string_view::npos ? 1 : 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\r') {
                 column_ = 0;
@@ -388,6 +389,8 @@ public:
     bool isTerminal() const override { return true; }
     const std::vector<std::string> &screen() const { return screen_; }
 
+    int barsDrawn = 0;
+
 private:
     std::vector<std::string> screen_{std::string()};
     std::size_t column_ = 0;
@@ -404,6 +407,7 @@ TEST(RunBatch, TheProgressBarNeverMixesWithTheRows)
     Terminal terminal;
     const std::atomic<int> noInterrupt = 0;
     EXPECT_EQ(batch::runBatch(slow, terminal, terminal, true, noInterrupt), 0);
+    EXPECT_GE(terminal.barsDrawn, 1) << "the bar was never drawn";
     const std::vector<std::string> &screen = terminal.screen();
     const Output plain = runBatch(slow, 2);
     const std::vector<std::string> rows = lines(plain.out);

@@ -41,6 +41,8 @@ TEST(DistributionChart, AnEmptyChartTakesNothing)
 {
     for (const auto &[width, height] : {std::pair{0, 10}, std::pair{10, 0}, std::pair{3, 1}}) {
         DistributionChart chart(width, height);
+        EXPECT_EQ(chart.width(), width);
+        EXPECT_EQ(chart.height(), height);
         chart.plot(0);
         chart.plot(1);
         for (std::int32_t x = 0; x < chart.width(); ++x) {

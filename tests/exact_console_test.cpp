@@ -96,23 +96,36 @@ TEST(ExactConsole, ATsplibInstanceGivesItsOptimum)
 }
 
 // A path that the method could not be sure of says so: its row's path ends in "?", the closing
-// figures count it, and the merge reads it back as it was.
+// figures and the summary count it, and the merge reads it back as it was. Thirteen points on a
+// line, one of them twice: the search visits the doubled point's twins apart, at the same
+// length, which the method can't rule out beyond 11 points.
 TEST(ExactConsole, AnUncertainPathSaysSo)
 {
-    const ConsoleOutput exact = run({"--method", "exact", "--points", "9", "--trials", "3"});
-    std::vector<std::string> rows = lines(exact.out);
-    rows[2] += "?";
-    const std::filesystem::path chunk = std::filesystem::temp_directory_path()
-                                        / ("vornesa-uncertain-" + std::to_string(::getpid()));
-    std::ofstream(chunk) << rows[0] << '\n'
-                         << rows[1] << '\n'
-                         << rows[2] << '\n'
-                         << rows[3] << '\n';
-    const ConsoleOutput merged = run({"--merge", chunk.string()});
-    std::filesystem::remove(chunk);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path()
+                                         / ("vornesa-uncertain-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string points = (folder / "line.txt").string();
+    const std::string summary = (folder / "summary.csv").string();
+    const std::string chunk = (folder / "chunk.csv").string();
+    std::ofstream(points) << "0 0\n3 0\n9 0\n3 0\n12 0\n15 0\n18 0\n21 0\n24 0\n27 0\n30 0\n"
+                             "33 0\n36 0\n";
+    const ConsoleOutput exact
+        = run({"--method", "exact", "--points-file", points, "--summary", summary});
+    EXPECT_EQ(exact.status, 0) << exact.err;
+    const std::vector<std::string> rows = lines(exact.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[1].ends_with("-13?")) << rows[1];
+    EXPECT_TRUE(exact.err.ends_with("Ensayos de camino incierto : 1\n")) << exact.err;
+    std::ifstream summaryFile(summary);
+    const std::string table{std::istreambuf_iterator<char>(summaryFile), {}};
+    EXPECT_TRUE(table.ends_with(",1\n")) << table;
+
+    std::ofstream(chunk) << exact.out;
+    const ConsoleOutput merged = run({"--merge", chunk});
+    std::filesystem::remove_all(folder);
     EXPECT_EQ(merged.status, 0) << merged.err;
-    EXPECT_EQ(lines(merged.out), rows);
-    EXPECT_EQ(merged.err, exact.err + "Ensayos de camino incierto : 1\n");
+    EXPECT_EQ(merged.out, exact.out);
+    EXPECT_EQ(merged.err, exact.err);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "fake_window.h"
 
+#include "batch/points_file.h"
 #include "exact/lagrangian_bound.h"
 #include "exact/preferred_path.h"
 #include "exact/shortest_tour.h"
@@ -13,7 +14,6 @@
 #include <bit>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <numeric>
 #include <random>
 #include <string>
@@ -49,11 +49,7 @@ const std::function<bool()> neverStop = [] { return false; };
 RunState drawnTrial(std::int32_t points, std::int64_t trial, Area area)
 {
     RunState state;
-    state.NumPunts = points;
-    experiment::skipTrials(state.random, trial - 1, points);
-    experiment::makePointSet(state, area);
-    experiment::formPairSum(state);
-    state.MidaAux = state.Mida;
+    experiment::drawTrial(state, points, trial, area);
     experiment::prepareSearch(state);
     return state;
 }
@@ -108,8 +104,8 @@ struct DrawnCases
     int trials; // for every point count from 1 to 11
 };
 
-// The search is the oracle: on every trial from 1 to 11 points, on the design's area, on small
-// areas full of coincident points and on a wide one, the exact method leaves its path and
+// The search is the oracle: on every trial from 1 to 11 points, on the path picture's design size,
+// on small areas full of coincident points and on a wide one, the exact method leaves its path and
 // length. It gets there by itself nearly always, not by handing the trial to the search.
 TEST(ExactMethod, LeavesTheSearchsPathAndLength)
 {
@@ -169,22 +165,6 @@ TEST(ExactMethod, LeavesTheSearchsAnswerOnAwkwardPointSets)
     }
 }
 
-std::vector<TPunt> readTsplib(const std::string &name)
-{
-    std::ifstream file(std::string(VORNESA_TEST_DATA) + "/" + name + ".tsp");
-    std::string line;
-    while (std::getline(file, line) && line.rfind("NODE_COORD_SECTION", 0) != 0) {
-    }
-    std::vector<TPunt> points;
-    std::int32_t number = 0;
-    double x = 0;
-    double y = 0;
-    while (file >> number >> x >> y) {
-        points.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), false});
-    }
-    return points;
-}
-
 struct Instance
 {
     const char *name;
@@ -203,7 +183,8 @@ TEST(ExactMethod, FindsThePublishedOptimaOfTsplibInstances)
                                   {"kroA100", 100, "21285.4432"}};
     for (const Instance &instance : instances) {
         SCOPED_TRACE(instance.name);
-        const RunState trial = trialOf(readTsplib(instance.name));
+        const RunState trial = trialOf(
+            batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/" + instance.name + ".tsp"));
         ASSERT_EQ(static_cast<std::size_t>(trial.NumPunts), instance.size);
         const exact::SolveReport report = solved(trial, exact::Branching::closestToHalf);
         char shown[32];

@@ -92,6 +92,13 @@ TEST(PointSet, ReplaysTheSequenceOfTheFirstThreeTrials)
         EXPECT_EQ(formPairSum(state), 42);
         EXPECT_EQ(experiment::formatReal(state.Mida, "."), trial.pairSum);
     }
+    // Any trial of the sequence, drawn alone.
+    RunState third;
+    experiment::drawTrial(third, 7, 3, experiment::Area{422, 464});
+    EXPECT_EQ(third.Punts[1].X, 348);
+    EXPECT_EQ(third.Punts[7].Y, 66);
+    EXPECT_EQ(third.Mida, state.Mida);
+    EXPECT_EQ(third.MidaAux, state.Mida);
 }
 
 TEST(PointSet, FirstTrialMeanDistance)

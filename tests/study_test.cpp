@@ -275,7 +275,7 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
     // The same figures again, from the run's rows, as the merge reads them.
     const std::string rows = file("rows.csv");
     writeFile(rows, out.text());
-    const batch::MergedRun merged = batch::readChunks(std::vector<std::string>{rows});
+    const batch::MergedRun merged = batch::readChunks(std::vector<std::string>{rows}, 369);
     for (const batch::MergedCount &count : merged.counts) {
         batch::CountResult result{count.points, {}, {0, 0}};
         for (const batch::ChunkRow &row : count.rows) {
@@ -300,6 +300,8 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
                           + batch::roundTrip(batch::meanDistanceInRectangle(300, 100))),
               std::string::npos);
     EXPECT_NE(script.find("set decimalsign ','"), std::string::npos);
+    EXPECT_NE(script.find("title 'Ley para n grande: 0,7124 · √(n · 300 · 100)"),
+              std::string::npos);
     EXPECT_NE(batch::plotScript(counts, {300, 100}, "study.png", ".").find("pngcairo"),
               std::string::npos);
 }
@@ -363,6 +365,18 @@ TEST_F(StudyTest, MergeRefusesWhatIsNotOneRun)
     cut.pop_back();
     std::string longer = rows[2];
     longer.replace(longer.find(','), 1, ",0"); // a trial number "02": no row of the program's
+    // Row 1 with its field `index` (from 0) replaced.
+    const auto withField = [&](std::size_t index, const std::string &value) {
+        std::vector<std::string> row = csvTable(rows[1]).front();
+        row[index] = value;
+        std::string joined;
+        for (const std::string &field : row) {
+            joined += (joined.empty() ? "" : ",") + field;
+        }
+        return with(joined);
+    };
+    const Output wideChart = run({"--points", "7", "--trials", "2", "--chart-width", "800"});
+    const Output noRows = run({"--points", "5,7", "--trials", "0"});
     const RefusedMerge cases[] = {
         {"overlap", {{"a", run7.out}, {"b", overlap7.out}}, ":2: el ensayo 4 ya está en "},
         {"gap", {{"a", run7.out}, {"b", gap7.out}}, ":2: faltan los ensayos 5 a 5, tras "},
@@ -380,6 +394,25 @@ TEST_F(StudyTest, MergeRefusesWhatIsNotOneRun)
         {"method",
          {{"a", with(rows[1])}, {"b", with(withoutSearchFields(rows[2]))}},
          ":2: no es del mismo método que "},
+        {"calls alone",
+         {{"a", withField(6, "")}},
+         ":2: la fila no es una de las que escribe vornesa-batch"},
+        {"an unsure search",
+         {{"a", with(rows[1] + "?")}},
+         ":2: la fila no es una de las que escribe vornesa-batch"},
+        {"infinite v",
+         {{"a", withField(4, "inf")}},
+         ":2: la fila no es una de las que escribe vornesa-batch"},
+        {"another v",
+         {{"a", withField(4, "5.5")}},
+         ":2: v y mean_distance no son los de pair_sum y shortest"},
+        {"another chart",
+         {{"a", wideChart.out}},
+         ":2: chart_column no es la de un gráfico de 369 píxeles de ancho; dé el --chart-width "
+         "de los trozos"},
+        {"long line",
+         {{"a", header + std::string(70000, '1') + "\n"}},
+         ":2: la línea es demasiado larga para una fila CSV de vornesa-batch"},
     };
     for (const RefusedMerge &c : cases) {
         std::vector<std::string> names;
@@ -397,6 +430,14 @@ TEST_F(StudyTest, MergeRefusesWhatIsNotOneRun)
         EXPECT_NE(merged.err.find(c.message), std::string::npos) << c.name << ": " << merged.err;
         EXPECT_TRUE(merged.err.starts_with("vornesa-batch: " + folder.string())) << merged.err;
     }
+    // A sweep's chunks without a row do not tell its point counts.
+    const std::string empty = file("empty-sweep.csv");
+    writeFile(empty, noRows.out);
+    const Output merged = run({"--merge", empty.c_str()});
+    EXPECT_EQ(merged.status, batch::wrongUsage);
+    EXPECT_EQ(merged.err, "vornesa-batch: ninguna fila dice de qué números de puntos es el estudio "
+                          "de "
+                              + empty + "\n");
 }
 
 struct PointsCase
