@@ -276,6 +276,31 @@ summarised=$(awk -F, 'NR > 1 { print $1, $6, $7 }' "$work/plotted.csv")
 $plotted
 and the summary's
 $summarised"
+# While gnuplot draws: a Ctrl+C to the program's whole process group, as a terminal sends it, after
+# the last trial, leaves gnuplot to finish and the run whole (status 0); a second Ctrl+C to the
+# program ends it at once, and no temporary file is left behind.
+mkdir "$work/slowgnuplot" "$work/tmp"
+printf '#!/bin/sh\nsleep 2\necho "<svg/>"\n' >"$work/slowgnuplot/gnuplot"
+chmod +x "$work/slowgnuplot/gnuplot"
+PATH="$work/slowgnuplot:$PATH" TMPDIR="$work/tmp" setsid "$batch" --points 4 --trials 5 \
+    --plot "$work/slow.svg" >/dev/null 2>&1 &
+pid=$!
+sleep 1
+kill -s INT -- "-$pid"
+ends_within "slow plot" 3 "$pid"
+expect_status "slow plot" 0
+grep -q '<svg/>' "$work/slow.svg" || fail "slow plot: no picture"
+PATH="$work/slowgnuplot:$PATH" TMPDIR="$work/tmp" "$batch" --points 4 --trials 5 \
+    --plot "$work/cut.svg" >/dev/null 2>&1 &
+pid=$!
+sleep 1
+kill -s INT "$pid"
+sleep 0.1
+kill -s INT "$pid"
+ends_within "cut plot" 0.5 "$pid"
+expect_status "cut plot" 130
+leftovers=$(ls "$work/tmp" "$work" | grep -E '^(vornesa-plot|cut\.svg)')
+[ -z "$leftovers" ] || fail "cut plot: left $leftovers"
 # With gnuplot, an SVG picture.
 "$batch" --points 4,5 --trials 10 --plot "$work/plot.svg" >/dev/null 2>&1
 status=$?
