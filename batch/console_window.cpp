@@ -4,9 +4,8 @@ namespace batch {
 
 ConsoleWindow::ConsoleWindow(experiment::RunState &state, experiment::Area area,
                              std::int32_t chartWidth, const StopRequest &stop)
-    : state_(state)
-    , area_(area)
-    , chartWidth_(chartWidth)
+    : SilentWindow(area, chartWidth)
+    , state_(state)
     , stop_(stop)
 {}
 

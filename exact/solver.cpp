@@ -5,7 +5,7 @@
 #include "preferred_path.h"
 
 #include "experiment/search.h"
-#include "experiment/window.h"
+#include "experiment/silent_window.h"
 
 #include <numeric>
 
@@ -24,27 +24,16 @@ TreeResult theOnlyTour(std::int32_t places)
 
 // What the exhaustive search needs of a window: only its message pump, which here asks whether
 // to stop. It shows nothing.
-class StopPollingWindow final : public experiment::Window
+class StopPollingWindow final : public experiment::SilentWindow
 {
 public:
     StopPollingWindow(experiment::RunState &state, const std::function<bool()> &stopRequested)
-        : state_(state)
+        : SilentWindow({}, 0)
+        , state_(state)
         , stopRequested_(stopRequested)
     {}
 
-    std::string pointCountText() const override { return {}; }
-    std::string trialCountText() const override { return {}; }
-    std::int32_t areaWidth() const override { return 0; }
-    std::int32_t areaHeight() const override { return 0; }
-    std::int32_t chartWidth() const override { return 0; }
-    void setStartButtonCaption(std::string_view) override {}
-    void setResultLabel(experiment::ResultLabel, const experiment::LabelValue &) override {}
-    bool pictureShown() const override { return false; }
-    bool slowMotion() const override { return false; }
     void runMessagePump() override { state_.Aturar = state_.Aturar || stopRequested_(); }
-    void drawImprovement(const experiment::RunState &) override {}
-    void plotChartPixel(std::int32_t) override {}
-    void pause(std::int32_t) override {}
 
 private:
     experiment::RunState &state_;
