@@ -7,8 +7,12 @@
 
 namespace experiment {
 
-// Capacity of the point and path arrays; they are indexed from 1, so slot 0 is never used.
+// The most points the window's field and the exhaustive search take.
 inline constexpr std::int32_t MaxPunts = 100;
+
+// The most points a trial can have at all: the capacity of the point and path arrays, which are
+// indexed from 1, so slot 0 is never used. Only the exact method goes past MaxPunts.
+inline constexpr std::int32_t largestTrial = 1000;
 
 // One point of a trial, in pixels of the drawing area.
 struct TPunt
@@ -23,8 +27,8 @@ struct TPunt
 // zero; start-up sets the extremes of v.
 struct RunState
 {
-    std::array<TPunt, MaxPunts + 1> Punts{};       // the trial's points, 1 .. NumPunts
-    std::array<std::int32_t, MaxPunts + 1> Cami{}; // point numbers in path order; Cami[1] == 1
+    std::array<TPunt, largestTrial + 1> Punts{};       // the trial's points, 1 .. NumPunts
+    std::array<std::int32_t, largestTrial + 1> Cami{}; // point numbers in path order; Cami[1] == 1
     std::int32_t NumPunts = 0;
     // While the pair sum is formed, the running sum; from the start of the search, the bound: the
     // best closed path found so far in the trial.

@@ -93,7 +93,7 @@ struct Outcome
     std::vector<std::string> events;
     double mida;
     std::uint32_t calls;
-    std::array<std::int32_t, experiment::MaxPunts + 1> cami;
+    std::array<std::int32_t, experiment::largestTrial + 1> cami;
     std::vector<bool> visitat;
 };
 
