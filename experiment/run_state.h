@@ -10,6 +10,10 @@ namespace experiment {
 // The most points the window's field and the exhaustive search take.
 inline constexpr std::int32_t MaxPunts = 100;
 
+// The fewest points a trial has a mean distance for: the window lets fewer through to the
+// arithmetic error, the console and the files refuse them.
+inline constexpr std::int32_t fewestPoints = 2;
+
 // The most points a trial can have at all: the capacity of the point and path arrays, which are
 // indexed from 1, so slot 0 is never used. Only the exact method goes past MaxPunts.
 inline constexpr std::int32_t largestTrial = 1000;
