@@ -15,12 +15,22 @@ struct Improvement
     std::span<const std::int32_t> path; // Cami[1 .. NumPunts]; valid only during the call
 };
 
+// How far a long solve has come, for a front end to show while it works: told about once a
+// second by a method that proves its answer (the exhaustive search tells nothing of the kind).
+struct SolveProgress
+{
+    double best = 0.0;          // the shortest closed path found so far
+    double lowerBound = 0.0;    // no closed path is shorter than this
+    std::int64_t openParts = 0; // parts of the search space not yet decided
+};
+
 // Told of every improvement as soon as it is found, before the window shows it.
 class ImprovementObserver
 {
 public:
     virtual ~ImprovementObserver() = default;
     virtual void improvementFound(const Improvement &improvement) = 0;
+    virtual void progressMade(const SolveProgress &) {}
 
 protected:
     ImprovementObserver() = default;
@@ -53,6 +63,7 @@ class TrialObserver
 public:
     virtual ~TrialObserver() = default;
     virtual void improvementFound(std::int32_t trial, const Improvement &improvement);
+    virtual void progressMade(std::int32_t, const SolveProgress &) {}
     virtual void trialFinished(const TrialOutcome &outcome) = 0;
 
 protected:

@@ -58,6 +58,11 @@ public:
         observer_.improvementFound(trial_, improvement);
     }
 
+    void progressMade(const SolveProgress &progress) override
+    {
+        observer_.progressMade(trial_, progress);
+    }
+
 private:
     TrialObserver &observer_;
     std::int32_t trial_;
