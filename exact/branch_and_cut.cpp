@@ -19,8 +19,11 @@ namespace {
 // The LP starts with the edges to each place's nearest neighbours and the starting tour's.
 constexpr std::int32_t candidateNeighbours = 10;
 constexpr std::size_t pricedPerRound = 100;
-// Beyond this many tours that may tie, the tree only proves the best length.
+// Beyond this many tours that may tie, the tree only proves the best length, to within this
+// share of it: the LP's bounds come within some 1e-14 of the length of a tour with thousands of
+// ties (points on a slanted line), not within the arithmetic's slack, and would never prune.
 constexpr std::int32_t maximumTiedTours = 64;
+constexpr long double provenShare = 1e-10L;
 constexpr double supportTolerance = 1e-9;
 // Cuts at a node stop paying once three rounds raise its bound by less than this share.
 constexpr long double tailingOff = 1e-6L;
@@ -398,8 +401,12 @@ private:
     // only makes sure that none is shorter.
     void collect(const PlaceTour &tour)
     {
+        if (!tiesCollected_) {
+            improve(tour);
+            return;
+        }
         record(tour);
-        if (++tiedTours_ > maximumTiedTours && tiesCollected_) {
+        if (++tiedTours_ > maximumTiedTours) {
             tiesCollected_ = false;
             updateThreshold();
         }
@@ -429,10 +436,22 @@ private:
         }
     }
 
+    // Past the tied tours, only a shorter one is kept.
+    void improve(const PlaceTour &tour)
+    {
+        const double length = measure_(tour);
+        if (length < best_) {
+            tours_.push_back(tour);
+            best_ = length;
+            updateThreshold();
+        }
+    }
+
     void updateThreshold()
     {
-        threshold_ = tiesCollected_ ? tieThreshold(best_, points_)
-                                    : best_ * (1.0L - arithmeticSlack(points_));
+        threshold_ = tiesCollected_
+                         ? tieThreshold(best_, points_)
+                         : best_ * (1.0L - std::max(arithmeticSlack(points_), provenShare));
         if (!rootLow_.empty()) {
             fixByRootBound();
         }

@@ -5,6 +5,7 @@
 #include "exact/preferred_path.h"
 #include "exact/shortest_tour.h"
 #include "exact/solver.h"
+#include "exact/tie_margins.h"
 #include "experiment/point_set.h"
 #include "experiment/search.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <numeric>
 #include <random>
@@ -226,6 +228,41 @@ TEST(ExactMethod, AnotherBranchingRuleFindsTheSameOnLargerTrials)
             EXPECT_TRUE(longest.tour.certain);
             EXPECT_LT(half.tour.length, trial.Mida);
         }
+    }
+}
+
+struct Line
+{
+    const char *what;
+    std::int32_t points;
+    std::int32_t dx;
+    std::int32_t dy;
+};
+
+// Points along a slanted line have more shortest tours than can be collected (each point on the
+// way out or back), whose lengths differ only in the arithmetic's last bits: the method ends
+// soon, unsure of the path, with a length within the tie threshold of the real shortest, twice
+// the line's length.
+TEST(ExactMethod, EndsOnALineOfCountlessTiedToursWithItsLengthAndUnsure)
+{
+    const Line lines[] = {{"(i, i)", 70, 1, 1},
+                          {"(k, 2k)", 90, 1, 2},
+                          {"(3i, 3i)", 100, 3, 3},
+                          {"(i, i)", 100, 1, 1}};
+    for (const Line &line : lines) {
+        SCOPED_TRACE(testing::Message() << line.what << " at " << line.points << " points");
+        std::vector<TPunt> points;
+        for (std::int32_t k = 0; k < line.points; ++k) {
+            points.push_back({k * line.dx, k * line.dy, false});
+        }
+        const RunState trial = trialOf(points);
+        const exact::SolveReport report = solved(trial, exact::Branching::closestToHalf);
+        const long double shortest = 2 * experiment::distance(points.front(), points.back());
+        EXPECT_FALSE(report.tour.certain);
+        EXPECT_LE(std::fabs(report.tour.length - shortest),
+                  shortest * exact::arithmeticSlack(line.points));
+        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path)),
+                  bits(report.tour.length));
     }
 }
 
