@@ -52,8 +52,8 @@ double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatist
     const std::span<const experiment::TPunt> points(trial.Punts.data() + 1,
                                                     static_cast<std::size_t>(trial.NumPunts));
     const auto start = std::chrono::steady_clock::now();
-    const auto report = exact::solve(
-        points, trial.Mida, [] { return false; }, exact::Branching::closestToHalf);
+    const auto report = exact::solve(points, trial.Mida, [] { return false; },
+                                     {exact::Branching::closestToHalf, {}, {}});
     const auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(report);
     work.nodes += report->statistics.nodes;

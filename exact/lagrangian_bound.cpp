@@ -147,7 +147,9 @@ LagrangianBound lagrangianBound(const EdgeIndex &edges, const Distances *distanc
         const Reduced r = reducedCost(cost, edge, y, active);
         result.reducedLow[static_cast<std::size_t>(id)] = r.value - r.error;
         result.reducedHigh[static_cast<std::size_t>(id)] = r.value + r.error;
-        if (fix == EdgeFix::one || r.value < 0) {
+        // A free edge adds min(0, its reduced cost), taken as min(0, value - error): whatever
+        // may be negative counts.
+        if (fix == EdgeFix::one || r.value < r.error) {
             bound.add(r.value, r.error);
         }
         if (fix == EdgeFix::free && r.value < attractiveBelow

@@ -4,6 +4,8 @@
 #include <CoinMessageHandler.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace exact {
 namespace {
@@ -38,6 +40,11 @@ Relaxation::Relaxation(std::int32_t places)
 }
 
 Relaxation::~Relaxation() = default;
+
+std::unique_ptr<LinearProgram> clpProgram(std::int32_t places)
+{
+    return std::make_unique<Relaxation>(places);
+}
 
 std::int32_t Relaxation::columns() const
 {
@@ -93,6 +100,19 @@ void Relaxation::addCuts(std::span<const NewCut> cuts)
                     columns.data(), values.data());
 }
 
+void Relaxation::removeCuts(std::span<const std::int32_t> cuts)
+{
+    if (cuts.empty()) {
+        return;
+    }
+    std::vector<int> rows;
+    for (const std::int32_t cut : cuts) {
+        rows.push_back(places_ + cut);
+    }
+    model_->deleteRows(static_cast<int>(rows.size()), rows.data());
+    basisReplaced_ = true;
+}
+
 void Relaxation::setBounds(std::int32_t column, double lower, double upper)
 {
     model_->setColumnBounds(column, lower, upper);
@@ -112,6 +132,13 @@ Relaxation::Outcome Relaxation::solve()
     if (model_->status() != 1) {
         model_->primal();
     }
+    // Infeasibility found on the way (by the primal side, or before the dual simplex's own
+    // pivots) leaves no ray to prove it: a dual simplex from the slack basis finds one.
+    if (model_->status() == 1 && infeasibilityRay().empty()) {
+        model_->allSlackBasis(true);
+        model_->dual(0, keepWorkAreas);
+        basisReplaced_ = true;
+    }
     switch (model_->status()) {
     case 0:
         return Outcome::optimal;
@@ -120,6 +147,42 @@ Relaxation::Outcome Relaxation::solve()
     default:
         return Outcome::failed;
     }
+}
+
+std::vector<Relaxation::Rise> Relaxation::probe(std::span<const std::int32_t> columns,
+                                                std::int32_t iterations)
+{
+    const SavedBasis saved = basis();
+    const double base = model_->objectiveValue();
+    const int oldLimit = model_->maximumIterations();
+    model_->setMaximumIterations(iterations);
+    const auto rise = [&](std::int32_t column, double value) {
+        const double lower = model_->columnLower()[column];
+        const double upper = model_->columnUpper()[column];
+        model_->setColumnBounds(column, value, value);
+        model_->dual(0, basisReplaced_ ? keepWorkAreas
+                                       : keepWorkAreas | reuseFactorization | skipSetUp);
+        const int status = model_->status();
+        const double rise = status == 1                  ? COIN_DBL_MAX
+                            : status == 0 || status == 3 ? model_->objectiveValue() - base
+                                                         : 0.0;
+        model_->setColumnBounds(column, lower, upper);
+        model_->copyinStatus(saved.status.data());
+        basisReplaced_ = true;
+        return rise;
+    };
+    std::vector<Rise> rises;
+    for (const std::int32_t column : columns) {
+        const double down = rise(column, 0.0);
+        rises.push_back({down, rise(column, 1.0)});
+    }
+    model_->setMaximumIterations(oldLimit);
+    return rises;
+}
+
+double Relaxation::objective() const
+{
+    return model_->objectiveValue();
 }
 
 std::span<const double> Relaxation::x() const
@@ -135,6 +198,11 @@ std::span<const double> Relaxation::degreeDuals() const
 std::span<const double> Relaxation::cutDuals() const
 {
     return {model_->dualRowSolution() + places_, static_cast<std::size_t>(cuts())};
+}
+
+std::span<const double> Relaxation::cutActivities() const
+{
+    return {model_->primalRowSolution() + places_, static_cast<std::size_t>(cuts())};
 }
 
 std::vector<double> Relaxation::infeasibilityRay() const
@@ -154,7 +222,7 @@ Relaxation::SavedBasis Relaxation::basis() const
     return {Basis(status, status + columns + rows), columns, rows};
 }
 
-void Relaxation::setBasis(const SavedBasis &saved)
+void Relaxation::setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedCutOf)
 {
     const std::int32_t columns = model_->numberColumns();
     const std::int32_t rows = model_->numberRows();
@@ -164,10 +232,16 @@ void Relaxation::setBasis(const SavedBasis &saved)
             = c < saved.columns ? saved.status[static_cast<std::size_t>(c)]
                                 : static_cast<unsigned char>(ClpSimplex::atLowerBound);
     }
-    for (std::int32_t r = 0; r < rows; ++r) {
-        status[static_cast<std::size_t>(columns + r)]
-            = r < saved.rows ? saved.status[static_cast<std::size_t>(saved.columns + r)]
-                             : static_cast<unsigned char>(ClpSimplex::basic);
+    const auto savedRow = [&](std::int32_t row) {
+        return saved.status[static_cast<std::size_t>(saved.columns + row)];
+    };
+    for (std::int32_t r = 0; r < places_; ++r) {
+        status[static_cast<std::size_t>(columns + r)] = savedRow(r);
+    }
+    for (std::int32_t k = 0; k < rows - places_; ++k) {
+        const std::int32_t was = savedCutOf[static_cast<std::size_t>(k)];
+        status[static_cast<std::size_t>(columns + places_ + k)]
+            = was >= 0 ? savedRow(places_ + was) : static_cast<unsigned char>(ClpSimplex::basic);
     }
     model_->copyinStatus(status.data());
     basisReplaced_ = true;

@@ -16,7 +16,7 @@ class ExactMethod final : public experiment::PathFinder
 {
 public:
     experiment::FoundPath find(experiment::RunState &state, experiment::Window &window,
-                               experiment::ImprovementObserver *) const override
+                               experiment::ImprovementObserver *observer) const override
     {
         auto lastPump = std::chrono::steady_clock::now();
         const std::function<bool()> stopRequested = [&] {
@@ -29,7 +29,13 @@ public:
         };
         const std::span<const experiment::TPunt> points(state.Punts.data() + 1,
                                                         static_cast<std::size_t>(state.NumPunts));
-        std::optional<ShortestTour> found = shortestTour(points, state.Mida, stopRequested);
+        const auto progress = [observer](const experiment::SolveProgress &progress) {
+            if (observer != nullptr) {
+                observer->progressMade(progress);
+            }
+        };
+        std::optional<ShortestTour> found
+            = shortestTour(points, state.Mida, stopRequested, progress);
         if (!found) {
             return {};
         }
@@ -40,11 +46,13 @@ public:
 
 } // namespace
 
-std::optional<ShortestTour> shortestTour(std::span<const experiment::TPunt> points, double bound,
-                                         const std::function<bool()> &stopRequested)
+std::optional<ShortestTour>
+shortestTour(std::span<const experiment::TPunt> points, double bound,
+             const std::function<bool()> &stopRequested,
+             const std::function<void(const experiment::SolveProgress &)> &progress)
 {
     std::optional<SolveReport> report
-        = solve(points, bound, stopRequested, Branching::closestToHalf);
+        = solve(points, bound, stopRequested, {Branching::closestToHalf, progress, {}});
     if (!report) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "experiment/path_finder.h"
 #include "experiment/run_state.h"
+#include "experiment/trial_outcome.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,13 +27,17 @@ struct ShortestTour
 // paths from point 1, the shortest as the search adds lengths, the lexicographically first of
 // those, if it is shorter than `bound` (the search's first bound, the trial's pair sum).
 // `points[0]` is point 1. `stopRequested` is asked at least every few milliseconds of work; once
-// it answers true, the solve ends promptly with nothing. Safe to call from many threads at once.
-std::optional<ShortestTour> shortestTour(std::span<const experiment::TPunt> points, double bound,
-                                         const std::function<bool()> &stopRequested);
+// it answers true, the solve ends promptly with nothing. `progress`, if any, is told about once a
+// second how far the solve has come. Safe to call from many threads at once.
+std::optional<ShortestTour>
+shortestTour(std::span<const experiment::TPunt> points, double bound,
+             const std::function<bool()> &stopRequested,
+             const std::function<void(const experiment::SolveProgress &)> &progress = {});
 
 // The same as the trial run uses a way to find the path: it reads Punts[1 .. NumPunts] and the
 // bound Mida, leaves the length in Mida, and runs the window's message pump about every 50 ms
-// while it works, stopping when Aturar is set. It counts no calls and no improvements.
+// while it works, stopping when Aturar is set; its observer is told how far it has come about
+// once a second. It counts no calls and no improvements.
 const experiment::PathFinder &exactMethod();
 
 } // namespace exact
