@@ -34,7 +34,7 @@ constexpr std::chrono::seconds progressInterval{1};
 // A cut row slack without a multiplier in this many solves in a row leaves the LP.
 constexpr std::int32_t retiredAfter = 6;
 // Strong branching: how many of the rule's candidates are tried, with how many dual pivots.
-constexpr std::size_t strongCandidates = 5;
+constexpr std::size_t strongCandidates = 3;
 constexpr std::int32_t strongPivots = 25;
 
 struct Node
@@ -573,7 +573,7 @@ private:
         return std::move(children[taken]);
     }
 
-    // A fractional edge chosen by the branching rule, or among its first few the one whose two
+    // A fractional edge chosen by the branching rule, or among its first three the one whose two
     // halves' LPs rise the most (a few dual pivots tell); none when the solution is integral but
     // no tour (the LP then broke one of its own rows).
     std::optional<Edge> branchingEdge(std::span<const SupportEdge> support)

@@ -4,8 +4,6 @@
 #include <CoinMessageHandler.hpp>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace exact {
 namespace {
@@ -33,6 +31,9 @@ Relaxation::Relaxation(std::int32_t places)
 {
     model_->passInMessageHandler(silence_.get());
     model_->setLogLevel(0);
+    // The matrix holds small whole numbers: scaling it would only cost each set-up (a tenth of
+    // the time at 100 points).
+    model_->scaling(0);
     model_->resize(places, 0);
     for (std::int32_t row = 0; row < places; ++row) {
         model_->setRowBounds(row, 2.0, 2.0);
