@@ -11,7 +11,7 @@ namespace {
 // Gains below this are rounding, not improvements: taking them could cycle.
 constexpr double minimumGain = 1e-7;
 // Alternatives tried for the first added edges of a move; deeper, only the most promising one.
-constexpr std::int32_t breadth[] = {5, 3};
+constexpr std::int32_t breadth[] = {3, 2};
 // The same for the first added edge of a move that takes a stretch elsewhere.
 constexpr std::size_t segmentBreadth = 3;
 constexpr std::int32_t deepestMove = 50;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <random>
 #include <string>
@@ -127,6 +128,23 @@ double best2OptGain(const exact::Distances &distances, const std::vector<std::in
     return best;
 }
 
+// The places of a TSPLIB file's NODE_COORD_SECTION, whole coordinates.
+std::vector<TPunt> tsplibPlaces(const std::string &name)
+{
+    std::ifstream file(std::string(VORNESA_TEST_DATA) + "/" + name + ".tsp");
+    std::string line;
+    while (std::getline(file, line) && line.rfind("NODE_COORD_SECTION", 0) != 0) {
+    }
+    std::vector<TPunt> places;
+    std::int32_t number = 0;
+    double x = 0.0;
+    double y = 0.0;
+    while (file >> number >> x >> y) {
+        places.push_back(TPunt{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+    }
+    return places;
+}
+
 struct Case
 {
     std::string name;
@@ -199,6 +217,45 @@ TEST(StartingTour, FindsTheOptimumWhereItIsKnown)
         const exact::Distances distances(set.places);
         EXPECT_NEAR(exact::tourLength(distances, startOf(distances)), set.optimum,
                     1e-9 * set.optimum);
+    }
+}
+
+// Within 0.5 % of their published optima for unrounded distances (which the exact method finds),
+// and within 0.1 % on average.
+TEST(StartingTour, ComesCloseToThePublishedOptimaOfTsplibInstances)
+{
+    const std::pair<const char *, double> instances[] = {{"eil51", 428.8718},
+                                                         {"berlin52", 7544.3659},
+                                                         {"st70", 677.1096},
+                                                         {"eil76", 544.3691},
+                                                         {"kroA100", 21285.4432}};
+    double gaps = 0.0;
+    for (const auto &[name, optimum] : instances) {
+        SCOPED_TRACE(name);
+        const std::vector<TPunt> places = tsplibPlaces(name);
+        ASSERT_FALSE(places.empty());
+        const exact::Distances distances(places);
+        const double gap = exact::tourLength(distances, startOf(distances)) / optimum - 1;
+        EXPECT_LE(gap, 0.005);
+        gaps += gap;
+    }
+    EXPECT_LE(gaps / std::size(instances), 0.001);
+}
+
+// A kick is kept only when it shortens the tour, so more kicks from the same seed, which begin
+// with the same ones, never give a longer tour.
+TEST(ChainedLinKernighan, NeverLengthensTheTourWithMoreKicks)
+{
+    const exact::Distances distances(scattered(150, 6));
+    const auto neighbours = exact::nearestNeighbours(distances, candidateNeighbours);
+    const std::vector<std::int32_t> start = exact::nearestNeighbourTour(distances, 0);
+    double previous = exact::tourLength(distances, start);
+    for (const std::int32_t kicks : {0, 1, 3, 10, 30, 100, 300}) {
+        SCOPED_TRACE(kicks);
+        const double length = exact::tourLength(
+            distances, exact::chainedLinKernighan(distances, neighbours, start, kicks, 9));
+        EXPECT_LE(length, previous);
+        previous = length;
     }
 }
 
