@@ -142,6 +142,26 @@ struct Edge
     }
 };
 
+// A place's neighbour with the cost of the edge to it, which a move reads far more often than
+// the rest of the table of costs.
+struct Near
+{
+    std::int32_t place;
+    double cost;
+};
+
+std::vector<std::vector<Near>>
+nearWithCosts(const Distances &distances, const std::vector<std::vector<std::int32_t>> &neighbours)
+{
+    std::vector<std::vector<Near>> near(neighbours.size());
+    for (std::size_t a = 0; a < neighbours.size(); ++a) {
+        for (const std::int32_t b : neighbours[a]) {
+            near[a].push_back({b, distances.cost(static_cast<std::int32_t>(a), b)});
+        }
+    }
+    return near;
+}
+
 class LinKernighan
 {
 public:
@@ -149,7 +169,7 @@ public:
                  const std::vector<std::vector<std::int32_t>> &neighbours,
                  std::vector<std::int32_t> tour)
         : d_(distances)
-        , neighbours_(neighbours)
+        , near_(nearWithCosts(distances, neighbours))
         , tour_(std::move(tour))
         , active_(static_cast<std::size_t>(tour_.size()), false)
         , addedAt_(static_cast<std::size_t>(tour_.size()), 0)
@@ -246,15 +266,15 @@ private:
         const bool forward = tour_.next(t1) == t2;
         std::vector<Candidate> &found = candidates_[static_cast<std::size_t>(level)];
         found.clear();
-        for (const std::int32_t t3 : neighbours_[static_cast<std::size_t>(t2)]) {
-            if (gain - cost(t2, t3) <= 0.0) {
+        for (const auto [t3, added] : near_[static_cast<std::size_t>(t2)]) {
+            if (gain - added <= 0.0) {
                 break;
             }
             const std::int32_t t4 = forward != afterT3 ? tour_.previous(t3) : tour_.next(t3);
             if (t3 == t1 || t4 == t2 || t4 == t1 || isAdded(Edge{t3, t4})) {
                 continue;
             }
-            found.push_back({t3, t4, cost(t3, t4) - cost(t2, t3)});
+            found.push_back({t3, t4, cost(t3, t4) - added});
         }
         count = std::min(count, found.size());
         std::partial_sort(
@@ -328,14 +348,14 @@ private:
         for (const auto [t3, t4, promise] :
              candidates(0, t1, t2, cost(t1, t2), true, segmentBreadth)) {
             const double gain = cost(t1, t2) + promise;
-            for (const std::int32_t t5 : neighbours_[static_cast<std::size_t>(t4)]) {
-                if (gain - cost(t4, t5) <= 0.0) {
+            for (const auto [t5, added] : near_[static_cast<std::size_t>(t4)]) {
+                if (gain - added <= 0.0) {
                     break;
                 }
                 if (t5 == t3 || t5 == t2 || !tour_.between(t2, t5, t3, forward)) {
                     continue;
                 }
-                if (reconnect(t1, t2, t3, t4, t5, gain - cost(t4, t5))) {
+                if (reconnect(t1, t2, t3, t4, t5, gain - added)) {
                     return;
                 }
             }
@@ -427,7 +447,7 @@ private:
     }
 
     const Distances &d_;
-    const std::vector<std::vector<std::int32_t>> &neighbours_;
+    std::vector<std::vector<Near>> near_;
     ArrayTour tour_;
     std::vector<bool> active_;
     std::deque<std::int32_t> queue_;
