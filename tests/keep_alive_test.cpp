@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <iterator>
 
-using experiment::KeepAlive;
+using experiment::CountedKeepAlive;
 using namespace std::chrono_literals;
 
 namespace {
@@ -25,7 +25,7 @@ struct Look
 // and the pump is due once 50 ms have passed since the last one, or since that first look.
 TEST(KeepAlive, LooksEveryFewCallsAndPumpsEveryInterval)
 {
-    constexpr std::uint32_t every = KeepAlive::callsBetweenLooks;
+    constexpr std::uint32_t every = CountedKeepAlive::callsBetweenLooks;
     const Look looks[] = {
         {0, false, false},
         {every - 1, false, false},
@@ -40,7 +40,7 @@ TEST(KeepAlive, LooksEveryFewCallsAndPumpsEveryInterval)
     };
     for (const std::uint32_t start : {0u, 0xFFFFFFF0u, 0u - 3 * every}) {
         FakeClock clock(20ms);
-        KeepAlive keepAlive(clock, start);
+        CountedKeepAlive keepAlive(clock, start);
         for (const Look &look : looks) {
             const std::uint32_t calls = start + look.callsSinceStart;
             ASSERT_EQ(keepAlive.lookDue(calls), look.lookDue)
@@ -60,8 +60,8 @@ TEST(KeepAlive, LooksEveryFewCallsAndPumpsEveryInterval)
 TEST(KeepAlive, NoLookNoReading)
 {
     FakeClock clock(1h);
-    const KeepAlive keepAlive(clock, 7);
-    EXPECT_FALSE(keepAlive.lookDue(7 + KeepAlive::callsBetweenLooks - 1));
+    const CountedKeepAlive keepAlive(clock, 7);
+    EXPECT_FALSE(keepAlive.lookDue(7 + CountedKeepAlive::callsBetweenLooks - 1));
     EXPECT_EQ(clock.readings, 0);
 }
 
