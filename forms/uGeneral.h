@@ -40,7 +40,6 @@ public:
 
     // The handlers.
     void BitBtn1Click();
-    void BuscaCami(std::int32_t level, std::int32_t point, double length);
     void FormCreate();
     void cbGraficClick();
     void FormCloseQuery(bool &canClose);
