@@ -1,5 +1,7 @@
 #pragma once
 
+// The trial's distances worked out once, for the search.
+
 #include "extended_sum.h"
 #include "point_set.h"
 #include "run_state.h"

@@ -1,3 +1,5 @@
+// The distribution chart that keeps its own pixels.
+
 #include "distribution_chart.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The distance rule, the random point sets and the pair sum.
+
 #include "run_state.h"
 
 #include <cstdint>

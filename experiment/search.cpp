@@ -1,3 +1,5 @@
+// The shortest closed path search, fast: to the last bit what the step-by-step one does.
+
 #include "search.h"
 
 #include "distance_table.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The shortest closed path search, the window's way to find a trial's path.
+
 #include "keep_alive.h"
 #include "path_finder.h"
 #include "run_state.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// What the run tells of its trials as they go: improvements, progress, outcomes.
+
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -1,3 +1,5 @@
+// The trial run: a run's trials, their ratios and statistics.
+
 #include "trial_run.h"
 
 #include "errors.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The trial run: what the start button does, and the same run for the console.
+
 #include "path_finder.h"
 #include "run_state.h"
 #include "trial_outcome.h"

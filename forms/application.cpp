@@ -1,3 +1,5 @@
+// The application set up as the forms expect it.
+
 #include "application.h"
 
 #include <QApplication>

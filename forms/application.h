@@ -1,5 +1,7 @@
 #pragma once
 
+// The application set up as the forms expect it.
+
 class QApplication;
 
 namespace forms {

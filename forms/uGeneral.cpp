@@ -1,3 +1,5 @@
+// The main window: its controls, their handlers and the window operations.
+
 #include "uGeneral.h"
 
 #include "controls.h"

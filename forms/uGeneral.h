@@ -1,5 +1,7 @@
 #pragma once
 
+// The main window.
+
 #include "marker.h"
 #include "picture.h"
 #include "uGeneral_controls.h"

@@ -1,3 +1,5 @@
+// The BMP decoder: the variants it reads, and everything it refuses.
+
 #include "bmp_writer.h"
 
 #include "forms/bitmap.h"

@@ -1,3 +1,5 @@
+// The distribution chart's rule and the chart that keeps its pixels.
+
 #include "experiment/distribution_chart.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// When the keep-alive looks at the clock and when it runs the pump.
+
 #include "fake_clock.h"
 
 #include "experiment/keep_alive.h"

@@ -1,3 +1,5 @@
+// The search: its improvements, calls, pumps and stops.
+
 #include "fake_clock.h"
 #include "fake_window.h"
 

@@ -1,3 +1,5 @@
+// The trial run: labels, chart, extremes, errors, stops and outcomes.
+
 #include "fake_window.h"
 
 #include "experiment/errors.h"
