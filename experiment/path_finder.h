@@ -20,7 +20,7 @@ struct FoundPath
     double length = 0.0;               // the shortest closed path's length, or the pair sum
     std::optional<std::int32_t> calls; // only a search counts its calls
     std::optional<std::int32_t> improvements; // and its improvements
-    bool certain = true;
+    bool certain = true;                      // as TrialOutcome::certain
 };
 
 // A way to find the shortest closed path of a trial whose points and pair sum are made (the pair

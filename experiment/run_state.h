@@ -2,12 +2,13 @@
 
 // The run state that the trial run, the search and the window share, and the point-count limits.
 //
-// The names are those of the program's first form, in Catalan and Spanish; in this code they mean:
+// The program's own names, in Catalan and Spanish, and what they mean in this code:
 //   Punts       the trial's points (punt: point), numbered from 1
 //   TPunt       one point; its Visitat (visited) marks it as on the path under construction
 //   NumPunts    how many points the trial has
 //   MaxPunts    the most points that the window's field and the exhaustive search take
-//   Cami        the path (camí) under construction, as point numbers; the best one at the end
+//   Cami        the path (camí) under construction, as point numbers from point 1; at an
+//               improvement, the closed path that improved
 //   BuscaCami   the search (busca: searches for) of the shortest closed path
 //   Mida        a length (mida: size), whose meaning changes during a trial: the running pair sum
 //               while the pair sum is formed, then the search's bound, the best closed path found

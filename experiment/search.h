@@ -40,8 +40,8 @@ void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t
 // path, and no call is counted yet.
 void prepareSearch(RunState &state);
 
-// BuscaCami from point 1 as the trial run calls it, with the improvements counted and the last
-// one's path kept.
+// BuscaCami from point 1 as the trial run calls it, for trials of up to MaxPunts points, with the
+// improvements counted and the last one's path kept.
 const PathFinder &exhaustiveSearch();
 
 } // namespace experiment
