@@ -2,8 +2,8 @@
 
 #include "console_run.h"
 
-#include "batch/csv.h"
 #include "batch/options.h"
+#include "study/csv.h"
 
 #include <gtest/gtest.h>
 
