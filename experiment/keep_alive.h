@@ -28,7 +28,8 @@ const Clock &steadyClock();
 
 // When a long solve runs the window's message pump, so that the window answers while it works:
 // the pump is due once `interval` has passed since the last one. The first look at the clock only
-// starts the interval. The search and the exact method both keep the window alive by it.
+// starts the interval, since the trial run pumps just before a solve. The search and the exact
+// method both keep the window alive by it.
 class KeepAlive
 {
 public:

@@ -41,7 +41,8 @@ inline double addDistance(double length, long double distance)
     return static_cast<double>(static_cast<long double>(length) + distance);
 }
 
-// The size of the area that the points are drawn over, in pixels.
+// The size of the area that the points are drawn over, in pixels, each side at most
+// largestAreaSide.
 struct Area
 {
     std::int32_t width = 0;
