@@ -1,7 +1,9 @@
+// vornesa-batch with the exact method, against the search's rows.
+
 #include "console_run.h"
 
-#include "batch/csv.h"
 #include "batch/options.h"
+#include "study/csv.h"
 
 #include <gtest/gtest.h>
 
