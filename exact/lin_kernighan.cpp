@@ -1,3 +1,4 @@
+// Lin–Kernighan moves on an array tour, and the double-bridge kicks between them.
 #include "lin_kernighan.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Chained Lin–Kernighan: a tour improved by Lin–Kernighan moves, then kicked by double bridges
-// over short stretches and improved again, each kick kept only when it shortens the tour.
+// Chained Lin–Kernighan, the local search that shortens the exact method's starting tour.
 #pragma once
 
 #include "distances.h"
@@ -12,8 +11,9 @@ namespace exact {
 
 // Improves `tour` (every place once; fewer than 4 are left as they are) by Lin–Kernighan moves
 // whose new edges join a place to one of its `neighbours` (nearest first), then tries `kicks`
-// double bridges, chosen by a generator of its own seeded with `seed`. The same arguments give the
-// same tour; the result is never longer than `tour`, and it starts where `tour` does.
+// double bridges, chosen by a generator of its own seeded with `seed`, each kept only when the
+// tour, improved again, is shorter. The same arguments give the same tour; the result is never
+// longer than `tour`, and it starts where `tour` does.
 std::vector<std::int32_t>
 chainedLinKernighan(const Distances &distances,
                     const std::vector<std::vector<std::int32_t>> &neighbours,

@@ -1,6 +1,6 @@
 // The exact method's starting tour: a tour over every place from place 0, the same every time and
 // on every thread, no longer than the nearest-neighbour tour it improves, with no improving 2-opt
-// move left, and the optimum where that is known by construction.
+// move left, at the optimum where that is known by construction and close to TSPLIB's optima.
 
 #include "exact/lin_kernighan.h"
 #include "exact/neighbours.h"
