@@ -127,7 +127,6 @@ void checkCombinations(const Options &options, const std::set<std::string, std::
         refuse(drawn, "--points-file");
         refuse(drawn, "--merge");
     }
-    refuse("--points-file", "--merge");
     refuse("--method", "--merge");
     refuse("--trace", "--merge");
     const std::int64_t chartPixels = std::int64_t{options.chartWidth} * options.height;

@@ -275,12 +275,12 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
     // The same figures again, from the run's rows, as the merge reads them.
     const std::string rows = file("rows.csv");
     writeFile(rows, out.text());
-    const batch::MergedRun merged = batch::readChunks(std::vector<std::string>{rows}, 369);
-    for (const batch::MergedCount &count : merged.counts) {
-        batch::CountResult result{count.points, {}, {0, 0}};
-        for (const batch::ChunkRow &row : count.rows) {
-            result.statistics.add(row.outcome);
-        }
+    const batch::MergedRun merged(std::vector<std::string>{rows}, {369, {300, 100}, {}});
+    for (const std::int32_t points : merged.counts()) {
+        batch::CountResult result{points, {}, {0, 0}};
+        merged.forEachRow(points, [&](std::int64_t, const experiment::TrialOutcome &row) {
+            result.statistics.add(row);
+        });
         counts.push_back(std::move(result));
     }
     const std::string script = batch::plotScript(counts, {300, 100}, "study.svg", ",");
