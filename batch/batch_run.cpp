@@ -109,6 +109,14 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
             messages.write("vornesa-batch: " + std::string(error.what()) + '\n');
             return wrongUsage;
         }
+        // The file may hold up to largestTrial points; the search takes MaxPunts.
+        if (options.method == Method::search && std::ssize(given) > experiment::MaxPunts) {
+            messages.write("vornesa-batch: " + *options.pointsFile + ": tiene "
+                           + std::to_string(given.size()) + " puntos; la búsqueda llega a "
+                           + std::to_string(experiment::MaxPunts)
+                           + ", --method exact va más allá\n");
+            return wrongUsage;
+        }
     }
     const std::int64_t runs = options.sweep.empty() ? 1 : std::ssize(options.sweep);
     const std::int32_t trials = options.pointsFile ? 1 : wholeNumber(options.trials).value_or(0);

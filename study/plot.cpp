@@ -261,13 +261,13 @@ struct GnuplotOutput
     enum { ended, timedOut, interrupted, tooLarge } end = ended;
 };
 
-// Reads gnuplot's picture and errors until it has ended, for at most plotTimeLimit, and less
-// once an interrupt has come.
-GnuplotOutput watch(Gnuplot &gnuplot, Pipe &out, Pipe &errors, const std::atomic<int> &interrupt)
+// Reads gnuplot's picture and errors until it has ended, within its limits.
+GnuplotOutput watch(Gnuplot &gnuplot, Pipe &out, Pipe &errors, const std::atomic<int> &interrupt,
+                    PlotLimits limits)
 {
     using Clock = std::chrono::steady_clock;
     const bool interruptedBefore = interrupt != 0;
-    Clock::time_point deadline = Clock::now() + plotTimeLimit;
+    Clock::time_point deadline = Clock::now() + limits.time;
     bool graceGiven = false;
     GnuplotOutput output;
     char buffer[64 * 1024];
@@ -275,7 +275,7 @@ GnuplotOutput watch(Gnuplot &gnuplot, Pipe &out, Pipe &errors, const std::atomic
         const Clock::time_point now = Clock::now();
         if (!interruptedBefore && !graceGiven && interrupt != 0) {
             graceGiven = true;
-            deadline = std::min(deadline, now + plotGraceAfterInterrupt);
+            deadline = std::min(deadline, now + limits.afterInterrupt);
         }
         if (now >= deadline) {
             output.end = graceGiven ? GnuplotOutput::interrupted : GnuplotOutput::timedOut;
@@ -325,6 +325,12 @@ bool isPicture(const std::string &picture, bool svg)
     return picture.starts_with("\x89PNG\r\n\x1a\n");
 }
 
+std::string durationText(std::chrono::milliseconds duration)
+{
+    return duration.count() % 1000 == 0 ? std::to_string(duration.count() / 1000) + " s"
+                                        : std::to_string(duration.count()) + " ms";
+}
+
 std::string firstLine(const std::string &text)
 {
     const std::size_t start = text.find_first_not_of("\n ");
@@ -366,7 +372,7 @@ std::string plotScript(std::span<const CountResult> counts, experiment::Area are
                 "set key below\n"
                 "set grid\n";
     // Points, mean of v, standard error (0 for a count of fewer than two trials).
-    std::int32_t fewest = experiment::MaxPunts;
+    std::int32_t fewest = experiment::largestTrial;
     std::int32_t most = 0;
     script += "$study << EOD\n";
     for (const CountResult &count : counts) {
@@ -402,7 +408,7 @@ std::string plotScript(std::span<const CountResult> counts, experiment::Area are
 
 void drawPlot(std::span<const CountResult> counts, experiment::Area area,
               const std::string &fileName, const std::string &decimalSeparator, FileSink &files,
-              const std::atomic<int> &interrupt)
+              const std::atomic<int> &interrupt, PlotLimits limits)
 {
     if (std::none_of(counts.begin(), counts.end(),
                      [](const CountResult &count) { return count.statistics.count() > 0; })) {
@@ -421,7 +427,7 @@ void drawPlot(std::span<const CountResult> counts, experiment::Area area,
         Gnuplot gnuplot(program, script.name(), out.write, errors.write);
         out.closeWrite();
         errors.closeWrite();
-        output = watch(gnuplot, out, errors, interrupt);
+        output = watch(gnuplot, out, errors, interrupt, limits);
     }
     const std::string failed = "vornesa-batch: gnuplot no pudo dibujar " + fileName;
     switch (output.end) {
@@ -429,8 +435,7 @@ void drawPlot(std::span<const CountResult> counts, experiment::Area area,
         throw PlotInterrupted("vornesa-batch: no se dibuja " + fileName
                               + ": una interrupción paró gnuplot");
     case GnuplotOutput::timedOut:
-        throw StudyFileError(failed + ": no terminó en " + std::to_string(plotTimeLimit.count())
-                             + " s");
+        throw StudyFileError(failed + ": no terminó en " + durationText(limits.time));
     case GnuplotOutput::tooLarge:
         throw StudyFileError(failed + ": dio más de " + std::to_string(largestPlot / 1024 / 1024)
                              + " MiB");

@@ -16,10 +16,13 @@ namespace batch {
 // grows as beta * sqrt(n * A).
 inline constexpr double shortestPathConstant = 0.7124;
 
-// A plot takes gnuplot well under a second; one that takes longer than this is not coming.
-inline constexpr std::chrono::seconds plotTimeLimit{60};
-// After an interrupt, gnuplot may still finish the plot of what was done, for this long.
-inline constexpr std::chrono::seconds plotGraceAfterInterrupt{2};
+// How long gnuplot may take: a plot takes it well under a second, so one that takes a minute is
+// not coming; after an interrupt it may still finish the plot of what was done, for a moment.
+struct PlotLimits
+{
+    std::chrono::milliseconds time{60'000};
+    std::chrono::milliseconds afterInterrupt{2'000};
+};
 // What is kept of gnuplot's error output for the message, and the largest picture taken from it.
 inline constexpr std::size_t keptGnuplotErrors = 4 * 1024;
 inline constexpr std::size_t largestPlot = 64 * 1024 * 1024;
@@ -46,11 +49,11 @@ public:
 
 // Draws the study into the file, with gnuplot run on the script as a process of its own group,
 // which ends with the program however the program ends. Throws StudyFileError when there is
-// nothing to draw or gnuplot is missing, fails, takes longer than plotTimeLimit or gives no SVG
+// nothing to draw or gnuplot is missing, fails, takes longer than its limit or gives no SVG
 // or PNG picture (no file is written then), PlotInterrupted when an interrupt cut it short, and
 // what `files` throws when the file can't be written.
 void drawPlot(std::span<const CountResult> counts, experiment::Area area,
               const std::string &fileName, const std::string &decimalSeparator, FileSink &files,
-              const std::atomic<int> &interrupt);
+              const std::atomic<int> &interrupt, PlotLimits limits = {});
 
 } // namespace batch
