@@ -289,7 +289,7 @@ GnuplotOutput watch(Gnuplot &gnuplot, Pipe &out, Pipe &errors, const std::atomic
             }
         }
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        poll(watched, count, static_cast<int>(std::min<std::int64_t>(wait.count() + 1, 50)));
+        poll(watched, count, static_cast<int>(std::clamp<std::int64_t>(wait.count() + 1, 0, 50)));
         for (nfds_t i = 0; i < count; ++i) {
             if (watched[i].revents == 0) {
                 continue;
