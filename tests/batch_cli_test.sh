@@ -320,7 +320,7 @@ running() {
 }
 # A gnuplot that fails, or gives nothing or no picture: status 1, its first line in the message,
 # and no plot file.
-gnuplot_fake fails 'echo "line 3: undefined variable: x" >&2; exit 1'
+gnuplot_fake fails 'echo "<svg/>"; echo "line 3: undefined variable: x" >&2; exit 1'
 gnuplot_fake nothing 'exit 0'
 gnuplot_fake text 'echo "not a picture"'
 for fake in fails nothing text; do
