@@ -153,6 +153,10 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             options.help = true;
             continue;
         }
+        if (argument == "--version") {
+            options.version = true;
+            continue;
+        }
         if (argument == "--quiet" || argument == "--trace") {
             given.emplace(argument);
             (argument == "--quiet" ? options.quiet : options.trace) = true;
@@ -252,10 +256,12 @@ std::string usage()
            "                    (también F.png)\n"
            "  --merge F...      junta los CSV de trozos de una misma serie (hechos con\n"
            "                    --first-trial y --trials) como si fueran una sola; con\n"
-           "                    el --chart-width, --width y --height de los trozos\n"
+           "                    el --chart-width, --width y --height de los trozos, o su\n"
+           "                    --points-file\n"
            "  --trace           escribe en la salida de errores cada mejora de cada ensayo\n"
            "  --quiet           sin barra de progreso\n"
            "  --help            muestra esta ayuda\n"
+           "  --version         muestra la versión y la licencia\n"
            "\n"
            "Termina con 0 si hizo todos los ensayos, 1 si un error detuvo los ensayos o no pudo\n"
            "escribir su salida, 2 si las opciones no son válidas, 130 si se interrumpió con\n"
