@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -204,13 +205,12 @@ void checkTrial(const CsvRow &row, experiment::RunState &state, const MergeSetti
     } else {
         experiment::drawTrial(state, row.points, row.trial, area);
     }
-    if (state.MidaAux != outcome.pairSum && !settings.givenPoints.empty()) {
-        refuse(where, "pair_sum no es el de los puntos del archivo");
-    }
     if (state.MidaAux != outcome.pairSum) {
-        refuse(where, "pair_sum no es el del ensayo " + std::to_string(row.trial) + " de "
-                          + std::to_string(row.points) + " puntos en un área de " + areaText(area)
-                          + "; dé el --width y el --height de los trozos");
+        refuse(where, !settings.givenPoints.empty()
+                          ? "pair_sum no es el de los puntos del archivo"
+                          : "pair_sum no es el del ensayo " + std::to_string(row.trial) + " de "
+                                + std::to_string(row.points) + " puntos en un área de "
+                                + areaText(area) + "; dé el --width y el --height de los trozos");
     }
     const std::span<const experiment::TPunt> points(&state.Punts[1],
                                                     static_cast<std::size_t>(row.points));
@@ -230,6 +230,27 @@ struct Seen
     std::string methodTeller;
     std::optional<std::int32_t> points; // of rows that do not start with it, all alike
     std::string pointsTeller;
+
+    // Every row is of the method of the first, and without a sweep of its point count.
+    void note(const CsvRow &row, bool sweep, const SourceLine &where)
+    {
+        if (!sweep && points && *points != row.points) {
+            refuse(where, "tiene " + std::to_string(row.points) + " puntos, y " + pointsTeller
+                              + " tiene " + std::to_string(*points));
+        }
+        if (!sweep && !points) {
+            points = row.points;
+            pointsTeller = where.name();
+        }
+        const Method rowMethod = methodOf(row.outcome);
+        if (method && *method != rowMethod) {
+            refuse(where, "no es del mismo método que " + methodTeller);
+        }
+        if (!method) {
+            method = rowMethod;
+            methodTeller = where.name();
+        }
+    }
 };
 
 bool isSweepHeader(const std::string &header, const SourceLine &where)
@@ -302,22 +323,7 @@ MergedRun::InputFile readFile(const std::string &name, const MergeSettings &sett
             refuse(where, error.what());
         }
         row.points = pointsOf(row);
-        if (!sweep) {
-            if (seen.points && *seen.points != row.points) {
-                refuse(where, "tiene " + std::to_string(row.points) + " puntos, y "
-                                  + seen.pointsTeller + " tiene " + std::to_string(*seen.points));
-            }
-            seen.points = row.points;
-            seen.pointsTeller = where.name();
-        }
-        const Method method = methodOf(row.outcome);
-        if (seen.method && *seen.method != method) {
-            refuse(where, "no es del mismo método que " + seen.methodTeller);
-        }
-        if (!seen.method) {
-            seen.method = method;
-            seen.methodTeller = where.name();
-        }
+        seen.note(row, sweep, where);
         checkFigures(row, settings.chartWidth, where);
         checkTrial(row, state, settings, where);
         addToCounts(file, row, where, offset);
@@ -325,30 +331,56 @@ MergedRun::InputFile readFile(const std::string &name, const MergeSettings &sett
     return file;
 }
 
+// The same file under two names would overlap itself: say what happened instead.
+void refuseSecondGiving(const std::string &name, std::span<const std::string> files,
+                        std::vector<std::pair<dev_t, ino_t>> &identities)
+{
+    const LineReader reader(name);
+    const struct stat status = reader.status();
+    const auto identity = std::pair{status.st_dev, status.st_ino};
+    const auto same = std::find(identities.begin(), identities.end(), identity);
+    if (same != identities.end()) {
+        refuseFile(name, "se ha dado dos veces, la primera como "
+                             + files[static_cast<std::size_t>(same - identities.begin())]);
+    }
+    identities.push_back(identity);
+}
+
 } // namespace
 
 MergedRun::MergedRun(std::span<const std::string> files, MergeSettings settings)
-    : settings_(settings)
+    : settings_(std::move(settings))
 {
     Seen seen;
     auto state = std::make_unique<experiment::RunState>();
     std::vector<std::pair<dev_t, ino_t>> identities;
     for (const std::string &name : files) {
-        {
-            const LineReader reader(name);
-            const struct stat status = reader.status();
-            const auto identity = std::pair{status.st_dev, status.st_ino};
-            const auto same = std::find(identities.begin(), identities.end(), identity);
-            if (same != identities.end()) {
-                refuseFile(name, "se ha dado dos veces, la primera como "
-                                     + files[static_cast<std::size_t>(same - identities.begin())]);
-            }
-            identities.push_back(identity);
-        }
+        refuseSecondGiving(name, files, identities);
         files_.push_back(readFile(name, settings_, seen, *state));
     }
     sweep_ = seen.header && *seen.header + '\n' == csvHeader(true);
     method_ = seen.method.value_or(Method::search);
+    takeCounts();
+    if (counts_.empty() && sweep_) {
+        throw ChunkError("vornesa-batch: ninguna fila dice de qué números de puntos es el estudio "
+                         "de "
+                         + files.front());
+    }
+    std::optional<std::pair<std::int64_t, std::int64_t>> trials; // of the first count
+    for (const std::int32_t points : counts_) {
+        const std::pair span = joinedTrials(points);
+        if (trials && span != *trials) {
+            throw ChunkError("vornesa-batch: los " + std::to_string(points)
+                             + " puntos no tienen los mismos ensayos que los "
+                             + std::to_string(counts_.front()));
+        }
+        trials = span;
+    }
+}
+
+// The counts of every file with rows, all in the same order.
+void MergedRun::takeCounts()
+{
     const InputFile *teller = nullptr;
     for (const InputFile &file : files_) {
         if (file.counts.empty()) {
@@ -365,42 +397,32 @@ MergedRun::MergedRun(std::span<const std::string> files, MergeSettings settings)
         teller = teller != nullptr ? teller : &file;
         counts_ = order;
     }
-    if (counts_.empty() && sweep_) {
-        throw ChunkError("vornesa-batch: ninguna fila dice de qué números de puntos es el estudio "
-                         "de "
-                         + files.front());
-    }
-    std::optional<std::pair<std::int64_t, std::int64_t>> trials; // of the first count
-    for (const std::int32_t points : counts_) {
-        const std::vector<Piece> pieces = piecesOf(points);
-        for (std::size_t i = 1; i < pieces.size(); ++i) {
-            const auto &[beforeFile, before] = pieces[i - 1];
-            const auto &[afterFile, after] = pieces[i];
-            const SourceLine where{&afterFile->name, after->firstLine};
-            if (after->firstTrial <= before->lastTrial) {
-                refuse(where,
-                       "el ensayo " + std::to_string(after->firstTrial) + " ya está en "
-                           + SourceLine{&beforeFile->name,
-                                        before->firstLine + after->firstTrial - before->firstTrial}
-                                 .name());
-            }
-            if (after->firstTrial != before->lastTrial + 1) {
-                refuse(where,
-                       "faltan los ensayos " + std::to_string(before->lastTrial + 1) + " a "
-                           + std::to_string(after->firstTrial - 1) + ", tras "
-                           + SourceLine{&beforeFile->name,
-                                        before->firstLine + before->lastTrial - before->firstTrial}
-                                 .name());
-            }
+}
+
+// The first and last trial of the count's rows over all files, which follow each other without
+// overlap or gap.
+std::pair<std::int64_t, std::int64_t> MergedRun::joinedTrials(std::int32_t points) const
+{
+    const std::vector<Piece> pieces = piecesOf(points);
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        const auto &[beforeFile, before] = pieces[i - 1];
+        const auto &[afterFile, after] = pieces[i];
+        const SourceLine where{&afterFile->name, after->firstLine};
+        const auto lineOf = [&](std::int64_t trial) {
+            return SourceLine{&beforeFile->name, before->firstLine + trial - before->firstTrial}
+                .name();
+        };
+        if (after->firstTrial <= before->lastTrial) {
+            refuse(where, "el ensayo " + std::to_string(after->firstTrial) + " ya está en "
+                              + lineOf(after->firstTrial));
         }
-        const std::pair span{pieces.front().second->firstTrial, pieces.back().second->lastTrial};
-        if (trials && span != *trials) {
-            throw ChunkError("vornesa-batch: los " + std::to_string(points)
-                             + " puntos no tienen los mismos ensayos que los "
-                             + std::to_string(counts_.front()));
+        if (after->firstTrial != before->lastTrial + 1) {
+            refuse(where, "faltan los ensayos " + std::to_string(before->lastTrial + 1) + " a "
+                              + std::to_string(after->firstTrial - 1) + ", tras "
+                              + lineOf(before->lastTrial));
         }
-        trials = span;
     }
+    return {pieces.front().second->firstTrial, pieces.back().second->lastTrial};
 }
 
 std::vector<MergedRun::Piece> MergedRun::piecesOf(std::int32_t points) const

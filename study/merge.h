@@ -84,6 +84,8 @@ private:
     using Piece = std::pair<const InputFile *, const CountRows *>;
     // The count's rows in every file, in trial order.
     std::vector<Piece> piecesOf(std::int32_t points) const;
+    void takeCounts();
+    std::pair<std::int64_t, std::int64_t> joinedTrials(std::int32_t points) const;
 
     MergeSettings settings_;
     bool sweep_ = false;
