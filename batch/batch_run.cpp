@@ -219,7 +219,7 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
         }
         return writeStudyFiles(studySettings(options, merged.method(), merged.sweep()), results,
                                messages, interrupt);
-    } catch (const ChunkError &error) {
+    } catch (const MergeError &error) {
         messages.write(std::string(error.what()) + '\n');
         return wrongUsage;
     }

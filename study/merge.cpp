@@ -35,12 +35,12 @@ struct SourceLine
 
 [[noreturn]] void refuse(const SourceLine &where, const std::string &reason)
 {
-    throw ChunkError("vornesa-batch: " + where.name() + ": " + reason);
+    throw MergeError("vornesa-batch: " + where.name() + ": " + reason);
 }
 
 [[noreturn]] void refuseFile(const std::string &file, const std::string &reason)
 {
-    throw ChunkError("vornesa-batch: " + file + ": " + reason);
+    throw MergeError("vornesa-batch: " + file + ": " + reason);
 }
 
 // A chunk's lines, read through a buffer of its own, with the offset of each.
@@ -362,7 +362,7 @@ MergedRun::MergedRun(std::span<const std::string> files, MergeSettings settings)
     method_ = seen.method.value_or(Method::search);
     takeCounts();
     if (counts_.empty() && sweep_) {
-        throw ChunkError("vornesa-batch: ninguna fila dice de qué números de puntos es el estudio "
+        throw MergeError("vornesa-batch: ninguna fila dice de qué números de puntos es el estudio "
                          "de "
                          + files.front());
     }
@@ -370,7 +370,7 @@ MergedRun::MergedRun(std::span<const std::string> files, MergeSettings settings)
     for (const std::int32_t points : counts_) {
         const std::pair span = joinedTrials(points);
         if (trials && span != *trials) {
-            throw ChunkError("vornesa-batch: los " + std::to_string(points)
+            throw MergeError("vornesa-batch: los " + std::to_string(points)
                              + " puntos no tienen los mismos ensayos que los "
                              + std::to_string(counts_.front()));
         }

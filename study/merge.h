@@ -17,7 +17,7 @@ namespace batch {
 
 // Chunks that are not the pieces of one run, or a file that is no chunk. The message names the
 // file and the line.
-class ChunkError : public std::runtime_error
+class MergeError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
@@ -51,7 +51,7 @@ class MergedRun
 public:
     using RowTaker = std::function<void(std::int64_t trial, const experiment::TrialOutcome &)>;
 
-    // Throws ChunkError.
+    // Throws MergeError.
     MergedRun(std::span<const std::string> files, MergeSettings settings);
 
     bool sweep() const { return sweep_; } // the rows start with their point count
@@ -60,7 +60,7 @@ public:
     const std::vector<std::int32_t> &counts() const { return counts_; }
 
     // Hands on the rows of one of the counts in trial order, with the mean distance and v in the
-    // extended precision that the run gave them. Throws ChunkError when a file no longer holds
+    // extended precision that the run gave them. Throws MergeError when a file no longer holds
     // the rows it held.
     void forEachRow(std::int32_t points, const RowTaker &take) const;
 
