@@ -10,7 +10,10 @@
 #include "study/points_file.h"
 #include "study/summary.h"
 
+#include "exact/preferred_path.h"
 #include "experiment/number_display.h"
+#include "experiment/point_set.h"
+#include "experiment/trial_run.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -457,6 +461,50 @@ TEST_F(StudyTest, MergedChunksAreTheOneRun)
             EXPECT_EQ(readFile(mergedSummary), readFile(wholeSummary)) << points;
         }
     }
+}
+
+// A row of the exact method's over the trial's points in their order, as the merge checks it:
+// the path need not be the shortest, as only solving again would tell.
+std::string exactRowInOrder(std::int32_t points, std::int64_t trial)
+{
+    auto state = std::make_unique<experiment::RunState>();
+    experiment::drawTrial(*state, points, trial, {422, 464});
+    experiment::TrialOutcome outcome;
+    for (std::int32_t point = 1; point <= points; ++point) {
+        outcome.path.push_back(point);
+    }
+    outcome.pairSum = state->MidaAux;
+    outcome.shortest = exact::searchLength(
+        std::span(&state->Punts[1], static_cast<std::size_t>(points)), outcome.path);
+    const experiment::TrialRatio ratio
+        = experiment::trialRatio(outcome.shortest, outcome.pairSum, points * (points - 1));
+    outcome.meanDistance = ratio.meanDistance;
+    outcome.v = ratio.v;
+    outcome.chartColumn = experiment::chartColumn(ratio.v, 369);
+    return batch::csvRow(trial, outcome, points);
+}
+
+// Trials beyond the search's 100 points merge and sum up as any other count.
+TEST_F(StudyTest, TrialsBeyondTheSearchMergeAsAnyOther)
+{
+    const std::int32_t points = experiment::MaxPunts + 50;
+    const std::string header = batch::csvHeader(true);
+    const std::string first = exactRowInOrder(points, 1);
+    const std::string second = exactRowInOrder(points, 2);
+    writeFile(file("a.csv"), header + second);
+    writeFile(file("b.csv"), header + first);
+    const std::string summary = file("summary.csv");
+    const std::string chart = file("chart.png");
+    const Output merged = run({"--merge", file("a.csv").c_str(), file("b.csv").c_str(), "--summary",
+                               summary.c_str(), "--chart", chart.c_str()});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out, header + first + second);
+    const auto table = csvTable(readFile(summary));
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[1][0], std::to_string(points));
+    EXPECT_EQ(table[1][1], "exact");
+    EXPECT_EQ(table[1][2], "2");
+    EXPECT_TRUE(std::filesystem::exists(batch::chartFileForCount(chart, points)));
 }
 
 struct RefusedMerge
