@@ -1,3 +1,4 @@
+// The study's files written one after another, each failure reported apart.
 #include "study_files.h"
 
 #include "chart_image.h"
