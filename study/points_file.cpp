@@ -2,6 +2,7 @@
 
 #include "number_text.h"
 
+#include "experiment/point_set.h"
 #include "platform/error_text.h"
 
 #include <algorithm>
@@ -14,8 +15,8 @@
 namespace batch {
 namespace {
 
-constexpr std::int32_t largestCoordinate = 32767;
 using experiment::fewestPoints;
+using experiment::largestCoordinate;
 using experiment::largestTrial;
 // The byte-order mark that Windows editors put at the start of a UTF-8 file.
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
