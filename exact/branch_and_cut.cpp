@@ -160,12 +160,22 @@ private:
         }
         applyBounds(*fixes);
         std::vector<long double> history;
+        bool solvedAfresh = false;
         for (;;) {
             pollStop();
             ++result_.statistics.lpSolves;
-            const LinearProgram::Outcome outcome = lp_->solve();
+            LinearProgram::Outcome outcome = lp_->solve();
             if (outcome == LinearProgram::Outcome::infeasible) {
-                const Refutation refutation = refuteInfeasible(*fixes);
+                Refutation refutation = refuteInfeasible(*fixes);
+                if (refutation == Refutation::unsettled && !solvedAfresh) {
+                    // Clp's ray may not hold as a proof: once more from the slack basis.
+                    solvedAfresh = true;
+                    outcome = lp_->solveAfresh();
+                    refutation
+                        = outcome == LinearProgram::Outcome::infeasible ? refuteInfeasible(*fixes)
+                          : outcome == LinearProgram::Outcome::optimal  ? Refutation::pricedIn
+                                                                        : Refutation::unsettled;
+                }
                 if (refutation == Refutation::pricedIn) {
                     continue;
                 }

@@ -1,6 +1,5 @@
 #include "fake_window.h"
 
-#include "batch/points_file.h"
 #include "exact/edge_fixes.h"
 #include "exact/lagrangian_bound.h"
 #include "exact/linear_program.h"
@@ -10,6 +9,7 @@
 #include "exact/tie_margins.h"
 #include "experiment/point_set.h"
 #include "experiment/search.h"
+#include "study/points_file.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <numeric>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,7 +100,7 @@ void expectTheSearchsAnswer(const RunState &trial)
     FakeWindow exactWindow;
     const experiment::FoundPath found = exact::exactMethod().find(byExact, exactWindow, nullptr);
     EXPECT_EQ(found.path, expected.path);
-    EXPECT_EQ(bits(byExact.Mida), bits(bySearch.Mida));
+    EXPECT_EQ(bits(found.length), bits(expected.length));
     EXPECT_TRUE(found.certain);
     EXPECT_FALSE(found.calls.has_value());
     EXPECT_FALSE(found.improvements.has_value());
@@ -247,27 +245,12 @@ TEST(ExactMethod, AnotherBranchingRuleFindsTheSameOnLargerTrials)
     }
 }
 
-// The coordinates of a TSPLIB file's NODE_COORD_SECTION, of any number of cities.
-std::vector<TPunt> tsplibPoints(const std::string &name)
-{
-    std::ifstream file(std::string(VORNESA_TEST_DATA) + "/" + name + ".tsp");
-    std::string line;
-    while (std::getline(file, line) && line.rfind("NODE_COORD_SECTION", 0) != 0) {
-    }
-    std::vector<TPunt> points;
-    std::int32_t number = 0;
-    TPunt point{};
-    while (std::getline(file, line) && std::istringstream(line) >> number >> point.X >> point.Y) {
-        points.push_back(point);
-    }
-    return points;
-}
-
-// kroA150, beyond what a points file holds, to its optimum for unrounded distances, which both
+// kroA150, of more than 100 cities, to its optimum for unrounded distances, which both
 // branching rules find alike (for rounded distances TSPLIB publishes 26524); the same path.
 TEST(ExactMethod, FindsTheOptimumOfATsplibInstanceOfMoreThanAHundredCitiesByBothRules)
 {
-    const RunState trial = trialOf(tsplibPoints("kroA150"));
+    const RunState trial
+        = trialOf(batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/kroA150.tsp"));
     ASSERT_EQ(trial.NumPunts, 150);
     const exact::SolveReport half = solved(trial, exact::Branching::closestToHalf);
     const exact::SolveReport longest = solved(trial, exact::Branching::longestFractional);
@@ -339,6 +322,10 @@ public:
     {
         std::this_thread::sleep_for(delay_);
         return ++solves_ >= failFrom_ ? Outcome::failed : lp_->solve();
+    }
+    Outcome solveAfresh() override
+    {
+        return ++solves_ >= failFrom_ ? Outcome::failed : lp_->solveAfresh();
     }
     std::vector<Rise> probe(std::span<const std::int32_t> columns, std::int32_t iterations) override
     {
