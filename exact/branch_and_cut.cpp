@@ -393,7 +393,7 @@ private:
     {
         std::vector<Cut> cuts;
         if (pool_.size() > static_cast<std::int32_t>(cuts_.size())) {
-            for (const std::int32_t id : pool_.violatedOutside(support)) {
+            for (const std::int32_t id : pool_.violatedOutside(places_, support)) {
                 cuts.push_back(pool_.cut(id));
             }
         }
