@@ -370,7 +370,7 @@ private:
                 continue;
             }
             result_.statistics.cuts += insertion.added ? 1 : 0;
-            LinearProgram::NewCut row{static_cast<double>(cut.rhs), {}, {}};
+            LinearProgram::NewCut row{static_cast<double>(cut.rhs), largestActivity(cut), {}, {}};
             for (std::int32_t column = 0; column < lp_->columns(); ++column) {
                 const std::int32_t coefficient
                     = cut.coefficient(edges_.edge(columnEdge_[static_cast<std::size_t>(column)]));
@@ -387,6 +387,17 @@ private:
         }
         lp_->addCuts(rows);
         return static_cast<std::int32_t>(rows.size());
+    }
+
+    // x(δ(S)) <= the degrees of S's places, 2 |S|, at any point of the LP; subtracted edges only
+    // lower it.
+    static double largestActivity(const Cut &cut)
+    {
+        double most = 0.0;
+        for (const PlaceSet &set : cut.sets) {
+            most += 2.0 * static_cast<double>(set.count());
+        }
+        return most;
     }
 
     std::vector<Cut> pooledCuts(std::span<const SupportEdge> support) const

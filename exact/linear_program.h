@@ -29,10 +29,13 @@ public:
         std::vector<double> coefficients;
     };
 
-    // A cut's row: its right-hand side and its entries in the columns.
+    // A cut's row: its right-hand side, a bound above that no tour's left-hand side exceeds (so
+    // that the row's slack is boxed, which spares the dual simplex bounds of its own and the
+    // primal simplex's clean-up after them), and its entries in the columns.
     struct NewCut
     {
         double rhs = 0.0;
+        double most = 0.0;
         std::vector<std::int32_t> columns;
         std::vector<double> coefficients;
     };

@@ -90,13 +90,14 @@ void Relaxation::addCuts(std::span<const NewCut> cuts)
     std::vector<int> columns;
     std::vector<double> values;
     std::vector<double> lower;
+    std::vector<double> upper;
     for (const NewCut &cut : cuts) {
+        upper.push_back(cut.most);
         columns.insert(columns.end(), cut.columns.begin(), cut.columns.end());
         values.insert(values.end(), cut.coefficients.begin(), cut.coefficients.end());
         starts.push_back(static_cast<CoinBigIndex>(columns.size()));
         lower.push_back(cut.rhs);
     }
-    const std::vector<double> upper(cuts.size(), COIN_DBL_MAX);
     model_->addRows(static_cast<int>(cuts.size()), lower.data(), upper.data(), starts.data(),
                     columns.data(), values.data());
 }
