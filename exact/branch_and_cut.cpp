@@ -8,6 +8,7 @@
 #include "starting_tour.h"
 #include "subtour_separation.h"
 #include "tie_margins.h"
+#include "tied_tours.h"
 
 #include <algorithm>
 #include <array>
@@ -21,11 +22,6 @@ namespace {
 // The LP starts with the edges to each place's nearest neighbours and the starting tour's.
 constexpr std::int32_t candidateNeighbours = 10;
 constexpr std::size_t pricedPerRound = 100;
-// Beyond this many tours that may tie, the tree only proves the best length, to within this
-// share of it: the LP's bounds come within some 1e-14 of the length of a tour with thousands of
-// ties (points on a slanted line), not within the arithmetic's slack, and would never prune.
-constexpr std::int32_t maximumTiedTours = 64;
-constexpr long double provenShare = 1e-10L;
 constexpr double supportTolerance = 1e-9;
 // Cuts at a node stop paying once three rounds raise its bound by less than this share.
 constexpr long double tailingOff = 1e-6L;
@@ -77,7 +73,7 @@ public:
     {
         const auto neighbours = nearestNeighbours(d_, candidateNeighbours);
         const PlaceTour start = startingTour(d_, neighbours);
-        record(start);
+        ties_.emplace(measure_, points_, start);
         std::vector<std::int32_t> initial;
         for (std::int32_t a = 0; a < places_; ++a) {
             for (const std::int32_t b : neighbours[static_cast<std::size_t>(a)]) {
@@ -97,12 +93,12 @@ public:
             Node node = std::move(open_.back());
             open_.pop_back();
             std::optional<Node> next = std::move(node);
-            while (next && next->bound <= threshold_) {
+            while (next && next->bound <= threshold()) {
                 next = process(*next);
             }
         }
-        result_.tours = tours_;
-        result_.complete = tiesCollected_ && result_.statistics.unsettled == 0;
+        result_.tours = ties_->tours();
+        result_.complete = ties_->complete() && result_.statistics.unsettled == 0;
         return result_;
     }
 
@@ -131,9 +127,10 @@ private:
         if (!open_.empty()) {
             lower = std::min(lower, open_.front().bound);
         }
-        progress_({best_,
-                   static_cast<double>(std::clamp(lower, 0.0L, static_cast<long double>(best_))),
-                   static_cast<std::int64_t>(open_.size()) + 1});
+        progress_(
+            {ties_->best(),
+             static_cast<double>(std::clamp(lower, 0.0L, static_cast<long double>(ties_->best()))),
+             static_cast<std::int64_t>(open_.size()) + 1});
     }
 
     void push(Node node)
@@ -191,7 +188,7 @@ private:
                 edges_, &d_, cuts_, {lp_->degreeDuals(), lp_->cutDuals()}, *fixes, columnOf_);
             const long double realBound = realLowerBound(bound.value);
             currentBound_ = std::max(currentBound_, realBound);
-            if (realBound > threshold_) {
+            if (realBound > threshold()) {
                 return std::nullopt;
             }
             if (!bound.attractive.empty()) {
@@ -293,10 +290,10 @@ private:
 
     EdgeFix fixFromBound(long double bound, long double low, long double high) const
     {
-        if (low > 0 && realLowerBound(bound + low) > threshold_) {
+        if (low > 0 && realLowerBound(bound + low) > threshold()) {
             return EdgeFix::zero;
         }
-        if (high < 0 && realLowerBound(bound - high) > threshold_) {
+        if (high < 0 && realLowerBound(bound - high) > threshold()) {
             return EdgeFix::one;
         }
         return EdgeFix::free;
@@ -513,18 +510,11 @@ private:
     }
 
     // A tour that the LP found is measured and kept, and from then on left out by its own cut:
-    // the LP has to show whether any other tour may still tie. Past too many of them, the tree
-    // only makes sure that none is shorter.
+    // the LP has to show whether any other tour may still tie.
     void collect(const PlaceTour &tour)
     {
-        if (!tiesCollected_) {
-            improve(tour);
-            return;
-        }
-        record(tour);
-        if (++tiedTours_ > maximumTiedTours) {
-            tiesCollected_ = false;
-            updateThreshold();
+        if (ties_->offer(tour) && !rootLow_.empty()) {
+            fixByRootBound();
         }
     }
 
@@ -541,37 +531,7 @@ private:
         return exclusion;
     }
 
-    // Measures a tour and lowers the threshold when it is the best so far.
-    void record(const PlaceTour &tour)
-    {
-        const double length = measure_(tour);
-        tours_.push_back(tour);
-        if (tours_.size() == 1 || length < best_) {
-            best_ = length;
-            updateThreshold();
-        }
-    }
-
-    // Past the tied tours, only a shorter one is kept.
-    void improve(const PlaceTour &tour)
-    {
-        const double length = measure_(tour);
-        if (length < best_) {
-            tours_.push_back(tour);
-            best_ = length;
-            updateThreshold();
-        }
-    }
-
-    void updateThreshold()
-    {
-        threshold_ = tiesCollected_
-                         ? tieThreshold(best_, points_)
-                         : best_ * (1.0L - std::max(arithmeticSlack(points_), provenShare));
-        if (!rootLow_.empty()) {
-            fixByRootBound();
-        }
-    }
+    long double threshold() const { return ties_->threshold(); }
 
     Node branch(const Node &node, Edge edge, const LagrangianBound &bound)
     {
@@ -664,11 +624,7 @@ private:
     std::vector<long double> rootLow_;
     std::vector<long double> rootHigh_;
     std::vector<Node> open_;
-    std::vector<PlaceTour> tours_;
-    double best_ = 0.0;
-    long double threshold_ = 0.0L;
-    bool tiesCollected_ = true;
-    std::int32_t tiedTours_ = 0;
+    std::optional<TiedTours> ties_;
     long double currentBound_ = 0.0L;
     std::chrono::steady_clock::time_point nextReport_
         = std::chrono::steady_clock::now() + progressInterval;
