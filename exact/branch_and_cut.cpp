@@ -64,7 +64,8 @@ public:
         , stopRequested_(stopRequested)
         , branching_(settings.branching)
         , progress_(settings.progress)
-        , lp_(settings.makeLp ? settings.makeLp(distances.size()) : clpProgram(distances.size()))
+        , lp_(settings.makeLp ? settings.makeLp(distances.size(), stopRequested)
+                              : clpProgram(distances.size(), stopRequested))
         , columnOf_(static_cast<std::size_t>(edges_.count()), -1)
         , globalFixes_(static_cast<std::size_t>(edges_.count()), EdgeFix::free)
     {}
@@ -72,7 +73,10 @@ public:
     TreeResult run()
     {
         const auto neighbours = nearestNeighbours(d_, candidateNeighbours);
+        pollStop();
+        // At 1000 points the starting tour takes some 0.6 s, which no stop request interrupts.
         const PlaceTour start = startingTour(d_, neighbours);
+        pollStop();
         ties_.emplace(measure_, points_, start);
         std::vector<std::int32_t> initial;
         for (std::int32_t a = 0; a < places_; ++a) {
@@ -162,6 +166,9 @@ private:
             pollStop();
             ++result_.statistics.lpSolves;
             LinearProgram::Outcome outcome = lp_->solve();
+            if (outcome != LinearProgram::Outcome::optimal) {
+                pollStop(); // a solve that a stop request cut short fails
+            }
             if (outcome == LinearProgram::Outcome::infeasible) {
                 Refutation refutation = refuteInfeasible(*fixes);
                 if (refutation == Refutation::unsettled && !solvedAfresh) {

@@ -98,10 +98,13 @@ protected:
     LinearProgram &operator=(const LinearProgram &) = default;
 };
 
-// Makes the LP over a number of places.
-using LinearProgramMaker = std::function<std::unique_ptr<LinearProgram>(std::int32_t places)>;
+// Makes the LP over a number of places; a solve that `interrupted` stops between two pivots
+// fails.
+using LinearProgramMaker = std::function<std::unique_ptr<LinearProgram>(
+    std::int32_t places, const std::function<bool()> &interrupted)>;
 
 // Clp's.
-std::unique_ptr<LinearProgram> clpProgram(std::int32_t places);
+std::unique_ptr<LinearProgram> clpProgram(std::int32_t places,
+                                          const std::function<bool()> &interrupted);
 
 } // namespace exact

@@ -1,5 +1,6 @@
 #include "relaxation.h"
 
+#include <ClpEventHandler.hpp>
 #include <ClpSimplex.hpp>
 #include <CoinMessageHandler.hpp>
 
@@ -22,14 +23,34 @@ public:
     CoinMessageHandler *clone() const override { return new SilentHandler(*this); }
 };
 
+// Stops a solve between two pivots once asked to, so that a stop request is answered within
+// even a long solve; the solve then ends with status 5, which counts as a failure.
+class InterruptionHandler : public ClpEventHandler
+{
+public:
+    explicit InterruptionHandler(const std::function<bool()> &interrupted)
+        : interrupted_(interrupted)
+    {}
+    int event(Event whichEvent) override
+    {
+        return whichEvent == endOfIteration && interrupted_() ? 0 : -1;
+    }
+    ClpEventHandler *clone() const override { return new InterruptionHandler(*this); }
+
+private:
+    const std::function<bool()> &interrupted_;
+};
+
 } // namespace
 
-Relaxation::Relaxation(std::int32_t places)
+Relaxation::Relaxation(std::int32_t places, const std::function<bool()> &interrupted)
     : places_(places)
     , silence_(std::make_unique<SilentHandler>())
+    , interruption_(std::make_unique<InterruptionHandler>(interrupted))
     , model_(std::make_unique<ClpSimplex>())
 {
     model_->passInMessageHandler(silence_.get());
+    model_->passInEventHandler(interruption_.get());
     model_->setLogLevel(0);
     // The matrix holds small whole numbers: scaling it would only cost each set-up (a tenth of
     // the time at 100 points).
@@ -42,9 +63,10 @@ Relaxation::Relaxation(std::int32_t places)
 
 Relaxation::~Relaxation() = default;
 
-std::unique_ptr<LinearProgram> clpProgram(std::int32_t places)
+std::unique_ptr<LinearProgram> clpProgram(std::int32_t places,
+                                          const std::function<bool()> &interrupted)
 {
-    return std::make_unique<Relaxation>(places);
+    return std::make_unique<Relaxation>(places, interrupted);
 }
 
 std::int32_t Relaxation::columns() const

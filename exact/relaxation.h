@@ -4,10 +4,12 @@
 #include "linear_program.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
+class ClpEventHandler;
 class ClpSimplex;
 class CoinMessageHandler;
 
@@ -17,7 +19,8 @@ namespace exact {
 class Relaxation final : public LinearProgram
 {
 public:
-    explicit Relaxation(std::int32_t places);
+    // `interrupted` is asked after every pivot.
+    Relaxation(std::int32_t places, const std::function<bool()> &interrupted);
     ~Relaxation() override;
     Relaxation(const Relaxation &) = delete;
     Relaxation &operator=(const Relaxation &) = delete;
@@ -44,6 +47,7 @@ public:
 private:
     std::int32_t places_;
     std::unique_ptr<CoinMessageHandler> silence_;
+    std::unique_ptr<ClpEventHandler> interruption_;
     std::unique_ptr<ClpSimplex> model_;
     bool basisReplaced_ = true;
 };

@@ -304,7 +304,7 @@ class UnreliableProgram final : public exact::LinearProgram
 public:
     UnreliableProgram(std::int32_t places, std::int32_t failFrom,
                       std::chrono::milliseconds delay = {})
-        : lp_(exact::clpProgram(places))
+        : lp_(exact::clpProgram(places, neverStop))
         , failFrom_(failFrom)
         , delay_(delay)
     {}
@@ -352,8 +352,9 @@ private:
 
 exact::LinearProgramMaker failingFrom(std::int32_t solve)
 {
-    return
-        [solve](std::int32_t places) { return std::make_unique<UnreliableProgram>(places, solve); };
+    return [solve](std::int32_t places, const std::function<bool()> &) {
+        return std::make_unique<UnreliableProgram>(places, solve);
+    };
 }
 
 struct FailingLp
@@ -406,7 +407,7 @@ TEST(ExactMethod, TellsItsProgressAboutOnceASecond)
                                            told.push_back(progress);
                                            when.push_back(std::chrono::steady_clock::now());
                                        },
-                                       [](std::int32_t places) {
+                                       [](std::int32_t places, const std::function<bool()> &) {
                                            return std::make_unique<UnreliableProgram>(
                                                places, std::numeric_limits<std::int32_t>::max(),
                                                std::chrono::milliseconds(250));
