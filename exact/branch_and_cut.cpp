@@ -119,7 +119,7 @@ private:
 
     void reportProgress()
     {
-        if (!progress_) {
+        if (!progress_ || !ties_) {
             return;
         }
         const auto now = std::chrono::steady_clock::now();
