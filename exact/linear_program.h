@@ -78,7 +78,6 @@ public:
     virtual std::vector<Rise> probe(std::span<const std::int32_t> columns, std::int32_t iterations)
         = 0;
 
-    virtual double objective() const = 0;
     virtual std::span<const double> x() const = 0;
     virtual std::span<const double> degreeDuals() const = 0;
     virtual std::span<const double> cutDuals() const = 0;

@@ -211,11 +211,6 @@ std::vector<Relaxation::Rise> Relaxation::probe(std::span<const std::int32_t> co
     return rises;
 }
 
-double Relaxation::objective() const
-{
-    return model_->objectiveValue();
-}
-
 std::span<const double> Relaxation::x() const
 {
     return {model_->primalColumnSolution(), static_cast<std::size_t>(model_->numberColumns())};

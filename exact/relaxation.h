@@ -35,7 +35,6 @@ public:
     Outcome solveAfresh() override;
     std::vector<Rise> probe(std::span<const std::int32_t> columns,
                             std::int32_t iterations) override;
-    double objective() const override;
     std::span<const double> x() const override;
     std::span<const double> degreeDuals() const override;
     std::span<const double> cutDuals() const override;

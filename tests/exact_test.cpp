@@ -331,7 +331,6 @@ public:
     {
         return lp_->probe(columns, iterations);
     }
-    double objective() const override { return lp_->objective(); }
     std::span<const double> x() const override { return lp_->x(); }
     std::span<const double> degreeDuals() const override { return lp_->degreeDuals(); }
     std::span<const double> cutDuals() const override { return lp_->cutDuals(); }
