@@ -27,6 +27,7 @@ constexpr double supportTolerance = 1e-9;
 constexpr long double tailingOff = 1e-6L;
 constexpr std::size_t tailRounds = 3;
 constexpr std::chrono::seconds progressInterval{1};
+constexpr std::size_t basesKept = 16384;
 // A cut row slack without a multiplier in this many solves in a row leaves the LP.
 constexpr std::int32_t retiredAfter = 6;
 // Strong branching: how many of the rule's candidates are tried, with how many dual pivots.
@@ -555,8 +556,12 @@ private:
         }
         const std::size_t taken = children[1].bound < children[0].bound ? 1 : 0;
         Node &waiting = children[1 - taken];
-        waiting.basis = lp_->basis();
-        waiting.basisCuts = rowCuts_;
+        // A basis takes some 16 KB at 1000 points: past so many open parts, a part waits without
+        // one and starts from whatever basis the LP has then.
+        if (open_.size() < basesKept) {
+            waiting.basis = lp_->basis();
+            waiting.basisCuts = rowCuts_;
+        }
         push(std::move(waiting));
         return std::move(children[taken]);
     }
