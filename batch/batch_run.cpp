@@ -36,6 +36,19 @@ const experiment::PathFinder &finderFor(Method method)
     return method == Method::exact ? exact::exactMethod() : experiment::exhaustiveSearch();
 }
 
+// On the torus the points of a file must lie inside the area, whose sides it joins.
+void checkInsideTorus(std::span<const experiment::TPunt> points, const Options &options)
+{
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (points[k].X >= options.width || points[k].Y >= options.height) {
+            throw PointsFileError(*options.pointsFile + ": el punto " + std::to_string(k + 1) + " ("
+                                  + std::to_string(points[k].X) + ' ' + std::to_string(points[k].Y)
+                                  + ") cae fuera del toro de " + std::to_string(options.width)
+                                  + " × " + std::to_string(options.height));
+        }
+    }
+}
+
 // What a study writes beside its rows, once its runs are over: the summary, the charts and the
 // plot. A failure of one is reported, and the others are still written.
 int writeStudyFiles(const Options &options, std::span<const CountResult> counts,
@@ -97,6 +110,9 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
     if (options.pointsFile) {
         try {
             given = readPointsFile(*options.pointsFile);
+            if (options.torus) {
+                checkInsideTorus(given, options);
+            }
         } catch (const PointsFileError &error) {
             messages.write("vornesa-batch: " + std::string(error.what()) + '\n');
             return wrongUsage;
@@ -111,6 +127,7 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
     RunPlan plan;
     plan.firstTrial = options.firstTrial;
     plan.area = {options.width, options.height};
+    plan.geometry = {options.torus, options.width, options.height};
     plan.chartWidth = options.chartWidth;
     plan.threads = options.threads;
     plan.finder = &finderFor(options.method);

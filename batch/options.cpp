@@ -155,6 +155,11 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             options.help = true;
             continue;
         }
+        if (argument == "--torus") {
+            given.emplace(argument);
+            options.torus = true;
+            continue;
+        }
         if (argument == "--quiet" || argument == "--trace") {
             given.emplace(argument);
             (argument == "--quiet" ? options.quiet : options.trace) = true;
@@ -244,6 +249,8 @@ std::string usage()
            "                    cualquier número (todos los núcleos)\n"
            "  --method M        search: la búsqueda exhaustiva de la ventana (por omisión);\n"
            "                    exact: ramificación y corte, el mismo camino hasta 100 puntos\n"
+           "  --torus           el área es un toro: sus lados opuestos se unen, y la distancia\n"
+           "                    en cada eje es la más corta de las dos vueltas\n"
            "  --points-file F   un solo ensayo sobre los puntos del archivo F: TSPLIB (EUC_2D)\n"
            "                    o una línea \"x y\" por punto, enteros de 0 a 32767\n"
            "  --summary F       escribe en F una fila CSV por número de puntos\n"

@@ -35,8 +35,9 @@ struct Options
     std::optional<std::string> chartFile;
     std::optional<std::string> plotFile;
     std::vector<std::string> mergeFiles; // the CSV files of chunks of one run
-    bool quiet = false;                  // no progress bar
-    bool trace = false;                  // every improvement on standard error
+    bool torus = false; // the area's opposite sides joined: distances round the torus
+    bool quiet = false; // no progress bar
+    bool trace = false; // every improvement on standard error
     bool help = false;
 };
 

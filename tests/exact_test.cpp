@@ -198,7 +198,7 @@ TEST(ExactMethod, FindsThePublishedOptimaOfTsplibInstances)
         EXPECT_EQ(sorted, all);
         ASSERT_FALSE(report.tour.path.empty());
         EXPECT_EQ(report.tour.path.front(), 1);
-        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path)),
+        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path, trial.geometry)),
                   bits(report.tour.length));
     }
 }
@@ -370,7 +370,7 @@ TEST(LagrangianBound, NoTourCostsLessThanTheBoundOfAnyMultipliers)
             where.push_back({static_cast<std::int32_t>(uniform(0, 60)),
                              static_cast<std::int32_t>(uniform(0, 60)), false});
         }
-        const exact::Distances distances(where);
+        const exact::Distances distances(where, experiment::plane);
         const exact::EdgeIndex edges(places);
         std::vector<exact::Cut> cuts;
         for (int k = 0; k < 3; ++k) {
