@@ -1,11 +1,13 @@
 #include "batch_run.h"
 
+#include "beta_estimate.h"
 #include "chart_image.h"
 #include "file_output.h"
 #include "merge.h"
 #include "ordered_run.h"
 #include "plot.h"
 #include "points_file.h"
+#include "ratio_plot.h"
 #include "report.h"
 #include "summary.h"
 
@@ -16,6 +18,7 @@
 #include "experiment/trial_run.h"
 #include "platform/decimal_separator.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -54,6 +57,18 @@ void checkInsideTorus(std::span<const experiment::TPunt> points, const Options &
 int writeStudyFiles(const Options &options, std::span<const CountResult> counts,
                     const std::string &decimalSeparator, TextOutput &messages)
 {
+    const experiment::Area area{options.width, options.height};
+    const std::vector<RatioPoint> ratios = ratiosOf(counts, area);
+    // Only a study that reaches the large-n law's counts asks for beta.
+    const bool estimated
+        = !options.sweep.empty()
+          && std::any_of(counts.begin(), counts.end(), [](const CountResult &count) {
+                 return count.points >= fewestFittedPoints;
+             });
+    const std::optional<BetaFit> fit = estimated ? fitBeta(ratios, options.torus) : std::nullopt;
+    if (estimated) {
+        messages.write(estimateLine(fit, options.torus, decimalSeparator));
+    }
     int status = allTrialsDone;
     const auto attempt = [&](auto &&write) {
         try {
@@ -69,9 +84,16 @@ int writeStudyFiles(const Options &options, std::span<const CountResult> counts,
     if (options.summaryFile) {
         attempt([&] {
             FileReplacement file(*options.summaryFile);
-            file.output().write(summaryTable(counts, options.method));
+            file.output().write(summaryTable(counts, options.method, area));
             file.commit();
         });
+        if (estimated) {
+            attempt([&] {
+                FileReplacement file(fitFileFor(*options.summaryFile));
+                file.output().write(fitTable(fit));
+                file.commit();
+            });
+        }
     }
     if (options.chartFile) {
         for (const CountResult &count : counts) {
@@ -84,8 +106,12 @@ int writeStudyFiles(const Options &options, std::span<const CountResult> counts,
         }
     }
     if (options.plotFile) {
+        attempt(
+            [&] { drawPlot(counts, area, options.torus, *options.plotFile, decimalSeparator); });
+    }
+    if (options.ratioPlotFile) {
         attempt([&] {
-            drawPlot(counts, {options.width, options.height}, *options.plotFile, decimalSeparator);
+            drawRatioPlot(ratios, fit, options.torus, *options.ratioPlotFile, decimalSeparator);
         });
     }
     return status;

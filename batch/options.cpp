@@ -186,7 +186,7 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
                            || name == "--height" || name == "--chart-width" || name == "--threads"
                            || name == "--first-trial" || name == "--method"
                            || name == "--points-file" || name == "--summary" || name == "--chart"
-                           || name == "--plot";
+                           || name == "--plot" || name == "--ratio-plot";
         if (!known) {
             throw UsageError("opción desconocida: " + std::string(argument));
         }
@@ -221,8 +221,10 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             options.summaryFile = *value;
         } else if (name == "--chart") {
             options.chartFile = withExtension(name, *value, {".png"});
-        } else {
+        } else if (name == "--plot") {
             options.plotFile = withExtension(name, *value, {".svg", ".png"});
+        } else {
+            options.ratioPlotFile = withExtension(name, *value, {".svg", ".png"});
         }
     }
     checkCombinations(options, given);
@@ -253,11 +255,17 @@ std::string usage()
            "                    en cada eje es la más corta de las dos vueltas\n"
            "  --points-file F   un solo ensayo sobre los puntos del archivo F: TSPLIB (EUC_2D)\n"
            "                    o una línea \"x y\" por punto, enteros de 0 a 32767\n"
-           "  --summary F       escribe en F una fila CSV por número de puntos\n"
+           "  --summary F       escribe en F una fila CSV por número de puntos; en un\n"
+           "                    estudio que llega a 50 puntos, el ajuste de β en\n"
+           "                    F-beta.csv (de F.csv o de F)\n"
            "  --chart F.png     escribe el gráfico de distribución como imagen, de\n"
            "                    --chart-width por --height píxeles (con un estudio, un\n"
            "                    archivo F-N.png por número de puntos N)\n"
            "  --plot F.svg      dibuja con gnuplot la media de v frente al número de puntos\n"
+           "                    (también F.png)\n"
+           "  --ratio-plot F.svg\n"
+           "                    dibuja con gnuplot el camino cerrado más corto medio entre\n"
+           "                    √(n · W · H) frente al número de puntos, con el ajuste de β\n"
            "                    (también F.png)\n"
            "  --merge F...      junta los CSV de trozos de una misma serie (hechos con\n"
            "                    --first-trial y --trials) como si fueran una sola; con\n"

@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace batch {
 
@@ -14,16 +15,23 @@ namespace batch {
 // grows as beta * sqrt(n * A).
 inline constexpr double shortestPathConstant = 0.7124;
 
+// A text as a gnuplot string: in single quotes nothing is special but the quote, written twice.
+std::string quoted(std::string_view text);
+
+// What every script begins with: the terminal after the file name's extension (SVG or PNG, 900
+// by 600), UTF-8 and the user's decimal separator.
+std::string gnuplotPreamble(const std::string &fileName, const std::string &decimalSeparator);
+
 // The mean distance between two points drawn uniformly at random over a width x height rectangle,
 // in closed form.
 double meanDistanceInRectangle(double width, double height);
 
 // The gnuplot script that draws a study: the mean of v with its standard error against the
 // number of points, and as a dashed reference the large-n law
-//     v = beta * sqrt(n * width * height) / (mean distance in the area).
+//     v = beta * sqrt(n * width * height) / (mean distance in the area, or on its torus).
 // The counts' figures are handed over in the script itself, in round-trip precision; the picture
 // goes to gnuplot's standard output, as SVG or PNG after the file name's extension.
-std::string plotScript(std::span<const CountResult> counts, experiment::Area area,
+std::string plotScript(std::span<const CountResult> counts, experiment::Area area, bool torus,
                        const std::string &fileName, const std::string &decimalSeparator);
 
 // A plot that could not be drawn: gnuplot is missing or failed.
@@ -36,7 +44,11 @@ public:
 // Draws the study into the file, with gnuplot run on the script as a process of its own. Throws
 // PlotError when there is nothing to draw or gnuplot is missing or fails, WriteError when the
 // file can't be written.
-void drawPlot(std::span<const CountResult> counts, experiment::Area area,
+void drawPlot(std::span<const CountResult> counts, experiment::Area area, bool torus,
               const std::string &fileName, const std::string &decimalSeparator);
+
+// Runs gnuplot on the script, whose picture goes to its standard output, into the file. Throws
+// as drawPlot does.
+void drawWithGnuplot(const std::string &script, const std::string &fileName);
 
 } // namespace batch

@@ -160,9 +160,10 @@ TEST_F(StudyTest, ASummaryRowHoldsTheFiguresOfItsRun)
     const std::string written = readFile(summary);
     const auto table = csvTable(written);
     ASSERT_EQ(table.size(), 3u);
-    EXPECT_EQ(table[0], (std::vector<std::string>{"points", "method", "trials", "min_v", "max_v",
-                                                  "mean_v", "standard_error", "mean_shortest",
-                                                  "mean_pair_distance", "uncertain"}));
+    EXPECT_EQ(table[0],
+              (std::vector<std::string>{"points", "method", "trials", "min_v", "max_v", "mean_v",
+                                        "standard_error", "mean_shortest", "mean_pair_distance",
+                                        "uncertain", "ratio", "ratio_standard_error"}));
     const auto rows = csvTable(sweep.out);
     const std::vector<std::string> figures = lines(sweep.err);
     for (std::size_t count = 0; count < 2; ++count) {
@@ -283,7 +284,7 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
         }
         counts.push_back(std::move(result));
     }
-    const std::string script = batch::plotScript(counts, {300, 100}, "study.svg", ",");
+    const std::string script = batch::plotScript(counts, {300, 100}, false, "study.svg", ",");
     const std::size_t start = script.find("$study << EOD\n");
     ASSERT_NE(start, std::string::npos);
     const std::string data
@@ -302,7 +303,7 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
     EXPECT_NE(script.find("set decimalsign ','"), std::string::npos);
     EXPECT_NE(script.find("title 'Ley para n grande: 0,7124 · √(n · 300 · 100)"),
               std::string::npos);
-    EXPECT_NE(batch::plotScript(counts, {300, 100}, "study.png", ".").find("pngcairo"),
+    EXPECT_NE(batch::plotScript(counts, {300, 100}, false, "study.png", ".").find("pngcairo"),
               std::string::npos);
 }
 
