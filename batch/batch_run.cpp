@@ -1,15 +1,8 @@
 #include "batch_run.h"
 
-#include "beta_estimate.h"
-#include "chart_image.h"
 #include "file_output.h"
-#include "merge.h"
 #include "ordered_run.h"
-#include "plot.h"
-#include "points_file.h"
-#include "ratio_plot.h"
 #include "report.h"
-#include "summary.h"
 
 #include "exact/shortest_tour.h"
 #include "experiment/errors.h"
@@ -17,6 +10,13 @@
 #include "experiment/search.h"
 #include "experiment/trial_run.h"
 #include "platform/decimal_separator.h"
+#include "study/beta_estimate.h"
+#include "study/chart_image.h"
+#include "study/merge.h"
+#include "study/plot.h"
+#include "study/points_file.h"
+#include "study/ratio_plot.h"
+#include "study/summary.h"
 
 #include <algorithm>
 #include <optional>

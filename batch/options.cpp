@@ -1,11 +1,10 @@
 #include "options.h"
 
-#include "chart_image.h"
-#include "number_text.h"
-
 #include "experiment/errors.h"
 #include "experiment/number_display.h"
 #include "experiment/run_state.h"
+#include "study/chart_image.h"
+#include "study/number_text.h"
 
 #include <algorithm>
 #include <limits>
@@ -155,6 +154,10 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             options.help = true;
             continue;
         }
+        if (argument == "--version") {
+            options.version = true;
+            continue;
+        }
         if (argument == "--torus") {
             given.emplace(argument);
             options.torus = true;
@@ -273,6 +276,7 @@ std::string usage()
            "  --trace           escribe en la salida de errores cada mejora de cada ensayo\n"
            "  --quiet           sin barra de progreso\n"
            "  --help            muestra esta ayuda\n"
+           "  --version         muestra la versión y la licencia\n"
            "\n"
            "Termina con 0 si hizo todos los ensayos, 1 si un error detuvo los ensayos o no pudo\n"
            "escribir su salida, 2 si las opciones no son válidas, 130 si se interrumpió con\n"

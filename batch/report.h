@@ -3,9 +3,9 @@
 #include "ordered_run.h"
 #include "output.h"
 #include "progress.h"
-#include "statistics.h"
 
 #include "experiment/distribution_chart.h"
+#include "study/statistics.h"
 
 #include <cstdint>
 #include <optional>

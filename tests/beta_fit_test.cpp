@@ -2,12 +2,12 @@
 // line, its table, the summary's ratio columns and the ratio plot.
 #include "console_run.h"
 
-#include "batch/beta_estimate.h"
-#include "batch/beta_fit.h"
-#include "batch/csv.h"
-#include "batch/plot.h"
-#include "batch/ratio_plot.h"
-#include "batch/torus_distance.h"
+#include "study/beta_estimate.h"
+#include "study/beta_fit.h"
+#include "study/csv.h"
+#include "study/plot.h"
+#include "study/ratio_plot.h"
+#include "study/torus_distance.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // closes it.
 #pragma once
 
+#include "batch/report.h"
 #include "beta_fit.h"
-#include "report.h"
 
 #include "experiment/point_set.h"
 
