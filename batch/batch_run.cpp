@@ -124,7 +124,8 @@ ReportSettings reportSettings(const Options &options, bool progressBar, std::int
             platform::userDecimalSeparator(),
             trials,
             !options.sweep.empty(),
-            {options.chartWidth, options.height}};
+            {options.chartWidth, options.height},
+            options.torus};
 }
 
 // The runs of a study, one per point count, each from the start of the sequence (or a single
@@ -213,6 +214,13 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages)
         merged = readChunks(options.mergeFiles, options.chartWidth);
     } catch (const ChunkError &error) {
         messages.write(std::string(error.what()) + '\n');
+        return wrongUsage;
+    }
+    // The chunks say where their trials were drawn; the options' geometry must be theirs.
+    if (merged.torus != options.torus) {
+        messages.write(merged.torus ? "vornesa-batch: los trozos son del toro: dé --torus\n"
+                                    : "vornesa-batch: los trozos son del plano, no del toro que "
+                                      "pide --torus\n");
         return wrongUsage;
     }
     Options study = options;

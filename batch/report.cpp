@@ -2,6 +2,7 @@
 
 #include "experiment/number_display.h"
 #include "study/csv.h"
+#include "study/geometry_column.h"
 
 #include <utility>
 
@@ -17,7 +18,8 @@ Report::Report(TextOutput &out, TextOutput &err, ReportSettings settings)
 
 void Report::start()
 {
-    out_.write(settings_.sweep ? "points," + csvHeader() : csvHeader());
+    out_.write(
+        onGeometry(settings_.sweep ? "points," + csvHeader() : csvHeader(), settings_.torus, true));
 }
 
 void Report::beginCount(std::int32_t points)
@@ -53,7 +55,7 @@ void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &o
     if (settings_.sweep) {
         pendingOut_ += std::to_string(count_.points) + ',';
     }
-    pendingOut_ += csvRow(trial, outcome);
+    pendingOut_ += onGeometry(csvRow(trial, outcome), settings_.torus, false);
     count_.statistics.add(outcome);
     count_.chart.plot(outcome.chartColumn);
     ++trialsDone_;

@@ -23,6 +23,7 @@ struct ReportSettings
     std::int64_t trials = 0; // how many the whole report is to have
     bool sweep = false;      // rows and figures of several point counts
     experiment::Area chart;  // the distribution chart's size, for its picture
+    bool torus = false;      // rows of a run on the torus say so in a last column
 };
 
 // What a run of one point count leaves behind beside its rows.

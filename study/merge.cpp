@@ -1,6 +1,7 @@
 #include "merge.h"
 
 #include "csv.h"
+#include "geometry_column.h"
 #include "number_text.h"
 
 #include "experiment/errors.h"
@@ -208,9 +209,15 @@ bool nextLine(std::istream &stream, std::string &line, const Place &place)
     return false;
 }
 
+const char *geometryName(bool torus)
+{
+    return torus ? "toro" : "plano";
+}
+
 // Every row of one file, after its header.
 struct Chunk
 {
+    bool torus = false;
     std::string header;
     std::vector<PlacedRow> rows;
 };
@@ -227,12 +234,19 @@ Chunk readChunk(const std::string &file)
     if (!nextLine(stream, chunk.header, place)) {
         refuse(place, "no tiene la cabecera CSV de vornesa-batch");
     }
+    const GeometryOfLine header = geometryOf(chunk.header, true);
+    chunk.torus = header.torus;
+    chunk.header = header.rest;
     const bool sweep = chunk.header + '\n' == "points," + csvHeader();
     if (!sweep && chunk.header + '\n' != csvHeader()) {
         refuse(place, "no tiene la cabecera CSV de vornesa-batch");
     }
     for (std::string line; ++place.line, nextLine(stream, line, place);) {
-        chunk.rows.push_back(readRow(line, sweep, place));
+        const GeometryOfLine row = geometryOf(line, false);
+        if (row.torus != chunk.torus) {
+            refuseRow(place);
+        }
+        chunk.rows.push_back(readRow(row.rest, sweep, place));
     }
     if (stream.bad()) {
         throw ChunkError("vornesa-batch: " + file
@@ -317,12 +331,18 @@ MergedRun readChunks(std::span<const std::string> files, std::int32_t chartWidth
     std::vector<Chunk> chunks;
     for (const std::string &file : files) {
         chunks.push_back(readChunk(file));
+        if (chunks.back().torus != chunks.front().torus) {
+            refuse({&file, 1}, std::string("es del ") + geometryName(chunks.back().torus) + " y "
+                                   + files.front() + " del " + geometryName(chunks.front().torus)
+                                   + ": no se juntan trozos del toro y del plano");
+        }
         if (chunks.back().header != chunks.front().header) {
             refuse({&file, 1}, "no tiene la cabecera de " + files.front());
         }
     }
     MergedRun run;
     run.sweep = chunks.front().header + '\n' != csvHeader();
+    run.torus = chunks.front().torus;
     std::vector<PlacedRow> all;
     std::optional<std::int32_t> points;
     const Place *teller = nullptr;

@@ -37,6 +37,7 @@ struct MergedCount
 struct MergedRun
 {
     bool sweep = false; // the rows start with their point count
+    bool torus = false; // the rows end with the torus's column
     Method method = Method::search;
     std::vector<MergedCount> counts;
 };
@@ -44,10 +45,10 @@ struct MergedRun
 // Reads the CSV files that runs of consecutive trials wrote (vornesa-batch --first-trial K
 // --trials M), in any order, and puts their rows together as the one run of all their trials
 // would have written them. Refuses, before anything is written, chunks that overlap, leave a
-// gap, differ in header, point count or method, and any row that is not one that the program
-// writes: not byte for byte the text it writes, or with a mean distance and v that are not those
-// of its pair sum and shortest length, or a chart column that is not that of v on a chart
-// `chartWidth` wide. Throws ChunkError.
+// gap, differ in geometry (torus or plane), header, point count or method, and any row that is not
+// one that the program writes: not byte for byte the text it writes, or with a mean distance and v
+// that are not those of its pair sum and shortest length, or a chart column that is not that of v
+// on a chart `chartWidth` wide. Throws ChunkError.
 MergedRun readChunks(std::span<const std::string> files, std::int32_t chartWidth);
 
 } // namespace batch

@@ -8,12 +8,14 @@
 #include "experiment/point_set.h"
 #include "experiment/reference_search.h"
 #include "experiment/search.h"
+#include "study/csv.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <vector>
 
@@ -258,6 +260,80 @@ TEST(TorusConsole, RowsFollowTheTorusAndAFileMustFitIt)
     EXPECT_NE(narrow.err.find("fuera del toro de 100 × 100"), std::string::npos) << narrow.err;
     EXPECT_EQ(narrow.out, "");
     std::remove(file.c_str());
+}
+
+void writeFile(const std::string &file, const std::string &text)
+{
+    std::FILE *stream = std::fopen(file.c_str(), "w");
+    std::fputs(text.c_str(), stream);
+    std::fclose(stream);
+}
+
+// A torus run's rows say so in a last column, and chunks of it merge into the one run byte for
+// byte; torus and plane chunks are never merged together, nor chunks of one geometry under the
+// options of the other, and the message says which they are.
+TEST(TorusMerge, KeepsTorusAndPlaneChunksApart)
+{
+    const auto run = [](std::vector<const char *> arguments) {
+        return runConsole(batch::parseOptions(arguments, 3));
+    };
+    const std::string folder = testing::TempDir();
+    const std::string torusA = folder + "/torus-a.csv";
+    const std::string torusB = folder + "/torus-b.csv";
+    const std::string planeB = folder + "/plane-b.csv";
+    const ConsoleOutput whole
+        = run({"--torus", "--points", "5,6", "--trials", "16", "--method", "exact"});
+    const ConsoleOutput plane = run({"--points", "5,6", "--trials", "16"});
+    ASSERT_EQ(whole.status, 0);
+    EXPECT_EQ(lines(whole.out).front(),
+              "points," + batch::csvHeader().substr(0, batch::csvHeader().size() - 1)
+                  + ",geometry");
+    EXPECT_TRUE(lines(whole.out).back().ends_with(",torus"));
+    EXPECT_EQ(lines(plane.out).front() + "\n", "points," + batch::csvHeader());
+    writeFile(torusA,
+              run({"--torus", "--points", "5,6", "--trials", "9", "--method", "exact"}).out);
+    writeFile(torusB, run({"--torus", "--points", "5,6", "--trials", "7", "--first-trial", "10",
+                           "--method", "exact"})
+                          .out);
+    writeFile(
+        planeB,
+        run({"--points", "5,6", "--trials", "7", "--first-trial", "10", "--method", "exact"}).out);
+    const ConsoleOutput merged = run({"--torus", "--merge", torusB.c_str(), torusA.c_str()});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out, whole.out);
+    EXPECT_EQ(merged.err, whole.err);
+
+    struct Refusal
+    {
+        std::vector<const char *> arguments;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        {{"--torus", "--merge", torusA.c_str(), planeB.c_str()},
+         planeB + ":1: es del plano y " + torusA + " del toro"},
+        {{"--merge", planeB.c_str(), torusA.c_str()},
+         torusA + ":1: es del toro y " + planeB + " del plano"},
+        {{"--merge", torusA.c_str(), torusB.c_str()}, "los trozos son del toro: dé --torus"},
+        {{"--torus", "--merge", planeB.c_str()}, "los trozos son del plano, no del toro"},
+    };
+    for (const Refusal &refusal : refusals) {
+        const ConsoleOutput refused = run(refusal.arguments);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_NE(refused.err.find(refusal.message), std::string::npos) << refused.err;
+    }
+    // A plane row in a torus chunk, or a torus row in a plane chunk, is no row of either.
+    std::string mixed = lines(whole.out).front() + "\n" + lines(plane.out).at(1) + "\n";
+    writeFile(torusB, mixed);
+    EXPECT_NE(run({"--torus", "--merge", torusB.c_str()}).err.find(torusB + ":2: la fila no es"),
+              std::string::npos);
+    mixed = lines(plane.out).front() + "\n" + lines(whole.out).at(1) + "\n";
+    writeFile(planeB, mixed);
+    EXPECT_NE(run({"--merge", planeB.c_str()}).err.find(planeB + ":2: la fila no"),
+              std::string::npos);
+    for (const std::string &file : {torusA, torusB, planeB}) {
+        std::remove(file.c_str());
+    }
 }
 
 } // namespace
