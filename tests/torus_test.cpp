@@ -270,8 +270,8 @@ void writeFile(const std::string &file, const std::string &text)
 }
 
 // A torus run's rows say so in a last column, and chunks of it merge into the one run byte for
-// byte; torus and plane chunks are never merged together, nor chunks of one geometry under the
-// options of the other, and the message says which they are.
+// byte, its estimate of beta too; torus and plane chunks are never merged together, nor chunks of
+// one geometry under the options of the other, and the message says which they are.
 TEST(TorusMerge, KeepsTorusAndPlaneChunksApart)
 {
     const auto run = [](std::vector<const char *> arguments) {
@@ -282,8 +282,8 @@ TEST(TorusMerge, KeepsTorusAndPlaneChunksApart)
     const std::string torusB = folder + "/torus-b.csv";
     const std::string planeB = folder + "/plane-b.csv";
     const ConsoleOutput whole
-        = run({"--torus", "--points", "5,6", "--trials", "16", "--method", "exact"});
-    const ConsoleOutput plane = run({"--points", "5,6", "--trials", "16"});
+        = run({"--torus", "--points", "5,50", "--trials", "16", "--method", "exact"});
+    const ConsoleOutput plane = run({"--points", "5,50", "--trials", "16", "--method", "exact"});
     ASSERT_EQ(whole.status, 0);
     EXPECT_EQ(lines(whole.out).front(),
               "points," + batch::csvHeader().substr(0, batch::csvHeader().size() - 1)
@@ -291,17 +291,18 @@ TEST(TorusMerge, KeepsTorusAndPlaneChunksApart)
     EXPECT_TRUE(lines(whole.out).back().ends_with(",torus"));
     EXPECT_EQ(lines(plane.out).front() + "\n", "points," + batch::csvHeader());
     writeFile(torusA,
-              run({"--torus", "--points", "5,6", "--trials", "9", "--method", "exact"}).out);
-    writeFile(torusB, run({"--torus", "--points", "5,6", "--trials", "7", "--first-trial", "10",
+              run({"--torus", "--points", "5,50", "--trials", "9", "--method", "exact"}).out);
+    writeFile(torusB, run({"--torus", "--points", "5,50", "--trials", "7", "--first-trial", "10",
                            "--method", "exact"})
                           .out);
     writeFile(
         planeB,
-        run({"--points", "5,6", "--trials", "7", "--first-trial", "10", "--method", "exact"}).out);
+        run({"--points", "5,50", "--trials", "7", "--first-trial", "10", "--method", "exact"}).out);
     const ConsoleOutput merged = run({"--torus", "--merge", torusB.c_str(), torusA.c_str()});
     EXPECT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(merged.out, whole.out);
     EXPECT_EQ(merged.err, whole.err);
+    EXPECT_NE(merged.err.find("β estimada : -"), std::string::npos) << merged.err;
 
     struct Refusal
     {
