@@ -2,6 +2,7 @@
 
 #include "experiment/errors.h"
 #include "experiment/number_display.h"
+#include "experiment/point_set.h"
 #include "experiment/run_state.h"
 #include "study/chart_image.h"
 #include "study/number_text.h"
@@ -14,8 +15,7 @@
 namespace batch {
 namespace {
 
-// Wider areas would overflow the 32-bit squared distance.
-constexpr std::int32_t maxAreaSide = 32768;
+using experiment::largestAreaSide;
 constexpr std::int32_t maxChartWidth = 1000000;
 constexpr std::int32_t maxThreads = 1024;
 // Fewer points have no mean distance to divide by.
@@ -206,9 +206,9 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
         } else if (name == "--trials") {
             options.trials = *value;
         } else if (name == "--width") {
-            options.width = readNumber(name, *value, 0, maxAreaSide);
+            options.width = readNumber(name, *value, 0, largestAreaSide);
         } else if (name == "--height") {
-            options.height = readNumber(name, *value, 0, maxAreaSide);
+            options.height = readNumber(name, *value, 0, largestAreaSide);
         } else if (name == "--chart-width") {
             options.chartWidth = readNumber(name, *value, 0, maxChartWidth);
         } else if (name == "--threads") {

@@ -1,3 +1,5 @@
+// The application set up as the forms expect it, and what the program answers without a window.
+
 #include "application.h"
 
 #include "version/version.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The application set up as the forms expect it, and what the program answers without a window.
+
 #include <optional>
 #include <span>
 #include <string>

@@ -214,7 +214,8 @@ TEST(TorusExactMethod, LeavesTheSearchsPathAndLength)
                 const experiment::FoundPath found
                     = exact::exactMethod().find(byExact, exactWindow, nullptr);
                 EXPECT_EQ(found.path, expected.path);
-                EXPECT_EQ(bits(byExact.Mida), bits(bySearch.Mida));
+                EXPECT_EQ(bits(found.length), bits(expected.length));
+                EXPECT_EQ(bits(found.length), bits(bySearch.Mida));
                 EXPECT_TRUE(found.certain);
             }
         }
