@@ -4,6 +4,7 @@
 #include "fake_window.h"
 
 #include "exact/shortest_tour.h"
+#include "exact/solver.h"
 #include "experiment/distance_table.h"
 #include "experiment/point_set.h"
 #include "experiment/reference_search.h"
@@ -220,6 +221,53 @@ TEST(TorusExactMethod, LeavesTheSearchsPathAndLength)
             }
         }
     }
+}
+
+// Point sets made to be awkward, across the seams of a 21 x 21 torus: doubled points on a line
+// that wraps, where the method can't be sure and hands the trial to the search, which must then
+// measure on the torus too.
+TEST(TorusExactMethod, LeavesTheSearchsAnswerOnAwkwardPointSetsAcrossTheSeam)
+{
+    struct Given
+    {
+        const char *what;
+        std::vector<TPunt> points;
+    };
+    const Given cases[] = {
+        {"a doubled point on a line", {{18, 0}, {0, 0}, {6, 0}, {0, 0}}},
+        {"point 1 doubled on a line", {{0, 0}, {18, 0}, {6, 0}, {0, 0}, {3, 0}}},
+        {"a line of doubled points",
+         {{18, 0}, {0, 0}, {3, 0}, {0, 0}, {6, 0}, {3, 0}, {18, 0}, {6, 0}, {0, 4}}},
+        {"a doubled point between two others", {{11, 0}, {0, 0}, {0, 0}, {10, 0}, {0, 7}}},
+        {"a square round its centre", {{16, 16}, {5, 16}, {5, 5}, {16, 5}, {0, 0}}},
+    };
+    int searched = 0;
+    for (const Given &c : cases) {
+        SCOPED_TRACE(c.what);
+        RunState bySearch;
+        bySearch.geometry = torusOf({21, 21});
+        bySearch.NumPunts = static_cast<std::int32_t>(c.points.size());
+        std::copy(c.points.begin(), c.points.end(), bySearch.Punts.begin() + 1);
+        experiment::formPairSum(bySearch);
+        experiment::prepareSearch(bySearch);
+        const std::optional<exact::SolveReport> report = exact::solve(
+            c.points, bySearch.Mida, [] { return false; }, exact::Branching::closestToHalf,
+            bySearch.geometry);
+        ASSERT_TRUE(report.has_value());
+        searched += report->searched ? 1 : 0;
+        RunState byExact = bySearch;
+        FakeWindow searchWindow;
+        const experiment::FoundPath expected
+            = experiment::exhaustiveSearch().find(bySearch, searchWindow, nullptr);
+        FakeWindow exactWindow;
+        const experiment::FoundPath found
+            = exact::exactMethod().find(byExact, exactWindow, nullptr);
+        EXPECT_EQ(found.path, expected.path);
+        EXPECT_EQ(bits(found.length), bits(expected.length));
+        EXPECT_EQ(bits(report->tour.length), bits(expected.length));
+        EXPECT_TRUE(found.certain);
+    }
+    EXPECT_GE(searched, 2);
 }
 
 // The console's --torus reaches every trial, with either method and over a points file, whose
