@@ -14,7 +14,8 @@ namespace exact {
 class Distances
 {
 public:
-    Distances(std::span<const experiment::TPunt> places, const experiment::Geometry &geometry);
+    explicit Distances(std::span<const experiment::TPunt> places,
+                       const experiment::Geometry &geometry = experiment::plane);
 
     std::int32_t size() const { return size_; }
     long double exact(std::int32_t a, std::int32_t b) const { return exact_[index(a, b)]; }

@@ -370,7 +370,7 @@ TEST(LagrangianBound, NoTourCostsLessThanTheBoundOfAnyMultipliers)
             where.push_back({static_cast<std::int32_t>(uniform(0, 60)),
                              static_cast<std::int32_t>(uniform(0, 60)), false});
         }
-        const exact::Distances distances(where, experiment::plane);
+        const exact::Distances distances(where);
         const exact::EdgeIndex edges(places);
         std::vector<exact::Cut> cuts;
         for (int k = 0; k < 3; ++k) {
