@@ -2,7 +2,6 @@
 
 #include "experiment/number_display.h"
 #include "study/csv.h"
-#include "study/geometry_column.h"
 
 #include <utility>
 
@@ -18,8 +17,7 @@ Report::Report(TextOutput &out, TextOutput &err, ReportSettings settings)
 
 void Report::start()
 {
-    out_.write(
-        onGeometry(settings_.sweep ? "points," + csvHeader() : csvHeader(), settings_.torus, true));
+    out_.write(csvHeader(settings_.sweep));
 }
 
 void Report::beginCount(std::int32_t points)
@@ -52,10 +50,8 @@ void Report::improvementFound(std::int64_t trial, const experiment::Improvement 
 void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &outcome)
 {
     writeErr(); // the improvements before it come first
-    if (settings_.sweep) {
-        pendingOut_ += std::to_string(count_.points) + ',';
-    }
-    pendingOut_ += onGeometry(csvRow(trial, outcome), settings_.torus, false);
+    pendingOut_
+        += csvRow(trial, outcome, settings_.sweep ? std::optional(count_.points) : std::nullopt);
     count_.statistics.add(outcome);
     count_.chart.plot(outcome.chartColumn);
     ++trialsDone_;

@@ -5,7 +5,7 @@
 #include "progress.h"
 
 #include "experiment/distribution_chart.h"
-#include "study/statistics.h"
+#include "study/count_result.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,15 +23,6 @@ struct ReportSettings
     std::int64_t trials = 0; // how many the whole report is to have
     bool sweep = false;      // rows and figures of several point counts
     experiment::Area chart;  // the distribution chart's size, for its picture
-    bool torus = false;      // rows of a run on the torus say so in a last column
-};
-
-// What a run of one point count leaves behind beside its rows.
-struct CountResult
-{
-    std::int32_t points = 0;
-    RunStatistics statistics;
-    experiment::DistributionChart chart{0, 0};
 };
 
 // Everything the console writes about its runs, in the order of the trials: a CSV row per trial

@@ -3,6 +3,7 @@
 
 #include "experiment/number_display.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,6 +23,13 @@ std::optional<RatioPoint> ratioOf(const CountResult &count, experiment::Area are
     const std::optional<long double> error = count.statistics.shortestStandardError();
     return RatioPoint{count.points, rounded(count.statistics.meanShortest() / scale),
                       error ? std::optional<long double>(rounded(*error / scale)) : std::nullopt};
+}
+
+bool asksForBeta(bool sweep, std::span<const CountResult> counts)
+{
+    return sweep && std::any_of(counts.begin(), counts.end(), [](const CountResult &count) {
+               return count.points >= fewestFittedPoints;
+           });
 }
 
 std::vector<RatioPoint> ratiosOf(std::span<const CountResult> counts, experiment::Area area)

@@ -2,8 +2,8 @@
 // closes it.
 #pragma once
 
-#include "batch/report.h"
 #include "beta_fit.h"
+#include "count_result.h"
 
 #include "experiment/point_set.h"
 
@@ -18,6 +18,9 @@ namespace batch {
 // The count's ratio, with its standard error from two trials on; none without a trial or for an
 // area of no size.
 std::optional<RatioPoint> ratioOf(const CountResult &count, experiment::Area area);
+
+// Whether a study asks for beta: a sweep that reaches fewestFittedPoints points.
+bool asksForBeta(bool sweep, std::span<const CountResult> counts);
 
 // The ratios of the counts that have one.
 std::vector<RatioPoint> ratiosOf(std::span<const CountResult> counts, experiment::Area area);

@@ -92,13 +92,15 @@ std::string ratioPlotScript(std::span<const RatioPoint> ratios, const std::optio
 }
 
 void drawRatioPlot(std::span<const RatioPoint> ratios, const std::optional<BetaFit> &fit,
-                   bool torus, const std::string &fileName, const std::string &decimalSeparator)
+                   bool torus, const std::string &fileName, const std::string &decimalSeparator,
+                   FileSink &files, const std::atomic<int> &interrupt)
 {
     if (ratios.empty()) {
-        throw PlotError("vornesa-batch: no se dibuja " + fileName
-                        + ": ningún número de puntos tiene cociente");
+        throw StudyFileError("vornesa-batch: no se dibuja " + fileName
+                             + ": ningún número de puntos tiene cociente");
     }
-    drawWithGnuplot(ratioPlotScript(ratios, fit, torus, fileName, decimalSeparator), fileName);
+    drawWithGnuplot(ratioPlotScript(ratios, fit, torus, fileName, decimalSeparator), fileName,
+                    files, interrupt);
 }
 
 } // namespace batch

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "beta_fit.h"
+#include "study_files.h"
 
+#include <atomic>
 #include <span>
 #include <string>
 
@@ -17,9 +19,10 @@ std::string ratioPlotScript(std::span<const RatioPoint> ratios, const std::optio
                             bool torus, const std::string &fileName,
                             const std::string &decimalSeparator);
 
-// Draws it into the file with gnuplot. Throws PlotError when no count has a ratio or gnuplot
-// fails, WriteError when the file can't be written.
+// Draws it into the file with gnuplot, as drawPlot draws its plot. Throws StudyFileError also
+// when no count has a ratio.
 void drawRatioPlot(std::span<const RatioPoint> ratios, const std::optional<BetaFit> &fit,
-                   bool torus, const std::string &fileName, const std::string &decimalSeparator);
+                   bool torus, const std::string &fileName, const std::string &decimalSeparator,
+                   FileSink &files, const std::atomic<int> &interrupt);
 
 } // namespace batch

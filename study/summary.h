@@ -1,7 +1,9 @@
 #pragma once
 
-#include "batch/options.h"
-#include "batch/report.h"
+#include "count_result.h"
+#include "method.h"
+
+#include "experiment/point_set.h"
 
 #include <span>
 #include <string>

@@ -353,11 +353,28 @@ TEST(RatioPlot, DrawsTheRatiosTheFitAndThePublishedConstant)
     EXPECT_NE(bare.find("en el plano"), std::string::npos);
     EXPECT_EQ(bare.find("fitted"), std::string::npos);
     EXPECT_NE(bare.find("0.7124 with lines dashtype 2"), std::string::npos);
+}
+
+// The console draws the ratio plot with gnuplot; without a ratio there is nothing to draw, and
+// it says so.
+TEST(RatioPlot, IsDrawnByTheConsole)
+{
     const std::string picture = testing::TempDir() + "/ratio-plot.svg";
-    batch::drawRatioPlot(ratios, fit, true, picture, ".");
+    const ConsoleOutput drawn = runConsole(
+        batch::parseOptions(std::vector<const char *>{"--torus", "--points", "4,5", "--trials", "6",
+                                                      "--ratio-plot", picture.c_str()},
+                            3));
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
     EXPECT_NE(readFile(picture).find("<svg"), std::string::npos);
     std::filesystem::remove(picture);
-    EXPECT_THROW(batch::drawRatioPlot({}, std::nullopt, true, picture, "."), batch::PlotError);
+    const ConsoleOutput none = runConsole(
+        batch::parseOptions(std::vector<const char *>{"--points", "4,5", "--trials", "6", "--width",
+                                                      "0", "--ratio-plot", picture.c_str()},
+                            3));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("ningún número de puntos tiene cociente"), std::string::npos)
+        << none.err;
+    EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
 } // namespace

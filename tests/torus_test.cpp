@@ -318,9 +318,10 @@ void writeFile(const std::string &file, const std::string &text)
     std::fclose(stream);
 }
 
-// A torus run's rows say so in a last column, and chunks of it merge into the one run byte for
-// byte, its estimate of beta too; torus and plane chunks are never merged together, nor chunks of
-// one geometry under the options of the other, and the message says which they are.
+// Chunks of a torus run merge into the one run byte for byte, its estimate of beta too, its rows
+// written as the plane's are; the merge draws each row's trial on the geometry of its options, so
+// that torus and plane chunks are never merged together, nor chunks of one geometry under the
+// options of the other, and the message says which a row is.
 TEST(TorusMerge, KeepsTorusAndPlaneChunksApart)
 {
     const auto run = [](std::vector<const char *> arguments) {
@@ -332,13 +333,8 @@ TEST(TorusMerge, KeepsTorusAndPlaneChunksApart)
     const std::string planeB = folder + "/plane-b.csv";
     const ConsoleOutput whole
         = run({"--torus", "--points", "5,50", "--trials", "16", "--method", "exact"});
-    const ConsoleOutput plane = run({"--points", "5,50", "--trials", "16", "--method", "exact"});
     ASSERT_EQ(whole.status, 0);
-    EXPECT_EQ(lines(whole.out).front(),
-              "points," + batch::csvHeader().substr(0, batch::csvHeader().size() - 1)
-                  + ",geometry");
-    EXPECT_TRUE(lines(whole.out).back().ends_with(",torus"));
-    EXPECT_EQ(lines(plane.out).front() + "\n", "points," + batch::csvHeader());
+    EXPECT_EQ(lines(whole.out).front() + "\n", batch::csvHeader(true));
     writeFile(torusA,
               run({"--torus", "--points", "5,50", "--trials", "9", "--method", "exact"}).out);
     writeFile(torusB, run({"--torus", "--points", "5,50", "--trials", "7", "--first-trial", "10",
@@ -356,31 +352,24 @@ TEST(TorusMerge, KeepsTorusAndPlaneChunksApart)
     struct Refusal
     {
         std::vector<const char *> arguments;
+        std::string file;
         std::string message;
     };
+    const std::string onPlane = "la fila es del plano, y --torus pide el toro";
+    const std::string onTorus = "la fila es del toro: dé --torus";
     const Refusal refusals[] = {
-        {{"--torus", "--merge", torusA.c_str(), planeB.c_str()},
-         planeB + ":1: es del plano y " + torusA + " del toro"},
-        {{"--merge", planeB.c_str(), torusA.c_str()},
-         torusA + ":1: es del toro y " + planeB + " del plano"},
-        {{"--merge", torusA.c_str(), torusB.c_str()}, "los trozos son del toro: dé --torus"},
-        {{"--torus", "--merge", planeB.c_str()}, "los trozos son del plano, no del toro"},
+        {{"--torus", "--merge", torusA.c_str(), planeB.c_str()}, planeB, onPlane},
+        {{"--merge", planeB.c_str(), torusA.c_str()}, torusA, onTorus},
+        {{"--merge", torusA.c_str(), torusB.c_str()}, torusA, onTorus},
+        {{"--torus", "--merge", planeB.c_str()}, planeB, onPlane},
     };
     for (const Refusal &refusal : refusals) {
         const ConsoleOutput refused = run(refusal.arguments);
         EXPECT_EQ(refused.status, 2);
         EXPECT_EQ(refused.out, "");
-        EXPECT_NE(refused.err.find(refusal.message), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find(refusal.file + ":2: " + refusal.message), std::string::npos)
+            << refused.err;
     }
-    // A plane row in a torus chunk, or a torus row in a plane chunk, is no row of either.
-    std::string mixed = lines(whole.out).front() + "\n" + lines(plane.out).at(1) + "\n";
-    writeFile(torusB, mixed);
-    EXPECT_NE(run({"--torus", "--merge", torusB.c_str()}).err.find(torusB + ":2: la fila no es"),
-              std::string::npos);
-    mixed = lines(plane.out).front() + "\n" + lines(whole.out).at(1) + "\n";
-    writeFile(planeB, mixed);
-    EXPECT_NE(run({"--merge", planeB.c_str()}).err.find(planeB + ":2: la fila no"),
-              std::string::npos);
     for (const std::string &file : {torusA, torusB, planeB}) {
         std::remove(file.c_str());
     }
