@@ -3,6 +3,7 @@
 #include "chart_image.h"
 #include "file_output.h"
 #include "merge.h"
+#include "output_files.h"
 #include "ordered_run.h"
 #include "plot.h"
 #include "points_file.h"
@@ -10,26 +11,16 @@
 #include "summary.h"
 
 #include "exact/shortest_tour.h"
-#include "experiment/errors.h"
-#include "experiment/number_display.h"
 #include "experiment/search.h"
 #include "experiment/trial_run.h"
 #include "platform/decimal_separator.h"
 
+#include <new>
 #include <optional>
 #include <vector>
 
 namespace batch {
 namespace {
-
-std::optional<std::int32_t> wholeNumber(const std::string &text)
-{
-    try {
-        return experiment::readWholeNumber(text);
-    } catch (const experiment::ConvertError &) {
-        return std::nullopt;
-    }
-}
 
 const experiment::PathFinder &finderFor(Method method)
 {
@@ -51,6 +42,9 @@ int writeStudyFiles(const Options &options, std::span<const CountResult> counts,
         } catch (const PlotError &error) {
             messages.write(std::string(error.what()) + '\n');
             status = runFailed;
+        } catch (const std::bad_alloc &) {
+            messages.write("vornesa-batch: " + std::string(outOfMemory) + '\n');
+            status = runFailed;
         }
     };
     if (options.summaryFile) {
@@ -62,12 +56,7 @@ int writeStudyFiles(const Options &options, std::span<const CountResult> counts,
     }
     if (options.chartFile) {
         for (const CountResult &count : counts) {
-            attempt([&] {
-                writeChartPicture(count.chart,
-                                  options.sweep.empty()
-                                      ? *options.chartFile
-                                      : chartFileForCount(*options.chartFile, count.points));
-            });
+            attempt([&] { writeChartPicture(count.chart, chartFileOf(options, count.points)); });
         }
     }
     if (options.plotFile) {
@@ -88,6 +77,31 @@ ReportSettings reportSettings(const Options &options, bool progressBar, std::int
             {options.chartWidth, options.height}};
 }
 
+// The run of one point count. A write that fails ends it with its message and no figures, which
+// could not go out either; a trial that fails ends it with the reason and the figures of the
+// trials before it.
+RunResult runCount(const RunPlan &plan, Report &report, bool first,
+                   const std::atomic<int> &interrupt)
+{
+    RunResult result;
+    try {
+        if (first) {
+            report.start();
+        }
+        result = runInOrder(plan, report, interrupt);
+    } catch (const WriteError &error) {
+        report.failure(error.what());
+        return {RunResult::failed, error.what()};
+    } catch (const std::bad_alloc &) {
+        result = {RunResult::failed, std::string(outOfMemory)};
+    }
+    if (result.end == RunResult::failed) {
+        report.failure("vornesa-batch: " + result.failure);
+    }
+    report.showFigures();
+    return result;
+}
+
 // The runs of a study, one per point count, each from the start of the sequence (or a single
 // trial over the points of a file); then the files it writes.
 int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool progressBar,
@@ -98,62 +112,45 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
         try {
             given = readPointsFile(*options.pointsFile);
         } catch (const PointsFileError &error) {
+            if (interrupt != 0) {
+                return 128 + interrupt; // the interrupt cut its reading short
+            }
             messages.write("vornesa-batch: " + std::string(error.what()) + '\n');
             return wrongUsage;
         }
     }
-    const std::int64_t runs = options.sweep.empty() ? 1 : std::ssize(options.sweep);
-    const std::int32_t trials = options.pointsFile ? 1 : wholeNumber(options.trials).value_or(0);
-    const ReportSettings settings = reportSettings(options, progressBar, runs * trials);
-    Report report(out, messages, settings);
-    report.start();
-
+    std::vector<std::int32_t> counts = options.sweep.empty()
+                                           ? std::vector<std::int32_t>{options.points}
+                                           : options.sweep;
     RunPlan plan;
+    plan.trials = options.trials;
+    if (options.pointsFile) {
+        plan.givenPoints = given;
+        counts = {static_cast<std::int32_t>(given.size())};
+        plan.trials = 1;
+    }
     plan.firstTrial = options.firstTrial;
     plan.area = {options.width, options.height};
     plan.chartWidth = options.chartWidth;
     plan.threads = options.threads;
     plan.finder = &finderFor(options.method);
-    std::vector<std::int32_t> counts = options.sweep;
-    try {
-        if (options.pointsFile) {
-            plan.givenPoints = given;
-            counts = {static_cast<std::int32_t>(given.size())};
-            plan.trials = 1;
-        } else {
-            // A single count is read as the window reads its fields, the point count first.
-            if (counts.empty()) {
-                counts = {experiment::readPointCount(options.points)};
-            }
-            plan.trials = experiment::readWholeNumber(options.trials);
-        }
-    } catch (const experiment::ConvertError &error) {
-        report.failure(error.what());
-        return runFailed;
-    }
+    plan.improvements = options.trace;
+    const ReportSettings settings
+        = reportSettings(options, progressBar, std::ssize(counts) * plan.trials);
+    Report report(out, messages, settings);
 
     std::vector<CountResult> results;
     int status = allTrialsDone;
     for (const std::int32_t points : counts) {
         plan.points = points;
         report.beginCount(points);
-        RunResult result;
-        try {
-            result = runInOrder(plan, report, interrupt);
-        } catch (const WriteError &error) {
-            // The rows can't go out; the files of what was done still can.
-            result = {RunResult::failed, error.what()};
-        }
+        const RunResult result = runCount(plan, report, results.empty(), interrupt);
+        results.push_back(report.takeCount());
         if (result.end == RunResult::failed) {
-            report.failure(result.failure);
             status = runFailed;
-        } else {
-            report.showFigures();
-        }
-        if (result.end == RunResult::stopped) {
+        } else if (result.end == RunResult::stopped) {
             status = 128 + interrupt; // an interrupt cut the run short
         }
-        results.push_back(report.takeCount());
         if (result.end != RunResult::allDone) {
             break;
         }
@@ -163,12 +160,16 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
 }
 
 // The rows of chunks of one run, written as that run would have written them.
-int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages)
+int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
+                const std::atomic<int> &interrupt)
 {
     MergedRun merged;
     try {
         merged = readChunks(options.mergeFiles, options.chartWidth);
     } catch (const ChunkError &error) {
+        if (interrupt != 0) {
+            return 128 + interrupt; // the interrupt cut its reading short
+        }
         messages.write(std::string(error.what()) + '\n');
         return wrongUsage;
     }
@@ -182,21 +183,29 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages)
     ReportSettings settings = reportSettings(study, false, 0);
     settings.sweep = merged.sweep;
     Report report(out, messages, settings);
-    report.start();
     std::vector<CountResult> results;
-    for (const MergedCount &count : merged.counts) {
-        report.beginCount(count.points);
-        for (const ChunkRow &row : count.rows) {
-            report.trialFinished(row.trial, row.outcome);
+    int status = allTrialsDone;
+    try {
+        report.start();
+        for (const MergedCount &count : merged.counts) {
+            report.beginCount(count.points);
+            for (const ChunkRow &row : count.rows) {
+                report.trialFinished(row.trial, row.outcome);
+            }
+            report.caughtUp();
+            report.showFigures();
+            results.push_back(report.takeCount());
         }
-        report.caughtUp();
-        report.showFigures();
-        results.push_back(report.takeCount());
+        if (!merged.sweep && merged.counts.empty()) {
+            report.showFigures(); // no trial at all, as a run of none shows
+        }
+    } catch (const WriteError &error) {
+        // The rows can't go out; the files of what was read still can.
+        report.failure(error.what());
+        status = runFailed;
     }
-    if (!merged.sweep && merged.counts.empty()) {
-        report.showFigures(); // no trial at all, as a run of none shows
-    }
-    return writeStudyFiles(study, results, settings.decimalSeparator, messages);
+    const int filesStatus = writeStudyFiles(study, results, settings.decimalSeparator, messages);
+    return status != allTrialsDone ? status : filesStatus;
 }
 
 } // namespace
@@ -205,15 +214,21 @@ int runBatch(const Options &options, TextOutput &out, TextOutput &err, bool prog
              const std::atomic<int> &interrupt)
 {
     BestEffortOutput messages(err);
+    int status = allTrialsDone;
     try {
-        if (!options.mergeFiles.empty()) {
-            return mergeChunks(options, out, messages);
+        if (const std::optional<std::string> clash = outputClash(options)) {
+            messages.write("vornesa-batch: " + *clash + '\n');
+            return wrongUsage;
         }
-        return runStudy(options, out, messages, progressBar, interrupt);
-    } catch (const WriteError &error) {
-        messages.write(std::string(error.what()) + '\n');
+        status = options.mergeFiles.empty()
+                     ? runStudy(options, out, messages, progressBar, interrupt)
+                     : mergeChunks(options, out, messages, interrupt);
+    } catch (const std::bad_alloc &) {
+        messages.write("vornesa-batch: " + std::string(outOfMemory) + '\n');
         return runFailed;
     }
+    // The figures, or a message, that did not reach standard error.
+    return status == allTrialsDone && messages.failed() ? runFailed : status;
 }
 
 } // namespace batch

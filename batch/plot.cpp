@@ -4,6 +4,7 @@
 #include "file_output.h"
 #include "interrupts.h"
 
+#include "platform/decimal_separator.h"
 #include "platform/error_text.h"
 
 #include <algorithm>
@@ -158,8 +159,8 @@ std::string plotScript(std::span<const CountResult> counts, experiment::Area are
         script += "law(n) = " + number(shortestPathConstant) + " * sqrt(n * "
                   + std::to_string(area.width) + " * " + std::to_string(area.height) + ") / "
                   + number(meanDistance) + "\n";
-        std::string beta = number(shortestPathConstant);
-        beta.replace(beta.find('.'), 1, decimalSeparator);
+        const std::string beta
+            = platform::withDecimalSeparator(number(shortestPathConstant), decimalSeparator);
         plot += ", \\\n     law(x) with lines dashtype 2 linecolor rgb '#b03030' title "
                 + quoted("Ley para n grande: " + beta + " · √(n · " + std::to_string(area.width)
                          + " · " + std::to_string(area.height) + ") / distancia media del área");

@@ -3,7 +3,9 @@
 #include "csv.h"
 
 #include "experiment/number_display.h"
+#include "platform/decimal_separator.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace batch {
@@ -48,8 +50,28 @@ void Report::improvementFound(std::int64_t trial, const experiment::Improvement 
     pendingErr_ += '\n';
 }
 
+void Report::progressMade(std::int64_t trial, const experiment::SolveProgress &progress)
+{
+    const double gap = progress.best > 0 ? (progress.best - progress.lowerBound) / progress.best
+                                         : 0.0;
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.2f", 100 * gap);
+    const std::string figures = "mejor " + shown(progress.best) + ", cota "
+                                + shown(progress.lowerBound) + ", diferencia "
+                                + platform::withDecimalSeparator(percent, settings_.decimalSeparator)
+                                + " %, " + std::to_string(progress.openParts) + " partes abiertas";
+    if (!settings_.trace) {
+        progress_.showTrial("ensayo " + std::to_string(trial) + ": " + figures);
+        return;
+    }
+    writeOut(); // the rows before it come first
+    pendingErr_ += (settings_.sweep ? "Puntos : " + std::to_string(count_.points) + "; " : "")
+                   + "Ensayo actual : " + std::to_string(trial) + "; " + figures + '\n';
+}
+
 void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &outcome)
 {
+    progress_.trialEnded();
     writeErr(); // the improvements before it come first
     if (settings_.sweep) {
         pendingOut_ += std::to_string(count_.points) + ',';

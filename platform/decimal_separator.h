@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -9,5 +10,8 @@ namespace platform {
 // "." when it can't be read. Each call reads the environment anew, so a front end calls it at
 // start and again when the settings change.
 std::string userDecimalSeparator();
+
+// A number that printf wrote in the C locale ("2.5"), with `separator` in place of its point.
+std::string withDecimalSeparator(std::string number, std::string_view separator);
 
 } // namespace platform
