@@ -31,8 +31,8 @@ Options parse(std::vector<const char *> arguments)
 TEST(BatchOptions, DefaultsAreTheWindowsDesignValues)
 {
     const Options options = parse({});
-    EXPECT_EQ(options.points, "7");
-    EXPECT_EQ(options.trials, "100");
+    EXPECT_EQ(options.points, 7);
+    EXPECT_EQ(options.trials, 100);
     EXPECT_EQ(options.width, 422);
     EXPECT_EQ(options.height, 464);
     EXPECT_EQ(options.chartWidth, 369);
@@ -45,10 +45,10 @@ TEST(BatchOptions, DefaultsAreTheWindowsDesignValues)
 
 TEST(BatchOptions, TakesValuesSeparateOrAfterAnEqualsSign)
 {
-    const Options options = parse({"--points", "1 2", "--trials=0x10", "--width", "0",
+    const Options options = parse({"--points", " 12 ", "--trials=0x10", "--width", "0",
                                    "--height=32768", "--chart-width", " 12 "});
-    EXPECT_EQ(options.points, "1 2"); // read as a field text by the run itself
-    EXPECT_EQ(options.trials, "0x10");
+    EXPECT_EQ(options.points, 12); // counts are read as the window reads its fields
+    EXPECT_EQ(options.trials, 16);
     EXPECT_EQ(options.width, 0);
     EXPECT_EQ(options.height, 32768);
     EXPECT_EQ(options.chartWidth, 12);
@@ -58,6 +58,12 @@ TEST(BatchOptions, TakesValuesSeparateOrAfterAnEqualsSign)
     EXPECT_EQ(more.firstTrial, 17);
     EXPECT_TRUE(more.quiet);
     EXPECT_TRUE(more.trace);
+    EXPECT_EQ(parse({"--merge=a.csv", "b.csv", "--quiet"}).mergeFiles,
+              (std::vector<std::string>{"a.csv", "b.csv"}));
+    // Only the exact method takes more points than the window's field.
+    EXPECT_EQ(parse({"--points", "1000", "--method", "exact"}).points, 1000);
+    EXPECT_EQ(parse({"--method=exact", "--points", "100-102"}).sweep,
+              (std::vector<std::int32_t>{100, 101, 102}));
 }
 
 struct UsageCase
@@ -81,8 +87,26 @@ TEST(BatchOptions, WrongUsageSaysWhy)
         {{"--first-trial", "0"}, "--first-trial espera un número entero de 1 a 2147483647, no '0'"},
         {{"--quiet=yes"}, "opción desconocida: --quiet=yes"},
         {{"--method", "fast"}, "--method espera search o exact, no 'fast'"},
-        {{"--method", "exact", "--trace"},
-         "--trace sigue las mejoras de la búsqueda y no va con --method exact"},
+        {{"--trials", "abc"}, "--trials espera un número entero de 0 a 2147483647, no 'abc'"},
+        {{"--trials", ""}, "--trials espera un número entero de 0 a 2147483647, no ''"},
+        {{"--trials", "2147483648"},
+         "--trials espera un número entero de 0 a 2147483647, no '2147483648'"},
+        {{"--trials=-1"}, "--trials espera un número entero de 0 a 2147483647, no '-1'"},
+        {{"--points", "x"}, "--points espera un número entero de 2 a 100, no 'x'"},
+        {{"--points", "1 2"}, "--points espera un número entero de 2 a 100, no '1 2'"},
+        {{"--points", "0"}, "--points espera un número entero de 2 a 100, no '0'"},
+        {{"--points", "1"}, "--points espera un número entero de 2 a 100, no '1'"},
+        {{"--points", "-5"}, "--points espera un número entero de 2 a 100, no '-5'"},
+        {{"--points", "101"},
+         "--points espera un número entero de 2 a 100, no '101' (--method exact llega a 1000)"},
+        {{"--method", "exact", "--points", "-3"},
+         "--points espera un número entero de 2 a 1000, no '-3'"},
+        {{"--points", "1001", "--method", "exact"},
+         "--points espera un número entero de 2 a 1000, no '1001'"},
+        {{"--points", "5,1001", "--method", "exact"},
+         "--points: cada número de puntos ha de ir de 2 a 1000 en '5,1001'"},
+        {{"--plot", ".svg"}, "--plot espera un archivo .svg o .png, no '.svg'"},
+        {{"--chart", "charts/.png"}, "--chart espera un archivo .png, no 'charts/.png'"},
         {{"--points-file", "p.tsp", "--trials", "5"}, "--trials no va con --points-file"},
         {{"--points", "8", "--points-file", "p.tsp"}, "--points no va con --points-file"},
         {{"--merge", "a.csv", "--first-trial", "3"}, "--first-trial no va con --merge"},
@@ -159,34 +183,28 @@ struct RunCase
 std::vector<RunCase> runCases()
 {
     Options plain;
-    plain.points = "7";
-    plain.trials = "61";
+    plain.points = 7;
+    plain.trials = 61;
     Options later = plain;
     later.firstTrial = 1000;
-    later.points = "8";
+    later.points = 8;
     Options traced = plain;
     traced.trace = true;
-    traced.trials = "23";
+    traced.trials = 23;
     Options failing; // two points on a 2 x 2 area coincide in the third trial
-    failing.points = "2";
+    failing.points = 2;
     failing.width = 2;
     failing.height = 2;
-    failing.trials = "50";
+    failing.trials = 50;
     Options failingLater = failing;
     failingLater.firstTrial = 2;
-    Options badField = plain;
-    badField.trials = "1 2";
-    Options tooMany = plain;
-    tooMany.points = "101";
     Options none = plain;
-    none.trials = "0";
+    none.trials = 0;
     return {{"plain", plain},
             {"from trial 1000", later},
             {"traced", traced},
             {"an arithmetic error in trial 3", failing},
             {"the same error as trial 2 of a later start", failingLater},
-            {"a bad trial field", badField},
-            {"too many points", tooMany},
             {"no trial", none}};
 }
 
@@ -208,9 +226,9 @@ TEST(RunBatch, WritesTheSameWhateverTheThreads)
 TEST(RunBatch, StartsAtAnyTrialOfTheSequence)
 {
     Options whole;
-    whole.trials = "30";
+    whole.trials = 30;
     Options one = whole;
-    one.trials = "1";
+    one.trials = 1;
     one.firstTrial = 27;
     const Output all = runBatch(whole, 1);
     const Output single = runBatch(one, 1);
@@ -228,7 +246,7 @@ TEST(RunBatch, StartsAtAnyTrialOfTheSequence)
 TEST(RunBatch, ClosesWithTheExtremesTheMeanAndItsError)
 {
     Options three;
-    three.trials = "3";
+    three.trials = 3;
     const Output output = runBatch(three, 1);
     EXPECT_EQ(output.status, batch::allTrialsDone);
     // v = 5.133512795629455, 4.651743603271486, 4.680656918770888
@@ -237,7 +255,7 @@ TEST(RunBatch, ClosesWithTheExtremesTheMeanAndItsError)
                           "Media de v : 4.8220\n"
                           "Error típico de la media : .1560\n");
     Options single = three;
-    single.trials = "1";
+    single.trials = 1;
     EXPECT_EQ(runBatch(single, 1).err, "Min v : 5.1335\n"
                                        "Max v : 5.1335\n"
                                        "Media de v : 5.1335\n"
@@ -275,7 +293,7 @@ private:
 TEST(RunBatch, AnInterruptKeepsTheTrialsDoneBeforeIt)
 {
     Options many;
-    many.trials = "20000";
+    many.trials = 20000;
     for (const std::int32_t threads : {1, 8}) {
         for (int repeat = 0; repeat < 3; ++repeat) {
             many.threads = threads;
@@ -292,7 +310,7 @@ TEST(RunBatch, AnInterruptKeepsTheTrialsDoneBeforeIt)
             }
             // The figures of exactly these rows: those of a run of that many trials.
             Options done = many;
-            done.trials = std::to_string(rows.size() - 1);
+            done.trials = static_cast<std::int32_t>(rows.size() - 1);
             const Output alone = runBatch(done, 1);
             EXPECT_EQ(out.text(), alone.out) << threads << " threads";
             EXPECT_EQ(err.text(), alone.err) << threads << " threads";
@@ -304,7 +322,7 @@ TEST(RunBatch, AnInterruptKeepsTheTrialsDoneBeforeIt)
 TEST(RunBatch, AnInterruptBeforeAnyTrialWritesTheHeaderAlone)
 {
     Options many;
-    many.trials = "100000";
+    many.trials = 100000;
     const std::atomic<int> interrupt = SIGTERM;
     for (const std::int32_t threads : {1, 4}) {
         many.threads = threads;
@@ -344,7 +362,7 @@ private:
 TEST(RunBatch, AFailedWriteStopsTheRun)
 {
     Options many;
-    many.trials = "2147483647";
+    many.trials = 2147483647;
     for (const int writes : {0, 1, 5}) {
         for (const std::int32_t threads : {1, 4}) {
             many.threads = threads;
@@ -401,8 +419,8 @@ private:
 TEST(RunBatch, TheProgressBarNeverMixesWithTheRows)
 {
     Options slow;
-    slow.points = "10";
-    slow.trials = "120";
+    slow.points = 10;
+    slow.trials = 120;
     slow.threads = 2;
     Terminal terminal;
     const std::atomic<int> noInterrupt = 0;
