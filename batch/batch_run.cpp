@@ -1,20 +1,19 @@
 #include "batch_run.h"
 
-#include "chart_image.h"
 #include "file_output.h"
-#include "merge.h"
-#include "output_files.h"
 #include "ordered_run.h"
-#include "plot.h"
-#include "points_file.h"
+#include "output_files.h"
 #include "report.h"
-#include "summary.h"
 
 #include "exact/shortest_tour.h"
 #include "experiment/search.h"
 #include "experiment/trial_run.h"
 #include "platform/decimal_separator.h"
+#include "study/merge.h"
+#include "study/points_file.h"
+#include "study/study_files.h"
 
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
@@ -27,44 +26,60 @@ const experiment::PathFinder &finderFor(Method method)
     return method == Method::exact ? exact::exactMethod() : experiment::exhaustiveSearch();
 }
 
+// The study's files, each written as FileReplacement writes it, and its temporary files removed
+// by a second interrupt.
+class ReplacedFiles final : public FileSink
+{
+public:
+    void write(const std::string &fileName, std::string_view content) override
+    {
+        FileReplacement file(fileName);
+        file.output().write(content);
+        file.commit();
+    }
+    void temporaryCreated(const std::string &fileName) override
+    {
+        temporaries_.emplace_back(fileName, std::make_unique<RemovedOnInterrupt>(fileName));
+    }
+    void temporaryRemoved(const std::string &fileName) override
+    {
+        std::erase_if(temporaries_, [&](const auto &kept) { return kept.first == fileName; });
+    }
+
+private:
+    std::vector<std::pair<std::string, std::unique_ptr<RemovedOnInterrupt>>> temporaries_;
+};
+
 // What a study writes beside its rows, once its runs are over: the summary, the charts and the
 // plot. A failure of one is reported, and the others are still written.
-int writeStudyFiles(const Options &options, std::span<const CountResult> counts,
-                    const std::string &decimalSeparator, TextOutput &messages)
+int writeStudyFiles(const StudySettings &settings, std::span<const CountResult> counts,
+                    TextOutput &messages, const std::atomic<int> &interrupt)
 {
-    int status = allTrialsDone;
-    const auto attempt = [&](auto &&write) {
-        try {
-            write();
-        } catch (const WriteError &error) {
-            messages.write(std::string(error.what()) + '\n');
-            status = runFailed;
-        } catch (const PlotError &error) {
-            messages.write(std::string(error.what()) + '\n');
-            status = runFailed;
-        } catch (const std::bad_alloc &) {
-            messages.write("vornesa-batch: " + std::string(outOfMemory) + '\n');
-            status = runFailed;
-        }
-    };
-    if (options.summaryFile) {
-        attempt([&] {
-            FileReplacement file(*options.summaryFile);
-            file.output().write(summaryTable(counts, options.method));
-            file.commit();
-        });
+    ReplacedFiles files;
+    StudyFilesWritten written;
+    try {
+        written = writeStudyFiles(settings, counts, files, interrupt);
+    } catch (const std::bad_alloc &) {
+        written.failures.push_back("vornesa-batch: " + std::string(outOfMemory));
     }
-    if (options.chartFile) {
-        for (const CountResult &count : counts) {
-            attempt([&] { writeChartPicture(count.chart, chartFileOf(options, count.points)); });
-        }
+    for (const std::string &failure : written.failures) {
+        messages.write(failure + '\n');
     }
-    if (options.plotFile) {
-        attempt([&] {
-            drawPlot(counts, {options.width, options.height}, *options.plotFile, decimalSeparator);
-        });
+    if (written.interrupted) {
+        return 128 + interrupt;
     }
-    return status;
+    return written.failures.empty() ? allTrialsDone : runFailed;
+}
+
+StudySettings studySettings(const Options &options, Method method, bool sweep)
+{
+    return {options.summaryFile,
+            options.chartFile,
+            options.plotFile,
+            method,
+            sweep,
+            {options.width, options.height},
+            platform::userDecimalSeparator()};
 }
 
 ReportSettings reportSettings(const Options &options, bool progressBar, std::int64_t trials)
@@ -75,6 +90,23 @@ ReportSettings reportSettings(const Options &options, bool progressBar, std::int
             trials,
             !options.sweep.empty(),
             {options.chartWidth, options.height}};
+}
+
+// The points of the file that the options name, or the status that reading it ended with: an
+// interrupt that cut the reading short, or a file that can't be read.
+std::optional<int> readGivenPoints(const std::string &file, std::vector<experiment::TPunt> &points,
+                                   TextOutput &messages, const std::atomic<int> &interrupt)
+{
+    try {
+        points = readPointsFile(file);
+        return std::nullopt;
+    } catch (const PointsFileError &error) {
+        if (interrupt != 0) {
+            return 128 + interrupt;
+        }
+        messages.write("vornesa-batch: " + std::string(error.what()) + '\n');
+        return wrongUsage;
+    }
 }
 
 // The run of one point count. A write that fails ends it with its message and no figures, which
@@ -109,19 +141,21 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
 {
     std::vector<experiment::TPunt> given;
     if (options.pointsFile) {
-        try {
-            given = readPointsFile(*options.pointsFile);
-        } catch (const PointsFileError &error) {
-            if (interrupt != 0) {
-                return 128 + interrupt; // the interrupt cut its reading short
-            }
-            messages.write("vornesa-batch: " + std::string(error.what()) + '\n');
+        if (const std::optional<int> status
+            = readGivenPoints(*options.pointsFile, given, messages, interrupt)) {
+            return *status;
+        }
+        // The file may hold up to largestTrial points; the search takes MaxPunts.
+        if (options.method == Method::search && std::ssize(given) > experiment::MaxPunts) {
+            messages.write("vornesa-batch: " + *options.pointsFile + ": tiene "
+                           + std::to_string(given.size()) + " puntos; la búsqueda llega a "
+                           + std::to_string(experiment::MaxPunts)
+                           + ", --method exact va más allá\n");
             return wrongUsage;
         }
     }
-    std::vector<std::int32_t> counts = options.sweep.empty()
-                                           ? std::vector<std::int32_t>{options.points}
-                                           : options.sweep;
+    std::vector<std::int32_t> counts
+        = options.sweep.empty() ? std::vector<std::int32_t>{options.points} : options.sweep;
     RunPlan plan;
     plan.trials = options.trials;
     if (options.pointsFile) {
@@ -155,57 +189,65 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
             break;
         }
     }
-    const int filesStatus = writeStudyFiles(options, results, settings.decimalSeparator, messages);
+    const int filesStatus
+        = writeStudyFiles(studySettings(options, options.method, !options.sweep.empty()), results,
+                          messages, interrupt);
     return status != allTrialsDone ? status : filesStatus;
 }
 
-// The rows of chunks of one run, written as that run would have written them.
+// The rows of chunks of one run, written as that run would have written them. Rows that can't
+// be written stop it with their message; the study's files of what was read are still written.
 int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
                 const std::atomic<int> &interrupt)
 {
-    MergedRun merged;
+    MergeSettings given{options.chartWidth, {options.width, options.height}, {}};
+    if (options.pointsFile) {
+        if (const std::optional<int> status
+            = readGivenPoints(*options.pointsFile, given.givenPoints, messages, interrupt)) {
+            return *status;
+        }
+    }
     try {
-        merged = readChunks(options.mergeFiles, options.chartWidth);
-    } catch (const ChunkError &error) {
+        const MergedRun merged(options.mergeFiles, given);
+        ReportSettings settings = reportSettings(options, false, 0);
+        settings.sweep = merged.sweep();
+        Report report(out, messages, settings);
+        std::vector<CountResult> results;
+        int status = allTrialsDone;
+        try {
+            report.start();
+            for (const std::int32_t points : merged.counts()) {
+                report.beginCount(points);
+                std::int64_t rows = 0;
+                merged.forEachRow(points,
+                                  [&](std::int64_t trial, const experiment::TrialOutcome &row) {
+                                      report.trialFinished(trial, row);
+                                      // Out in pieces, so that no count's rows wait in memory.
+                                      if (++rows % 1024 == 0) {
+                                          report.caughtUp();
+                                      }
+                                  });
+                report.caughtUp();
+                report.showFigures();
+                results.push_back(report.takeCount());
+            }
+            if (!merged.sweep() && merged.counts().empty()) {
+                report.showFigures(); // no trial at all, as a run of none shows
+            }
+        } catch (const WriteError &error) {
+            report.failure(error.what());
+            status = runFailed;
+        }
+        const int filesStatus = writeStudyFiles(
+            studySettings(options, merged.method(), merged.sweep()), results, messages, interrupt);
+        return status != allTrialsDone ? status : filesStatus;
+    } catch (const MergeError &error) {
         if (interrupt != 0) {
-            return 128 + interrupt; // the interrupt cut its reading short
+            return 128 + interrupt; // the interrupt cut the reading short
         }
         messages.write(std::string(error.what()) + '\n');
         return wrongUsage;
     }
-    Options study = options;
-    study.method = merged.method;
-    for (const MergedCount &count : merged.counts) {
-        if (merged.sweep) {
-            study.sweep.push_back(count.points);
-        }
-    }
-    ReportSettings settings = reportSettings(study, false, 0);
-    settings.sweep = merged.sweep;
-    Report report(out, messages, settings);
-    std::vector<CountResult> results;
-    int status = allTrialsDone;
-    try {
-        report.start();
-        for (const MergedCount &count : merged.counts) {
-            report.beginCount(count.points);
-            for (const ChunkRow &row : count.rows) {
-                report.trialFinished(row.trial, row.outcome);
-            }
-            report.caughtUp();
-            report.showFigures();
-            results.push_back(report.takeCount());
-        }
-        if (!merged.sweep && merged.counts.empty()) {
-            report.showFigures(); // no trial at all, as a run of none shows
-        }
-    } catch (const WriteError &error) {
-        // The rows can't go out; the files of what was read still can.
-        report.failure(error.what());
-        status = runFailed;
-    }
-    const int filesStatus = writeStudyFiles(study, results, settings.decimalSeparator, messages);
-    return status != allTrialsDone ? status : filesStatus;
 }
 
 } // namespace

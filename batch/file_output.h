@@ -26,7 +26,6 @@ public:
     FileReplacement &operator=(const FileReplacement &) = delete;
 
     // The open file, for writing: the temporary one, or the device itself.
-    int descriptor() const { return descriptor_; }
     TextOutput &output() { return output_; }
     // Throws WriteError.
     void commit();

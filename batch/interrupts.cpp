@@ -21,7 +21,7 @@ constexpr std::int64_t sameRequestNanoseconds = 500'000'000;
 
 std::atomic<int> firstSignal = 0;
 std::atomic<std::int64_t> firstSignalAt = 0; // on the monotonic clock, in nanoseconds
-std::atomic<int> endingSignal = 0; // a second interrupt that waits for a write to end
+std::atomic<int> endingSignal = 0;           // a second interrupt that waits for a write to end
 std::atomic<int> writesInProgress = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler uses these");
 
@@ -92,7 +92,8 @@ void catchInterrupts()
     // No SA_RESTART: a write blocked on a full pipe returns, so that a second interrupt can end
     // the program between two rows.
     action.sa_flags = 0;
-    action.sa_mask = interruptSignalSet(); // one handler at a time: the first is timed before the next
+    action.sa_mask
+        = interruptSignalSet(); // one handler at a time: the first is timed before the next
     for (const int signal : interruptSignals) {
         // A signal that the program was started with ignored, as a shell starts a job in the
         // background or nohup a program, stays ignored.

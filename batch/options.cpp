@@ -1,11 +1,11 @@
 #include "options.h"
 
-#include "chart_image.h"
-#include "number_text.h"
-
 #include "experiment/errors.h"
 #include "experiment/number_display.h"
+#include "experiment/point_set.h"
 #include "experiment/run_state.h"
+#include "study/chart_image.h"
+#include "study/number_text.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,8 +15,7 @@
 namespace batch {
 namespace {
 
-// Wider areas would overflow the 32-bit squared distance.
-constexpr std::int32_t maxAreaSide = 32768;
+using experiment::largestAreaSide;
 constexpr std::int32_t maxChartWidth = 1000000;
 constexpr std::int32_t maxThreads = 1024;
 
@@ -147,9 +146,8 @@ Method readMethod(const std::string &text)
 std::string withExtension(std::string_view name, const std::string &file,
                           std::initializer_list<std::string_view> extensions)
 {
-    const std::string_view baseName
-        = std::string_view(file).substr(file.rfind('/') == std::string::npos ? 0
-                                                                             : file.rfind('/') + 1);
+    const std::string_view baseName = std::string_view(file).substr(
+        file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1);
     for (const std::string_view extension : extensions) {
         if (baseName.size() > extension.size() && baseName.ends_with(extension)) {
             return file;
@@ -175,7 +173,6 @@ void checkCombinations(const Options &options, const std::set<std::string, std::
         refuse(drawn, "--points-file");
         refuse(drawn, "--merge");
     }
-    refuse("--points-file", "--merge");
     refuse("--method", "--merge");
     refuse("--trace", "--merge");
     const std::int64_t chartPixels = std::int64_t{options.chartWidth} * options.height;
@@ -215,6 +212,10 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             options.help = true;
             continue;
         }
+        if (argument == "--version") {
+            options.version = true;
+            continue;
+        }
         if (argument == "--quiet" || argument == "--trace") {
             given.emplace(argument);
             (argument == "--quiet" ? options.quiet : options.trace) = true;
@@ -249,12 +250,11 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
         if (name == "--points") {
             pointsText = *value;
         } else if (name == "--trials") {
-            options.trials
-                = readNumber(name, *value, 0, std::numeric_limits<std::int32_t>::max());
+            options.trials = readNumber(name, *value, 0, std::numeric_limits<std::int32_t>::max());
         } else if (name == "--width") {
-            options.width = readNumber(name, *value, 0, maxAreaSide);
+            options.width = readNumber(name, *value, 0, largestAreaSide);
         } else if (name == "--height") {
-            options.height = readNumber(name, *value, 0, maxAreaSide);
+            options.height = readNumber(name, *value, 0, largestAreaSide);
         } else if (name == "--chart-width") {
             options.chartWidth = readNumber(name, *value, 0, maxChartWidth);
         } else if (name == "--threads") {
@@ -311,10 +311,12 @@ std::string usage()
            "                    (también F.png)\n"
            "  --merge F...      junta los CSV de trozos de una misma serie (hechos con\n"
            "                    --first-trial y --trials) como si fueran una sola; con\n"
-           "                    el --chart-width, --width y --height de los trozos\n"
+           "                    el --chart-width, --width y --height de los trozos, o su\n"
+           "                    --points-file\n"
            "  --trace           escribe en la salida de errores cada mejora de cada ensayo\n"
            "  --quiet           sin barra de progreso\n"
            "  --help            muestra esta ayuda\n"
+           "  --version         muestra la versión y la licencia\n"
            "\n"
            "Termina con 0 si hizo todos los ensayos, 1 si un error detuvo los ensayos o no pudo\n"
            "escribir su salida, 2 si las opciones no son válidas, 130 si se interrumpió con\n"

@@ -80,8 +80,9 @@ std::string failureOf(std::int64_t trial, std::exception_ptr error)
         std::rethrow_exception(std::move(error));
     } catch (const experiment::FloatingPointError &) {
         // The only division that can fail is by the mean distance, zero when the points coincide.
-        return which + " no tiene v: todos sus puntos caen en el mismo sitio, y la distancia media "
-                       "entre ellos es 0";
+        return which
+               + " no tiene v: todos sus puntos caen en el mismo sitio, y la distancia media "
+                 "entre ellos es 0";
     } catch (const std::bad_alloc &) {
         return std::string(outOfMemory) + ", en " + which;
     } catch (const std::exception &failure) {
@@ -168,7 +169,8 @@ private:
             }
         } catch (const std::system_error &error) {
             if (threads.empty()) {
-                return "no se pudo empezar ningún hilo: " + platform::errorText(error.code().value());
+                return "no se pudo empezar ningún hilo: "
+                       + platform::errorText(error.code().value());
             }
         } catch (const std::bad_alloc &) {
             if (threads.empty()) {
@@ -360,7 +362,7 @@ private:
     std::condition_variable eventsReady_; // the listener waits on it
     std::condition_variable spaceFree_;   // threads that would run ahead wait on it
     std::int32_t nextToRun_ = 0;
-    std::int32_t head_ = 0; // the chunk whose events the listener hears now
+    std::int32_t head_ = 0;      // the chunk whose events the listener hears now
     std::deque<Chunk> inFlight_; // chunks head_ .. nextToRun_ - 1
     std::size_t heldBytes_ = 0;  // what their events take
     bool finished_ = false;

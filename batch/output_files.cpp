@@ -1,6 +1,6 @@
 #include "output_files.h"
 
-#include "chart_image.h"
+#include "study/chart_image.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,8 +101,8 @@ std::vector<NamedFile> inputFiles(const Options &options)
 std::optional<std::string> outputClash(const Options &options)
 {
     std::vector<Known> known;
-    for (const auto &[descriptor, what] :
-         {std::pair{STDOUT_FILENO, "la salida estándar"}, {STDERR_FILENO, "la salida de errores"}}) {
+    for (const auto &[descriptor, what] : {std::pair{STDOUT_FILENO, "la salida estándar"},
+                                           {STDERR_FILENO, "la salida de errores"}}) {
         if (const std::optional<FileIdentity> identity = identityOf(descriptor)) {
             known.push_back({what, *identity});
         }

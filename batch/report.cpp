@@ -1,9 +1,8 @@
 #include "report.h"
 
-#include "csv.h"
-
 #include "experiment/number_display.h"
 #include "platform/decimal_separator.h"
+#include "study/csv.h"
 
 #include <cstdio>
 #include <utility>
@@ -20,7 +19,7 @@ Report::Report(TextOutput &out, TextOutput &err, ReportSettings settings)
 
 void Report::start()
 {
-    out_.write(settings_.sweep ? "points," + csvHeader() : csvHeader());
+    out_.write(csvHeader(settings_.sweep));
 }
 
 void Report::beginCount(std::int32_t points)
@@ -52,14 +51,14 @@ void Report::improvementFound(std::int64_t trial, const experiment::Improvement 
 
 void Report::progressMade(std::int64_t trial, const experiment::SolveProgress &progress)
 {
-    const double gap = progress.best > 0 ? (progress.best - progress.lowerBound) / progress.best
-                                         : 0.0;
+    const double gap
+        = progress.best > 0 ? (progress.best - progress.lowerBound) / progress.best : 0.0;
     char percent[32];
     std::snprintf(percent, sizeof percent, "%.2f", 100 * gap);
-    const std::string figures = "mejor " + shown(progress.best) + ", cota "
-                                + shown(progress.lowerBound) + ", diferencia "
-                                + platform::withDecimalSeparator(percent, settings_.decimalSeparator)
-                                + " %, " + std::to_string(progress.openParts) + " partes abiertas";
+    const std::string figures
+        = "mejor " + shown(progress.best) + ", cota " + shown(progress.lowerBound) + ", diferencia "
+          + platform::withDecimalSeparator(percent, settings_.decimalSeparator) + " %, "
+          + std::to_string(progress.openParts) + " partes abiertas";
     if (!settings_.trace) {
         progress_.showTrial("ensayo " + std::to_string(trial) + ": " + figures);
         return;
@@ -73,10 +72,8 @@ void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &o
 {
     progress_.trialEnded();
     writeErr(); // the improvements before it come first
-    if (settings_.sweep) {
-        pendingOut_ += std::to_string(count_.points) + ',';
-    }
-    pendingOut_ += csvRow(trial, outcome);
+    pendingOut_
+        += csvRow(trial, outcome, settings_.sweep ? std::optional(count_.points) : std::nullopt);
     count_.statistics.add(outcome);
     count_.chart.plot(outcome.chartColumn);
     ++trialsDone_;

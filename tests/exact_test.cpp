@@ -1,12 +1,12 @@
 #include "fake_window.h"
 
-#include "batch/points_file.h"
 #include "exact/lagrangian_bound.h"
 #include "exact/preferred_path.h"
 #include "exact/shortest_tour.h"
 #include "exact/solver.h"
 #include "experiment/point_set.h"
 #include "experiment/search.h"
+#include "study/points_file.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ void expectTheSearchsAnswer(const RunState &trial)
     FakeWindow exactWindow;
     const experiment::FoundPath found = exact::exactMethod().find(byExact, exactWindow, nullptr);
     EXPECT_EQ(found.path, expected.path);
-    EXPECT_EQ(bits(byExact.Mida), bits(bySearch.Mida));
+    EXPECT_EQ(bits(found.length), bits(expected.length));
     EXPECT_TRUE(found.certain);
     EXPECT_FALSE(found.calls.has_value());
     EXPECT_FALSE(found.improvements.has_value());

@@ -1,4 +1,5 @@
-// How a trial's shortest closed path is found, and the names the command line and the files give it.
+// How a trial's shortest closed path is found, and the names the command line and the files give
+// it.
 #pragma once
 
 #include <array>
