@@ -1,10 +1,8 @@
 #include "report.h"
 
 #include "experiment/number_display.h"
-#include "platform/decimal_separator.h"
 #include "study/csv.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace batch {
@@ -51,14 +49,11 @@ void Report::improvementFound(std::int64_t trial, const experiment::Improvement 
 
 void Report::progressMade(std::int64_t trial, const experiment::SolveProgress &progress)
 {
-    const double gap
+    const long double gap
         = progress.best > 0 ? (progress.best - progress.lowerBound) / progress.best : 0.0;
-    char percent[32];
-    std::snprintf(percent, sizeof percent, "%.2f", 100 * gap);
-    const std::string figures
-        = "mejor " + shown(progress.best) + ", cota " + shown(progress.lowerBound) + ", diferencia "
-          + platform::withDecimalSeparator(percent, settings_.decimalSeparator) + " %, "
-          + std::to_string(progress.openParts) + " partes abiertas";
+    const std::string figures = "mejor " + shown(progress.best) + ", cota "
+                                + shown(progress.lowerBound) + ", diferencia " + shown(100 * gap)
+                                + " %, " + std::to_string(progress.openParts) + " partes abiertas";
     if (!settings_.trace) {
         progress_.showTrial("ensayo " + std::to_string(trial) + ": " + figures);
         return;
