@@ -574,8 +574,9 @@ done <<'END'
 END
 
 # Outputs are written as a careful program writes them. A device or a FIFO is written directly
-# and stays what it is; a symbolic link is written through; an existing file keeps its mode and
-# all its hard links; one that the user may not write is refused, and stays as it was.
+# and stays what it is; a symbolic link is written through; an existing file keeps its mode, its
+# owner (the tests run as root, who may give it) and all its hard links; one that the user may
+# not write is refused, and stays as it was.
 summary_of_three=$'points,method,trials,min_v,max_v,mean_v,standard_error,mean_shortest,mean_pair_distance,uncertain\n7,search,3,4.651743603271486,5.133512795629455,4.82197110589061,0.15599429827966296,1159.424373568992,240.44730282157246,0'
 mkdir "$work/outputs"
 cd "$work/outputs" || exit 1
@@ -585,6 +586,7 @@ reader=$!
 ln -s linked.csv link.csv
 echo old >private.csv
 chmod 600 private.csv
+chown nobody private.csv
 echo old >shared.csv
 ln shared.csv other-name.csv
 "$batch" --trials 3 --summary fifo.csv >/dev/null 2>&1 && wait "$reader" \
@@ -598,7 +600,8 @@ expect_file "outputs: FIFO" fifo.read "$summary_of_three"
 [ -c /dev/null ] || fail "outputs: /dev/null is no longer a device"
 [ -L link.csv ] || fail "outputs: the link was replaced"
 expect_file "outputs: link" linked.csv "$summary_of_three"
-[ "$(stat -c %a private.csv)" = 600 ] || fail "outputs: mode $(stat -c %a private.csv), not 600"
+[ "$(stat -c %a:%U private.csv)" = 600:nobody ] \
+    || fail "outputs: mode and owner $(stat -c %a:%U private.csv), not 600:nobody"
 expect_file "outputs: hard link" other-name.csv "$summary_of_three"
 [ "$(stat -c %h shared.csv)" = 2 ] || fail "outputs: the hard link was broken"
 [ -z "$(ls -A | grep -v -x -e fifo.csv -e fifo.read -e link.csv -e linked.csv -e private.csv \
