@@ -589,15 +589,16 @@ chmod 600 private.csv
 chown nobody private.csv
 echo old >shared.csv
 ln shared.csv other-name.csv
+mknod nul.png c 1 3 # a null device of the test's own, under a picture's name
 "$batch" --trials 3 --summary fifo.csv >/dev/null 2>&1 && wait "$reader" \
-    && "$batch" --trials 3 --summary /dev/null >/dev/null 2>&1 \
+    && "$batch" --trials 3 --summary /dev/null --chart nul.png >/dev/null 2>&1 \
     && "$batch" --trials 3 --summary link.csv >/dev/null 2>&1 \
     && "$batch" --trials 3 --summary private.csv >/dev/null 2>&1 \
     && "$batch" --trials 3 --summary shared.csv >/dev/null 2>&1 \
     || fail "outputs: a run failed"
 [ -p fifo.csv ] || fail "outputs: the FIFO was replaced"
 expect_file "outputs: FIFO" fifo.read "$summary_of_three"
-[ -c /dev/null ] || fail "outputs: /dev/null is no longer a device"
+[ -c /dev/null ] && [ -c nul.png ] || fail "outputs: a device is no longer one"
 [ -L link.csv ] || fail "outputs: the link was replaced"
 expect_file "outputs: link" linked.csv "$summary_of_three"
 [ "$(stat -c %a:%U private.csv)" = 600:nobody ] \
@@ -605,7 +606,7 @@ expect_file "outputs: link" linked.csv "$summary_of_three"
 expect_file "outputs: hard link" other-name.csv "$summary_of_three"
 [ "$(stat -c %h shared.csv)" = 2 ] || fail "outputs: the hard link was broken"
 [ -z "$(ls -A | grep -v -x -e fifo.csv -e fifo.read -e link.csv -e linked.csv -e private.csv \
-    -e shared.csv -e other-name.csv)" ] || fail "outputs: left $(ls -A)"
+    -e shared.csv -e other-name.csv -e nul.png)" ] || fail "outputs: left $(ls -A)"
 # As a user who may not write it, in a folder where anyone may make files.
 mkdir open
 chmod 1777 open
