@@ -589,16 +589,20 @@ chmod 600 private.csv
 chown nobody private.csv
 echo old >shared.csv
 ln shared.csv other-name.csv
-mknod nul.png c 1 3 # a null device of the test's own, under a picture's name
-"$batch" --trials 3 --summary fifo.csv >/dev/null 2>&1 && wait "$reader" \
-    && "$batch" --trials 3 --summary /dev/null --chart nul.png >/dev/null 2>&1 \
-    && "$batch" --trials 3 --summary link.csv >/dev/null 2>&1 \
-    && "$batch" --trials 3 --summary private.csv >/dev/null 2>&1 \
-    && "$batch" --trials 3 --summary shared.csv >/dev/null 2>&1 \
-    || fail "outputs: a run failed"
+# Null devices of the test's own, one under a picture's name, so that a faulty program can't
+# replace the system's /dev/null; two names of one device are no clash.
+mknod null.csv c 1 3
+ln null.csv nul.png
+"$batch" --trials 3 --summary fifo.csv >/dev/null 2>&1 || fail "outputs: FIFO: status $?"
+wait "$reader"
+for output in "--summary null.csv --chart nul.png" "--summary link.csv" "--summary private.csv" \
+    "--summary shared.csv"; do
+    # shellcheck disable=SC2086 # the options' words
+    "$batch" --trials 3 $output >/dev/null 2>&1 || fail "outputs: $output: status $?"
+done
 [ -p fifo.csv ] || fail "outputs: the FIFO was replaced"
 expect_file "outputs: FIFO" fifo.read "$summary_of_three"
-[ -c /dev/null ] && [ -c nul.png ] || fail "outputs: a device is no longer one"
+[ -c null.csv ] && [ -c nul.png ] || fail "outputs: a device is no longer one"
 [ -L link.csv ] || fail "outputs: the link was replaced"
 expect_file "outputs: link" linked.csv "$summary_of_three"
 [ "$(stat -c %a:%U private.csv)" = 600:nobody ] \
@@ -606,10 +610,10 @@ expect_file "outputs: link" linked.csv "$summary_of_three"
 expect_file "outputs: hard link" other-name.csv "$summary_of_three"
 [ "$(stat -c %h shared.csv)" = 2 ] || fail "outputs: the hard link was broken"
 [ -z "$(ls -A | grep -v -x -e fifo.csv -e fifo.read -e link.csv -e linked.csv -e private.csv \
-    -e shared.csv -e other-name.csv -e nul.png)" ] || fail "outputs: left $(ls -A)"
-# As a user who may not write it, in a folder where anyone may make files.
+    -e shared.csv -e other-name.csv -e null.csv -e nul.png)" ] || fail "outputs: left $(ls -A)"
+# As a user who may not write it, in a folder where anyone may make and rename files.
 mkdir open
-chmod 1777 open
+chmod 777 open
 echo theirs >open/theirs.csv
 chmod 644 open/theirs.csv
 LC_ALL=C setpriv --reuid=nobody --regid=nogroup --clear-groups "$program" --trials 3 \
@@ -641,7 +645,8 @@ done <<'END'
 --merge "$work/m1.csv" --summary "$work/m1.csv" >/dev/null|--summary WORK/m1.csv escribiría en el mismo archivo que --merge WORK/m1.csv
 END
 cmp -s "$work/m1.csv" "$work/m1.saved" || fail "clash: the merge's input was touched"
-"$batch" --trials 3 --summary /dev/null --chart "$work/outputs/../st.png" >/dev/null 2>&1
+"$batch" --trials 3 --summary "$work/outputs/null.csv" --chart "$work/outputs/../st.png" \
+    >"$work/outputs/nul.png" 2>&1
 status=$?
 expect_status "no clash" 0
 
