@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -122,27 +123,16 @@ void FileReplacement::commit()
     if (way_ == Way::copiedIntoLinks) {
         copyIntoTarget();
     }
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    const bool closed = close(descriptor) == 0;
-    const int error = errno;
-    if (way_ == Way::direct) {
-        if (!closed) {
-            failWith(fileName_, error);
-        }
-        return;
+    int error = close(std::exchange(descriptor_, -1)) == 0 ? 0 : errno;
+    if (way_ == Way::replaced && error == 0
+        && std::rename(temporaryName_.c_str(), target_.c_str()) != 0) {
+        error = errno;
     }
-    if (!closed || way_ == Way::copiedIntoLinks) {
+    if (way_ == Way::copiedIntoLinks || (way_ == Way::replaced && error != 0)) {
         unlink(temporaryName_.c_str());
-        if (!closed) {
-            failWith(fileName_, error);
-        }
-        return;
     }
-    if (std::rename(temporaryName_.c_str(), target_.c_str()) != 0) {
-        const int renameError = errno;
-        unlink(temporaryName_.c_str());
-        failWith(fileName_, renameError);
+    if (error != 0) {
+        failWith(fileName_, error);
     }
 }
 
@@ -157,18 +147,18 @@ void FileReplacement::copyIntoTarget()
     try {
         char buffer[65536];
         for (off_t offset = 0;;) {
-            const ssize_t read = pread(descriptor_, buffer, sizeof buffer, offset);
-            if (read < 0 && errno == EINTR) {
+            const ssize_t got = pread(descriptor_, buffer, sizeof buffer, offset);
+            if (got < 0 && errno == EINTR) {
                 continue;
             }
-            if (read < 0) {
+            if (got < 0) {
                 failWith(fileName_, errno);
             }
-            if (read == 0) {
+            if (got == 0) {
                 break;
             }
-            copy.write(std::string_view(buffer, static_cast<std::size_t>(read)));
-            offset += read;
+            copy.write(std::string_view(buffer, static_cast<std::size_t>(got)));
+            offset += got;
         }
     } catch (...) {
         close(target);
