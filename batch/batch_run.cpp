@@ -2,7 +2,7 @@
 
 #include "file_output.h"
 #include "ordered_run.h"
-#include "output_files.h"
+#include "output_clash.h"
 #include "report.h"
 
 #include "exact/shortest_tour.h"

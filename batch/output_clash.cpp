@@ -1,6 +1,8 @@
-#include "output_files.h"
+#include "output_clash.h"
 
 #include "study/chart_image.h"
+
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,14 +60,14 @@ struct Known
     FileIdentity identity;
 };
 
-} // namespace
-
-std::string chartFileOf(const Options &options, std::int32_t points)
+// A file of the run, and the option that names it.
+struct NamedFile
 {
-    return options.sweep.empty() ? *options.chartFile
-                                 : chartFileForCount(*options.chartFile, points);
-}
+    std::string option;
+    std::string file;
+};
 
+// What the run writes into files: the summary, every chart picture and the plot.
 std::vector<NamedFile> outputFiles(const Options &options)
 {
     std::vector<NamedFile> files;
@@ -77,7 +79,7 @@ std::vector<NamedFile> outputFiles(const Options &options)
     }
     if (options.chartFile) {
         for (const std::int32_t points : options.sweep) {
-            files.push_back({"--chart", chartFileOf(options, points)});
+            files.push_back({"--chart", chartFileForCount(*options.chartFile, points)});
         }
     }
     if (options.plotFile) {
@@ -86,6 +88,7 @@ std::vector<NamedFile> outputFiles(const Options &options)
     return files;
 }
 
+// What it reads: the merge's chunks, the points file.
 std::vector<NamedFile> inputFiles(const Options &options)
 {
     std::vector<NamedFile> files;
@@ -97,6 +100,8 @@ std::vector<NamedFile> inputFiles(const Options &options)
     }
     return files;
 }
+
+} // namespace
 
 std::optional<std::string> outputClash(const Options &options)
 {
