@@ -165,17 +165,28 @@ if ! ldd "$program" | grep -q libasan; then
     status=$?
     expect_status "few threads" 0
     cmp -s "$work/fewthreads.out" "$work/onethread.out" || fail "few threads: other rows"
-    (
-        ulimit -v 30000
-        LC_ALL=C "$program" --method exact --points 100 --trials 3 --threads 1 >/dev/null 2>"$work/nomemory.err"
-    )
-    status=$?
-    expect_status "no memory" 1
-    expect_file "no memory" "$work/nomemory.err" "vornesa-batch: no queda memoria para seguir, en el ensayo 1
-Min v : -
-Max v : -
-Media de v : -
-Error típico de la media : -"
+    # Whatever the limit, a sound end: all the rows, or the reason and the figures; never an
+    # abort. Some of these limits are too small for the exact method's trial.
+    ran_out=0
+    for limit in 22000 26000 30000 34000 38000 46000; do
+        (
+            ulimit -v "$limit"
+            LC_ALL=C "$program" --method exact --points 100 --trials 3 --threads 4 \
+                >"$work/nomemory.out" 2>"$work/nomemory.err"
+        )
+        status=$?
+        if [ "$status" -eq 0 ]; then
+            [ "$(wc -l <"$work/nomemory.out")" -eq 4 ] || fail "memory $limit: rows missing"
+        elif [ "$status" -eq 1 ]; then
+            ran_out=$((ran_out + 1))
+            grep -qE '^vornesa-batch: (no queda memoria para seguir, en el ensayo [1-3]|no se pudo empezar ningún hilo: .*)$' \
+                "$work/nomemory.err" || fail "memory $limit: $(head -n 1 "$work/nomemory.err")"
+            grep -q '^Error típico de la media : ' "$work/nomemory.err" || fail "memory $limit: no figures"
+        else
+            fail "memory $limit: status $status, $(head -n 1 "$work/nomemory.err")"
+        fi
+    done
+    [ "$ran_out" -gt 0 ] || fail "memory: no limit was small enough"
 fi
 
 # Chunks of a run put back together, the first file after an equals sign as any option's value.
