@@ -216,6 +216,7 @@ private:
         try {
             experiment::RunState state;
             experiment::startUp(state);
+            state.geometry = plan_.geometry;
             experiment::skipTrials(state.random, first - 1, plan_.points);
             ConsoleWindow window(state, plan_.area, plan_.chartWidth, stop_);
             if (plan_.givenPoints) {

@@ -1,5 +1,6 @@
 #include "output_clash.h"
 
+#include "study/beta_fit.h"
 #include "study/chart_image.h"
 
 #include <vector>
@@ -74,6 +75,9 @@ std::vector<NamedFile> outputFiles(const Options &options)
     if (options.summaryFile) {
         files.push_back({"--summary", *options.summaryFile});
     }
+    if (options.summaryFile && (!options.sweep.empty() || !options.mergeFiles.empty())) {
+        files.push_back({"--summary", fitFileFor(*options.summaryFile)}); // a study's fit of beta
+    }
     if (options.chartFile && options.sweep.empty()) {
         files.push_back({"--chart", *options.chartFile});
     }
@@ -84,6 +88,9 @@ std::vector<NamedFile> outputFiles(const Options &options)
     }
     if (options.plotFile) {
         files.push_back({"--plot", *options.plotFile});
+    }
+    if (options.ratioPlotFile) {
+        files.push_back({"--ratio-plot", *options.ratioPlotFile});
     }
     return files;
 }

@@ -588,9 +588,10 @@ END
 # and stays what it is; a symbolic link is written through; an existing file keeps its mode, its
 # owner (the tests run as root, who may give it) and all its hard links; one that the user may
 # not write is refused, and stays as it was.
-summary_of_three=$'points,method,trials,min_v,max_v,mean_v,standard_error,mean_shortest,mean_pair_distance,uncertain\n7,search,3,4.651743603271486,5.133512795629455,4.82197110589061,0.15599429827966296,1159.424373568992,240.44730282157246,0'
 mkdir "$work/outputs"
 cd "$work/outputs" || exit 1
+"$batch" --trials 3 --summary "$work/plain.csv" >/dev/null 2>&1
+summary_of_three=$(cat "$work/plain.csv")
 mkfifo fifo.csv
 timeout 20 cat fifo.csv >fifo.read &
 reader=$!
