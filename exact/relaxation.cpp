@@ -183,31 +183,33 @@ Relaxation::Outcome Relaxation::solveAfresh()
 std::vector<Relaxation::Rise> Relaxation::probe(std::span<const std::int32_t> columns,
                                                 std::int32_t iterations)
 {
-    const SavedBasis saved = basis();
-    const double base = model_->objectiveValue();
+    // Clp's strong branching factorizes once for all the probes and puts the basis, solution and
+    // bounds back itself; a dual solve from a copied-in basis would factorize anew each time. It
+    // is told to finish each probe: otherwise it gives up after the first few pivots. It takes
+    // the bound to try for each side and returns the rises in their place.
+    const auto count = columns.size();
+    std::vector<int> variables(columns.begin(), columns.end());
+    std::vector<double> downRise(count, 0.0);
+    std::vector<double> upRise(count, 1.0);
+    std::vector<std::vector<double>> solutions(
+        2 * count, std::vector<double>(static_cast<std::size_t>(model_->numberColumns())));
+    std::vector<double *> solution;
+    for (std::vector<double> &one : solutions) {
+        solution.push_back(one.data());
+    }
+    std::vector<int> status(2 * count);
+    std::vector<int> pivots(2 * count);
     const int oldLimit = model_->maximumIterations();
     model_->setMaximumIterations(iterations);
-    const auto rise = [&](std::int32_t column, double value) {
-        const double lower = model_->columnLower()[column];
-        const double upper = model_->columnUpper()[column];
-        model_->setColumnBounds(column, value, value);
-        model_->dual(0, basisReplaced_ ? keepWorkAreas
-                                       : keepWorkAreas | reuseFactorization | skipSetUp);
-        const int status = model_->status();
-        const double rise = status == 1                  ? COIN_DBL_MAX
-                            : status == 0 || status == 3 ? model_->objectiveValue() - base
-                                                         : 0.0;
-        model_->setColumnBounds(column, lower, upper);
-        model_->copyinStatus(saved.status.data());
-        basisReplaced_ = true;
-        return rise;
-    };
-    std::vector<Rise> rises;
-    for (const std::int32_t column : columns) {
-        const double down = rise(column, 0.0);
-        rises.push_back({down, rise(column, 1.0)});
-    }
+    model_->strongBranching(static_cast<int>(count), variables.data(), upRise.data(),
+                            downRise.data(), solution.data(), status.data(), pivots.data(), false,
+                            true, basisReplaced_ ? 0 : reuseFactorization);
     model_->setMaximumIterations(oldLimit);
+    basisReplaced_ = true;
+    std::vector<Rise> rises;
+    for (std::size_t k = 0; k < count; ++k) {
+        rises.push_back({downRise[k], upRise[k]});
+    }
     return rises;
 }
 
