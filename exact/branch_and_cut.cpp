@@ -75,8 +75,8 @@ public:
     {
         const auto neighbours = nearestNeighbours(d_, candidateNeighbours);
         pollStop();
-        // At 1000 points the starting tour takes some 0.6 s, which no stop request interrupts.
-        const PlaceTour start = startingTour(d_, neighbours);
+        // At 1000 points the starting tour takes some 0.6 s: it asks between its kicks too.
+        const PlaceTour start = startingTour(d_, neighbours, stopRequested_);
         pollStop();
         ties_.emplace(measure_, points_, start);
         std::vector<std::int32_t> initial;

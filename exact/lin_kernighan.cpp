@@ -471,7 +471,8 @@ private:
 std::vector<std::int32_t>
 chainedLinKernighan(const Distances &distances,
                     const std::vector<std::vector<std::int32_t>> &neighbours,
-                    std::vector<std::int32_t> tour, std::int32_t kicks, std::uint64_t seed)
+                    std::vector<std::int32_t> tour, std::int32_t kicks, std::uint64_t seed,
+                    const std::function<bool()> &stopRequested)
 {
     if (tour.size() < 4) {
         return tour; // one tour only, and too few places for a double bridge
@@ -480,7 +481,7 @@ chainedLinKernighan(const Distances &distances,
     LinKernighan search(distances, neighbours, std::move(tour));
     search.improveAll();
     Generator generator(seed);
-    for (std::int32_t k = 0; k < kicks; ++k) {
+    for (std::int32_t k = 0; k < kicks && !(stopRequested && stopRequested()); ++k) {
         search.kick(generator);
     }
     std::vector<std::int32_t> result = search.order();

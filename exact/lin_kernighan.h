@@ -4,6 +4,7 @@
 #include "distances.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -13,11 +14,13 @@ namespace exact {
 // whose new edges join a place to one of its `neighbours` (nearest first), then tries `kicks`
 // double bridges, chosen by a generator of its own seeded with `seed`, each kept only when the
 // tour, improved again, is shorter. The same arguments give the same tour; the result is never
-// longer than `tour`, and it starts where `tour` does.
+// longer than `tour`, and it starts where `tour` does. `stopRequested`, if any, is asked before
+// each kick; once it says so the kicks end, and the tour is the one the kicks so far left.
 std::vector<std::int32_t>
 chainedLinKernighan(const Distances &distances,
                     const std::vector<std::vector<std::int32_t>> &neighbours,
-                    std::vector<std::int32_t> tour, std::int32_t kicks, std::uint64_t seed);
+                    std::vector<std::int32_t> tour, std::int32_t kicks, std::uint64_t seed,
+                    const std::function<bool()> &stopRequested = {});
 
 // The closed tour's length in the local search's costs.
 double tourLength(const Distances &distances, std::span<const std::int32_t> tour);

@@ -41,14 +41,16 @@ std::vector<std::int32_t> nearestNeighbourTour(const Distances &distances, std::
 }
 
 std::vector<std::int32_t> startingTour(const Distances &distances,
-                                       const std::vector<std::vector<std::int32_t>> &neighbours)
+                                       const std::vector<std::vector<std::int32_t>> &neighbours,
+                                       const std::function<bool()> &stopRequested)
 {
     const std::int32_t n = distances.size();
     std::vector<std::int32_t> tour = nearestNeighbourTour(distances, 0);
     if (n < 4) {
         return tour; // every tour is as short
     }
-    return chainedLinKernighan(distances, neighbours, std::move(tour), kicksFor(n), kickSeed);
+    return chainedLinKernighan(distances, neighbours, std::move(tour), kicksFor(n), kickSeed,
+                               stopRequested);
 }
 
 } // namespace exact

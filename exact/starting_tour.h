@@ -3,6 +3,7 @@
 #include "distances.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace exact {
@@ -11,8 +12,10 @@ namespace exact {
 // tour from place 0, improved by chained Lin–Kernighan with a fixed number of kicks for its size.
 // `neighbours` are the places tried as new neighbours of a place, nearest first. The tour starts
 // at place 0; at least 3 places. Deterministic, and safe to call from many threads at once.
+// `stopRequested`, if any, is asked between kicks; once it says so, the tour so far is returned.
 std::vector<std::int32_t> startingTour(const Distances &distances,
-                                       const std::vector<std::vector<std::int32_t>> &neighbours);
+                                       const std::vector<std::vector<std::int32_t>> &neighbours,
+                                       const std::function<bool()> &stopRequested = {});
 
 // The tour that goes from `start` to the nearest place not yet visited, every time.
 std::vector<std::int32_t> nearestNeighbourTour(const Distances &distances, std::int32_t start);

@@ -432,7 +432,9 @@ TEST(ExactMethod, TellsItsProgressAboutOnceASecond)
 using Clock = std::chrono::steady_clock;
 
 // A stop requested during a long solve, at 100 or 1000 points, ends it within a second (two
-// under the sanitizers), with nothing; the 1000-point solve stays far below 1 GiB.
+// under the sanitizers), with nothing; the 1000-point solve stays far below 1 GiB. The request
+// is asked all along, while the starting tour is made too (it takes over half a second at 1000
+// points).
 TEST(ExactMethod, StopsWithinASecondOfTheRequest)
 {
     const std::pair<std::int32_t, Clock::duration> cases[]
@@ -442,8 +444,12 @@ TEST(ExactMethod, StopsWithinASecondOfTheRequest)
         const RunState trial = drawnTrial(points, 5, {422, 464});
         int polls = 0;
         const auto start = Clock::now();
+        Clock::time_point lastPoll = start;
+        Clock::duration longestGap{};
         std::optional<Clock::time_point> requested;
         const std::function<bool()> stopRequested = [&] {
+            longestGap = std::max(longestGap, Clock::now() - lastPoll);
+            lastPoll = Clock::now();
             if (++polls < 10 || Clock::now() - start < after) {
                 return false;
             }
@@ -453,6 +459,7 @@ TEST(ExactMethod, StopsWithinASecondOfTheRequest)
         EXPECT_FALSE(exact::shortestTour(pointsOf(trial), trial.Mida, stopRequested).has_value());
         ASSERT_TRUE(requested.has_value());
         EXPECT_LT(Clock::now() - *requested, std::chrono::seconds(slowdown));
+        EXPECT_LT(longestGap, std::chrono::milliseconds(250) * slowdown);
     }
 #if !defined(__SANITIZE_ADDRESS__)
     rusage usage{};

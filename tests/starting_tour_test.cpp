@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <string>
@@ -256,6 +257,23 @@ TEST(ChainedLinKernighan, NeverLengthensTheTourWithMoreKicks)
             distances, exact::chainedLinKernighan(distances, neighbours, start, kicks, 9));
         EXPECT_LE(length, previous);
         previous = length;
+    }
+}
+
+// A stop request, asked before every kick, ends the kicks at once: what is left is the tour of
+// the kicks made before it.
+TEST(ChainedLinKernighan, StopsKickingWhenAsked)
+{
+    const exact::Distances distances(scattered(150, 8));
+    const auto neighbours = exact::nearestNeighbours(distances, candidateNeighbours);
+    const std::vector<std::int32_t> start = exact::nearestNeighbourTour(distances, 0);
+    for (const std::int32_t before : {0, 4, 40}) {
+        SCOPED_TRACE(before);
+        std::int32_t asked = 0;
+        const std::function<bool()> stopRequested = [&] { return ++asked > before; };
+        EXPECT_EQ(exact::chainedLinKernighan(distances, neighbours, start, 300, 9, stopRequested),
+                  exact::chainedLinKernighan(distances, neighbours, start, before, 9));
+        EXPECT_EQ(asked, before + 1);
     }
 }
 
