@@ -85,6 +85,7 @@ ReportSettings reportSettings(const Options &options, bool progressBar, std::int
             platform::userDecimalSeparator(),
             trials,
             !options.sweep.empty(),
+            options.sweep.size() > 1,
             {options.chartWidth, options.height}};
 }
 
@@ -158,6 +159,7 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
             break;
         }
     }
+    report.showTable();
     const int filesStatus = writeStudyFiles(options, results, settings.decimalSeparator, messages);
     return status != allTrialsDone ? status : filesStatus;
 }
@@ -193,6 +195,7 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages)
         report.showFigures();
         results.push_back(report.takeCount());
     }
+    report.showTable();
     if (!merged.sweep && merged.counts.empty()) {
         report.showFigures(); // no trial at all, as a run of none shows
     }

@@ -69,19 +69,21 @@ void Report::caughtUp()
 
 void Report::showFigures()
 {
+    if (settings_.table) {
+        tableRows_.push_back({count_.points, count_.statistics});
+        return;
+    }
     progress_.clear();
     const RunStatistics &statistics = count_.statistics;
     const std::string points
         = settings_.sweep ? " (" + std::to_string(count_.points) + " puntos)" : "";
-    const auto line = [&](std::string_view caption, bool known, long double value) {
-        return std::string(caption) + points + " : " + (known ? shown(value) : "-") + '\n';
+    const auto line = [&](std::string_view caption, const std::string &value) {
+        return std::string(caption) + points + " : " + value + '\n';
     };
-    const bool any = statistics.count() > 0;
-    const auto standardError = statistics.standardError();
-    std::string figures
-        = line("Min v", any, statistics.minV()) + line("Max v", any, statistics.maxV())
-          + line("Media de v", any, statistics.meanV())
-          + line("Error típico de la media", standardError.has_value(), standardError.value_or(0));
+    const FigureTexts texts = figureTexts(statistics, settings_.decimalSeparator);
+    std::string figures = line("Min v", texts.minV) + line("Max v", texts.maxV)
+                          + line("Media de v", texts.meanV)
+                          + line("Error típico de la media", texts.standardError);
     // Only a method other than the search can be unsure of a path.
     if (statistics.uncertain() > 0) {
         figures += "Ensayos de camino incierto" + points + " : "
@@ -90,8 +92,18 @@ void Report::showFigures()
     err_.write(figures);
 }
 
+void Report::showTable()
+{
+    if (tableRows_.empty()) {
+        return;
+    }
+    progress_.clear();
+    err_.write(closingTable(std::exchange(tableRows_, {}), settings_.decimalSeparator));
+}
+
 void Report::failure(std::string_view message)
 {
+    showTable();
     progress_.clear();
     err_.write(std::string(message) + '\n');
 }

@@ -56,3 +56,14 @@ inline std::vector<std::string> lines(const std::string &text)
     }
     return all;
 }
+
+// The texts of a line apart at its spaces, as the cells of a table's row.
+inline std::vector<std::string> words(const std::string &line)
+{
+    std::vector<std::string> all;
+    std::istringstream stream(line);
+    for (std::string word; stream >> word;) {
+        all.push_back(word);
+    }
+    return all;
+}
