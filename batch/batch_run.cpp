@@ -2,6 +2,7 @@
 
 #include "chart_image.h"
 #include "file_output.h"
+#include "histogram_plot.h"
 #include "merge.h"
 #include "ordered_run.h"
 #include "plot.h"
@@ -70,6 +71,17 @@ int writeStudyFiles(const Options &options, std::span<const CountResult> counts,
             });
         }
     }
+    if (options.histogramFile) {
+        for (const CountResult &count : counts) {
+            attempt([&] {
+                drawHistogram(count,
+                              options.sweep.empty()
+                                  ? *options.histogramFile
+                                  : chartFileForCount(*options.histogramFile, count.points),
+                              decimalSeparator);
+            });
+        }
+    }
     if (options.plotFile) {
         attempt([&] {
             drawPlot(counts, {options.width, options.height}, *options.plotFile, decimalSeparator);
@@ -86,7 +98,8 @@ ReportSettings reportSettings(const Options &options, bool progressBar, std::int
             trials,
             !options.sweep.empty(),
             options.sweep.size() > 1,
-            {options.chartWidth, options.height}};
+            {options.chartWidth, options.height},
+            options.histogramFile.has_value()};
 }
 
 // The runs of a study, one per point count, each from the start of the sequence (or a single

@@ -181,7 +181,7 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
                            || name == "--height" || name == "--chart-width" || name == "--threads"
                            || name == "--first-trial" || name == "--method"
                            || name == "--points-file" || name == "--summary" || name == "--chart"
-                           || name == "--plot";
+                           || name == "--plot" || name == "--histogram";
         if (!known) {
             throw UsageError("opción desconocida: " + std::string(argument));
         }
@@ -216,8 +216,10 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             options.summaryFile = *value;
         } else if (name == "--chart") {
             options.chartFile = withExtension(name, *value, {".png"});
-        } else {
+        } else if (name == "--plot") {
             options.plotFile = withExtension(name, *value, {".svg", ".png"});
+        } else {
+            options.histogramFile = withExtension(name, *value, {".svg", ".png"});
         }
     }
     checkCombinations(options, given);
@@ -253,6 +255,10 @@ std::string usage()
            "                    archivo F-N.png por número de puntos N)\n"
            "  --plot F.svg      dibuja con gnuplot la media de v frente al número de puntos\n"
            "                    (también F.png)\n"
+           "  --histogram F.svg dibuja con gnuplot el histograma de v, con su media y su\n"
+           "                    error típico (también F.png; con un estudio, un archivo\n"
+           "                    F-N.svg por número de puntos N); de más de 1000000 de\n"
+           "                    ensayos, el de los 1000000 primeros\n"
            "  --merge F...      junta los CSV de trozos de una misma serie (hechos con\n"
            "                    --first-trial y --trials) como si fueran una sola; con\n"
            "                    el --chart-width, --width y --height de los trozos\n"

@@ -22,9 +22,7 @@
 extern char **environ;
 
 namespace batch {
-namespace {
 
-// A text as a gnuplot string: in single quotes nothing is special but the quote, written twice.
 std::string quoted(std::string_view text)
 {
     std::string result = "'";
@@ -33,6 +31,8 @@ std::string quoted(std::string_view text)
     }
     return result + "'";
 }
+
+namespace {
 
 std::string number(double value)
 {
@@ -174,7 +174,12 @@ void drawPlot(std::span<const CountResult> counts, experiment::Area area,
                      [](const CountResult &count) { return count.statistics.count() > 0; })) {
         throw PlotError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
     }
-    const ScriptFile scriptFile(plotScript(counts, area, fileName, decimalSeparator));
+    drawWithGnuplot(plotScript(counts, area, fileName, decimalSeparator), fileName);
+}
+
+void drawWithGnuplot(const std::string &script, const std::string &fileName)
+{
+    const ScriptFile scriptFile(script);
     FileReplacement picture(fileName);
     int errors[2];
     if (pipe2(errors, O_CLOEXEC) != 0) {

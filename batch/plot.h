@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace batch {
 
@@ -32,6 +33,14 @@ class PlotError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A text as a gnuplot string: in single quotes nothing is special but the quote, written twice.
+std::string quoted(std::string_view text);
+
+// Draws the picture that the script makes into the file, with gnuplot run on the script as a
+// process of its own: the picture comes back on gnuplot's standard output. Throws PlotError when
+// gnuplot is missing or fails, WriteError when the file can't be written.
+void drawWithGnuplot(const std::string &script, const std::string &fileName);
 
 // Draws the study into the file, with gnuplot run on the script as a process of its own. Throws
 // PlotError when there is nothing to draw or gnuplot is missing or fails, WriteError when the

@@ -23,7 +23,10 @@ void Report::start()
 
 void Report::beginCount(std::int32_t points)
 {
-    count_ = {points, {}, {settings_.chart.width, settings_.chart.height}};
+    count_ = {points,
+              {},
+              {settings_.chart.width, settings_.chart.height},
+              settings_.histogram ? VHistogram(settings_.trials) : VHistogram()};
     tracedTrial_ = 0;
 }
 
@@ -56,6 +59,7 @@ void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &o
     }
     pendingOut_ += csvRow(trial, outcome);
     count_.statistics.add(outcome);
+    count_.histogram.add(static_cast<double>(outcome.v));
     count_.chart.plot(outcome.chartColumn);
     ++trialsDone_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "closing_table.h"
+#include "histogram.h"
 #include "ordered_run.h"
 #include "output.h"
 #include "progress.h"
@@ -26,6 +27,7 @@ struct ReportSettings
     bool sweep = false;      // rows and figures of several point counts
     bool table = false;      // a sweep's closing figures as one table, a row per count
     experiment::Area chart;  // the distribution chart's size, for its picture
+    bool histogram = false;  // each count's v kept for its histogram
 };
 
 // What a run of one point count leaves behind beside its rows.
@@ -34,6 +36,7 @@ struct CountResult
     std::int32_t points = 0;
     RunStatistics statistics;
     experiment::DistributionChart chart{0, 0};
+    VHistogram histogram;
 };
 
 // Everything the console writes about its runs, in the order of the trials: a CSV row per trial
@@ -57,7 +60,11 @@ public:
     // The table of the counts' figures shown so far, if any; a failure shows it first.
     void showTable();
     // What the point count's run leaves behind; the next begins with beginCount.
-    CountResult takeCount() { return std::move(count_); }
+    CountResult takeCount()
+    {
+        count_.histogram.close();
+        return std::move(count_);
+    }
     // The message of the error that ended the run.
     void failure(std::string_view message);
 

@@ -314,6 +314,39 @@ leftovers=$(ls "$work/tmp" "$work" | grep -E '^(vornesa-plot|cut\.svg)')
 status=$?
 expect_status plot 0
 grep -q '<svg' "$work/plot.svg" || fail "plot: no SVG"
+# The histograms of a sweep, a file a count, hold the trials' v: in the scripts that a gnuplot
+# keeps, each bin of a count has the trials of its rows whose v lies within the bin's edges.
+mkdir "$work/keepinggnuplot"
+printf '#!/bin/sh\ncat "$1" >>"%s"\necho "<svg/>"\n' "$work/histogram.gp" \
+    >"$work/keepinggnuplot/gnuplot"
+chmod +x "$work/keepinggnuplot/gnuplot"
+PATH="$work/keepinggnuplot:$PATH" "$batch" --points 4,6 --trials 40 --histogram "$work/hist.svg" \
+    >"$work/hist.csv" 2>/dev/null
+status=$?
+expect_status histogram 0
+[ -s "$work/hist-4.svg" ] && [ -s "$work/hist-6.svg" ] && [ ! -e "$work/hist.svg" ] \
+    || fail "histogram: not one file a count"
+awk 'NR == FNR { if (FNR > 1) { split($0, f, ","); v[f[1], ++n[f[1]]] = f[6] + 0 }; next }
+    /^set title / { match($0, /[0-9]+ puntos/); p = substr($0, RSTART, RLENGTH - 7) + 0; counts++ }
+    /^EOD$/ { inside = 0 }
+    inside { c = 0; for (i = 1; i <= n[p]; i++) c += v[p, i] >= $1 + 0 && v[p, i] < $2 + 0
+        bad += c != $3; binned[p] += $3 }
+    /^\$bins << EOD$/ { inside = 1 }
+    END { for (p in n) bad += binned[p] != n[p]; exit !(bad == 0 && counts == 2) }' \
+    "$work/hist.csv" "$work/histogram.gp" || fail "histogram: the bins are not the rows' v"
+# With gnuplot, an SVG and a PNG picture; no trial, no picture.
+for picture in svg png; do
+    "$batch" --points 5 --trials 50 --histogram "$work/histogram.$picture" >/dev/null 2>&1
+    status=$?
+    expect_status "histogram $picture" 0
+done
+grep -q '<svg' "$work/histogram.svg" || fail "histogram: no SVG"
+[ "$(head -c 4 "$work/histogram.png" | tail -c 3)" = PNG ] || fail "histogram: no PNG"
+run nohistogram --trials 0 --histogram "$work/none.svg"
+expect_status nohistogram 1
+[ "$(tail -n 1 "$work/nohistogram.err")" = \
+    "vornesa-batch: no se dibuja $work/none.svg: no hay ningún ensayo" ] \
+    || fail "nohistogram: $(tail -n 1 "$work/nohistogram.err")"
 
 # The exact method: Ctrl+C ends a run within a second, even inside a long trial (the fifth at 100
 # points takes about two seconds), and a thread stays small at 100 points.

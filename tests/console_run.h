@@ -27,9 +27,8 @@ inline ConsoleOutput runConsole(const batch::Options &options)
     return {out.text(), err.text(), status};
 }
 
-// A row without the search's own fields, its calls and improvements, as another method writes
-// it.
-inline std::string withoutSearchFields(const std::string &row)
+// The fields of a CSV row.
+inline std::vector<std::string> csvFields(const std::string &row)
 {
     std::vector<std::string> fields;
     std::size_t start = 0;
@@ -38,6 +37,14 @@ inline std::string withoutSearchFields(const std::string &row)
         fields.push_back(row.substr(start, comma - start));
     }
     fields.push_back(row.substr(start));
+    return fields;
+}
+
+// A row without the search's own fields, its calls and improvements, as another method writes
+// it.
+inline std::string withoutSearchFields(const std::string &row)
+{
+    std::vector<std::string> fields = csvFields(row);
     fields[5].clear();
     fields[6].clear();
     std::string joined;

@@ -268,7 +268,7 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
     writeFile(rows, out.text());
     const batch::MergedRun merged = batch::readChunks(std::vector<std::string>{rows}, 369);
     for (const batch::MergedCount &count : merged.counts) {
-        batch::CountResult result{count.points, {}, {0, 0}};
+        batch::CountResult result{count.points, {}, {0, 0}, {}};
         for (const batch::ChunkRow &row : count.rows) {
             result.statistics.add(row.outcome);
         }

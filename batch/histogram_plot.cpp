@@ -1,0 +1,107 @@
+// The picture of a point count's histogram of v, drawn by gnuplot.
+#include "histogram_plot.h"
+
+#include "csv.h"
+#include "plot.h"
+
+#include "experiment/number_display.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace batch {
+namespace {
+
+const char *const boxColour = "#6f9bd8";
+const char *const meanColour = "#b03030";
+const char *const bandColour = "#f2b134";
+
+// A bin width as it reads, in the user's decimal separator.
+std::string widthText(double width, const std::string &decimalSeparator)
+{
+    std::string text = roundTrip(width);
+    if (const std::size_t point = text.find('.'); point != std::string::npos) {
+        text.replace(point, 1, decimalSeparator);
+    }
+    return text;
+}
+
+std::string title(const CountResult &count)
+{
+    const std::int64_t trials = count.statistics.count();
+    const std::int64_t binned = count.histogram.binned();
+    return "Distribución de v: " + std::to_string(count.points) + " puntos, "
+           + (binned < trials ? "los primeros " + std::to_string(binned) + " de " : "")
+           + std::to_string(trials) + (trials == 1 ? " ensayo" : " ensayos");
+}
+
+} // namespace
+
+std::string histogramScript(const CountResult &count, const std::string &fileName,
+                            const std::string &decimalSeparator)
+{
+    const Bins &bins = count.histogram.bins();
+    const double low = bins.edge(0);
+    const double high = bins.edge(bins.counts.size());
+    const double margin = std::max(bins.width, (high - low) / 20);
+    const double mean = static_cast<double>(count.statistics.meanV());
+    const std::optional<long double> standardError = count.statistics.standardError();
+    std::string script = fileName.ends_with(".svg")
+                             ? "set terminal svg size 900,560 dynamic background '#ffffff' font "
+                               "'Liberation Sans,15'\n"
+                             : "set terminal pngcairo size 900,560 font 'Liberation Sans,12'\n";
+    script += "set encoding utf8\n"
+              "set decimalsign "
+              + quoted(decimalSeparator) + "\nset title " + quoted(title(count))
+              + "\n"
+                "set xlabel 'v'\n"
+                "set ylabel 'ensayos'\n"
+                "set xrange ["
+              + roundTrip(low - margin) + ":" + roundTrip(high + margin)
+              + "]\n"
+                "set yrange [0:*]\n"
+                "set offsets 0, 0, graph 0.12, 0\n"
+                "set grid ytics\n"
+                "set key top right opaque box linecolor rgb '#c0c0c0'\n"
+                "set style fill solid 0.85 border rgb '#1f4e9c'\n";
+    std::string plot
+        = "plot $bins using (($1 + $2) / 2):3:($2 - $1) with boxes linecolor rgb '"
+          + std::string(boxColour) + "' title "
+          + quoted("Ensayos por intervalo de " + widthText(bins.width, decimalSeparator))
+          + ", \\\n     keyentry with lines linewidth 2 linecolor rgb '" + meanColour + "' title "
+          + quoted("Media de v: "
+                   + experiment::formatReal(count.statistics.meanV(), decimalSeparator));
+    // The band behind the boxes, the line in front of them.
+    if (standardError) {
+        const double se = static_cast<double>(*standardError);
+        script += "set object 1 rectangle from first " + roundTrip(mean - se)
+                  + ", graph 0 to first " + roundTrip(mean + se)
+                  + ", graph 1 behind fillcolor rgb '" + bandColour
+                  + "' fillstyle solid 0.5 noborder\n";
+        plot += ", \\\n     keyentry with boxes fillcolor rgb '" + std::string(bandColour)
+                + "' fillstyle solid 0.5 noborder title "
+                + quoted("Error típico de la media: "
+                         + experiment::formatReal(*standardError, decimalSeparator));
+    }
+    script += "set arrow 1 from first " + roundTrip(mean) + ", graph 0 to first " + roundTrip(mean)
+              + ", graph 1 nohead front linewidth 2 linecolor rgb '" + meanColour + "'\n";
+    // Each bin's edges and trials.
+    script += "$bins << EOD\n";
+    for (std::size_t i = 0; i < bins.counts.size(); ++i) {
+        script += roundTrip(bins.edge(i)) + ' ' + roundTrip(bins.edge(i + 1)) + ' '
+                  + std::to_string(bins.counts[i]) + '\n';
+    }
+    script += "EOD\n";
+    return script + plot + "\n";
+}
+
+void drawHistogram(const CountResult &count, const std::string &fileName,
+                   const std::string &decimalSeparator)
+{
+    if (count.histogram.binned() == 0) {
+        throw PlotError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
+    }
+    drawWithGnuplot(histogramScript(count, fileName, decimalSeparator), fileName);
+}
+
+} // namespace batch
