@@ -15,6 +15,8 @@ namespace {
 const char *const boxColour = "#6f9bd8";
 const char *const meanColour = "#b03030";
 const char *const bandColour = "#f2b134";
+// Narrower boxes would be mostly outline.
+constexpr std::int64_t outlinedBins = 80;
 
 // A bin width as it reads, in the user's decimal separator.
 std::string widthText(double width, const std::string &decimalSeparator)
@@ -60,10 +62,16 @@ std::string histogramScript(const CountResult &count, const std::string &fileNam
               + roundTrip(low - margin) + ":" + roundTrip(high + margin)
               + "]\n"
                 "set yrange [0:*]\n"
-                "set offsets 0, 0, graph 0.12, 0\n"
+                // Room above the tallest box for the key.
+                "set offsets 0, 0, graph 0.25, 0\n"
                 "set grid ytics\n"
-                "set key top right opaque box linecolor rgb '#c0c0c0'\n"
-                "set style fill solid 0.85 border rgb '#1f4e9c'\n";
+                // The key on the side away from the mean's line.
+                "set key inside top "
+              + (mean > (low + high) / 2 ? "left" : "right")
+              + " opaque\n"
+                "set style fill solid 0.85 "
+              + (std::ssize(bins.counts) <= outlinedBins ? "border rgb '#1f4e9c'" : "noborder")
+              + "\n";
     std::string plot
         = "plot $bins using (($1 + $2) / 2):3:($2 - $1) with boxes linecolor rgb '"
           + std::string(boxColour) + "' title "
