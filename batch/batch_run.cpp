@@ -1,14 +1,8 @@
 #include "batch_run.h"
 
-#include "chart_image.h"
 #include "file_output.h"
-#include "histogram_plot.h"
-#include "merge.h"
 #include "ordered_run.h"
-#include "plot.h"
-#include "points_file.h"
 #include "report.h"
-#include "summary.h"
 
 #include "exact/shortest_tour.h"
 #include "experiment/errors.h"
@@ -16,6 +10,12 @@
 #include "experiment/search.h"
 #include "experiment/trial_run.h"
 #include "platform/decimal_separator.h"
+#include "study/chart_image.h"
+#include "study/histogram_plot.h"
+#include "study/merge.h"
+#include "study/plot.h"
+#include "study/points_file.h"
+#include "study/summary.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
 // The closing figures of a run: the lines of one point count, the table of a sweep.
 #pragma once
 
-#include "statistics.h"
+#include "study/statistics.h"
 
 #include <cstddef>
 #include <cstdint>

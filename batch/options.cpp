@@ -1,11 +1,10 @@
 #include "options.h"
 
-#include "chart_image.h"
-#include "number_text.h"
-
 #include "experiment/errors.h"
 #include "experiment/number_display.h"
 #include "experiment/run_state.h"
+#include "study/chart_image.h"
+#include "study/number_text.h"
 
 #include <algorithm>
 #include <limits>

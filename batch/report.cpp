@@ -1,8 +1,7 @@
 #include "report.h"
 
-#include "csv.h"
-
 #include "experiment/number_display.h"
+#include "study/csv.h"
 
 #include <utility>
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "closing_table.h"
-#include "histogram.h"
 #include "ordered_run.h"
 #include "output.h"
 #include "progress.h"
-#include "statistics.h"
 
 #include "experiment/distribution_chart.h"
+#include "study/histogram.h"
+#include "study/statistics.h"
 
 #include <cstdint>
 #include <optional>

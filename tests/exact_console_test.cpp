@@ -1,7 +1,7 @@
 #include "console_run.h"
 
-#include "batch/csv.h"
 #include "batch/options.h"
+#include "study/csv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "fake_window.h"
 
-#include "batch/points_file.h"
 #include "exact/lagrangian_bound.h"
 #include "exact/preferred_path.h"
 #include "exact/shortest_tour.h"
 #include "exact/solver.h"
 #include "experiment/point_set.h"
 #include "experiment/search.h"
+#include "study/points_file.h"
 
 #include <gtest/gtest.h>
 

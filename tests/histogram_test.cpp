@@ -1,10 +1,10 @@
 // Tests of the histogram of v: its bin width rule, its bins and the script that draws it.
 #include "console_run.h"
 
-#include "batch/csv.h"
-#include "batch/histogram.h"
-#include "batch/histogram_plot.h"
 #include "batch/options.h"
+#include "study/csv.h"
+#include "study/histogram.h"
+#include "study/histogram_plot.h"
 
 #include "experiment/number_display.h"
 

@@ -1,14 +1,14 @@
 #include "console_run.h"
 
 #include "batch/batch_run.h"
-#include "batch/chart_image.h"
-#include "batch/csv.h"
-#include "batch/merge.h"
 #include "batch/options.h"
 #include "batch/output.h"
-#include "batch/plot.h"
-#include "batch/points_file.h"
-#include "batch/summary.h"
+#include "study/chart_image.h"
+#include "study/csv.h"
+#include "study/merge.h"
+#include "study/plot.h"
+#include "study/points_file.h"
+#include "study/summary.h"
 
 #include "experiment/number_display.h"
 

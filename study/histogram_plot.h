@@ -1,7 +1,7 @@
 // The picture of a point count's histogram of v, drawn by gnuplot.
 #pragma once
 
-#include "report.h"
+#include "batch/report.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report.h"
+#include "batch/report.h"
 
 #include "experiment/point_set.h"
 

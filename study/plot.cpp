@@ -1,8 +1,8 @@
 #include "plot.h"
 
+#include "batch/file_output.h"
+#include "batch/interrupts.h"
 #include "csv.h"
-#include "file_output.h"
-#include "interrupts.h"
 
 #include "platform/error_text.h"
 

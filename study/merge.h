@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options.h"
+#include "batch/options.h"
 
 #include "experiment/trial_outcome.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "options.h"
-#include "report.h"
+#include "batch/options.h"
+#include "batch/report.h"
 
 #include <span>
 #include <string>

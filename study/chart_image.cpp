@@ -1,6 +1,6 @@
 #include "chart_image.h"
 
-#include "file_output.h"
+#include "batch/file_output.h"
 
 #include <png.h>
 
