@@ -37,70 +37,95 @@ std::string title(const CountResult &count)
            + std::to_string(trials) + (trials == 1 ? " ensayo" : " ensayos");
 }
 
-} // namespace
+std::string terminal(const std::string &fileName)
+{
+    return fileName.ends_with(".svg")
+               ? "set terminal svg size 900,560 dynamic background '#ffffff' font "
+                 "'Liberation Sans,15'\n"
+               : "set terminal pngcairo size 900,560 font 'Liberation Sans,12'\n";
+}
 
-std::string histogramScript(const CountResult &count, const std::string &fileName,
-                            const std::string &decimalSeparator)
+// The axes around the bins, the key and the boxes' style.
+std::string frame(const CountResult &count, const std::string &decimalSeparator)
 {
     const Bins &bins = count.histogram.bins();
     const double low = bins.edge(0);
     const double high = bins.edge(bins.counts.size());
     const double margin = std::max(bins.width, (high - low) / 20);
-    const double mean = static_cast<double>(count.statistics.meanV());
-    const std::optional<long double> standardError = count.statistics.standardError();
-    std::string script = fileName.ends_with(".svg")
-                             ? "set terminal svg size 900,560 dynamic background '#ffffff' font "
-                               "'Liberation Sans,15'\n"
-                             : "set terminal pngcairo size 900,560 font 'Liberation Sans,12'\n";
-    script += "set encoding utf8\n"
-              "set decimalsign "
-              + quoted(decimalSeparator) + "\nset title " + quoted(title(count))
-              + "\n"
-                "set xlabel 'v'\n"
-                "set ylabel 'ensayos'\n"
-                "set xrange ["
-              + roundTrip(low - margin) + ":" + roundTrip(high + margin)
-              + "]\n"
-                "set yrange [0:*]\n"
-                // Room above the tallest box for the key.
-                "set offsets 0, 0, graph 0.25, 0\n"
-                "set grid ytics\n"
-                // The key on the side away from the mean's line.
-                "set key inside top "
-              + (mean > (low + high) / 2 ? "left" : "right")
-              + " opaque\n"
-                "set style fill solid 0.85 "
-              + (std::ssize(bins.counts) <= outlinedBins ? "border rgb '#1f4e9c'" : "noborder")
-              + "\n";
+    const bool meanOnTheRight = static_cast<double>(count.statistics.meanV()) > (low + high) / 2;
+    return "set encoding utf8\n"
+           "set decimalsign "
+           + quoted(decimalSeparator) + "\nset title " + quoted(title(count))
+           + "\nset xlabel 'v'\n"
+             "set ylabel 'ensayos'\n"
+             "set xrange ["
+           + roundTrip(low - margin) + ":" + roundTrip(high + margin)
+           + "]\n"
+             "set yrange [0:*]\n"
+             // Room above the tallest box for the key, which keeps off the mean's line.
+             "set offsets 0, 0, graph 0.25, 0\n"
+             "set key inside top "
+           + (meanOnTheRight ? "left" : "right")
+           + " opaque\n"
+             "set grid ytics\n"
+             "set style fill solid 0.85 "
+           + (std::ssize(bins.counts) <= outlinedBins ? "border rgb '#1f4e9c'" : "noborder") + "\n";
+}
+
+// The mean's line in front of the boxes, the band of its standard error behind them.
+std::string meanMarks(const RunStatistics &statistics)
+{
+    const double mean = static_cast<double>(statistics.meanV());
+    std::string marks;
+    if (const std::optional<long double> standardError = statistics.standardError()) {
+        const double se = static_cast<double>(*standardError);
+        marks += "set object 1 rectangle from first " + roundTrip(mean - se) + ", graph 0 to first "
+                 + roundTrip(mean + se) + ", graph 1 behind fillcolor rgb '" + bandColour
+                 + "' fillstyle solid 0.5 noborder\n";
+    }
+    return marks + "set arrow 1 from first " + roundTrip(mean) + ", graph 0 to first "
+           + roundTrip(mean) + ", graph 1 nohead front linewidth 2 linecolor rgb '" + meanColour
+           + "'\n";
+}
+
+// Each bin's edges and trials.
+std::string binData(const Bins &bins)
+{
+    std::string data = "$bins << EOD\n";
+    for (std::size_t i = 0; i < bins.counts.size(); ++i) {
+        data += roundTrip(bins.edge(i)) + ' ' + roundTrip(bins.edge(i + 1)) + ' '
+                + std::to_string(bins.counts[i]) + '\n';
+    }
+    return data + "EOD\n";
+}
+
+// The boxes, and the key's entries of the marks.
+std::string plotCommand(const CountResult &count, const std::string &decimalSeparator)
+{
+    const RunStatistics &statistics = count.statistics;
     std::string plot
         = "plot $bins using (($1 + $2) / 2):3:($2 - $1) with boxes linecolor rgb '"
           + std::string(boxColour) + "' title "
-          + quoted("Ensayos por intervalo de " + widthText(bins.width, decimalSeparator))
+          + quoted("Ensayos por intervalo de "
+                   + widthText(count.histogram.bins().width, decimalSeparator))
           + ", \\\n     keyentry with lines linewidth 2 linecolor rgb '" + meanColour + "' title "
-          + quoted("Media de v: "
-                   + experiment::formatReal(count.statistics.meanV(), decimalSeparator));
-    // The band behind the boxes, the line in front of them.
-    if (standardError) {
-        const double se = static_cast<double>(*standardError);
-        script += "set object 1 rectangle from first " + roundTrip(mean - se)
-                  + ", graph 0 to first " + roundTrip(mean + se)
-                  + ", graph 1 behind fillcolor rgb '" + bandColour
-                  + "' fillstyle solid 0.5 noborder\n";
+          + quoted("Media de v: " + experiment::formatReal(statistics.meanV(), decimalSeparator));
+    if (const std::optional<long double> standardError = statistics.standardError()) {
         plot += ", \\\n     keyentry with boxes fillcolor rgb '" + std::string(bandColour)
                 + "' fillstyle solid 0.5 noborder title "
                 + quoted("Error típico de la media: "
                          + experiment::formatReal(*standardError, decimalSeparator));
     }
-    script += "set arrow 1 from first " + roundTrip(mean) + ", graph 0 to first " + roundTrip(mean)
-              + ", graph 1 nohead front linewidth 2 linecolor rgb '" + meanColour + "'\n";
-    // Each bin's edges and trials.
-    script += "$bins << EOD\n";
-    for (std::size_t i = 0; i < bins.counts.size(); ++i) {
-        script += roundTrip(bins.edge(i)) + ' ' + roundTrip(bins.edge(i + 1)) + ' '
-                  + std::to_string(bins.counts[i]) + '\n';
-    }
-    script += "EOD\n";
-    return script + plot + "\n";
+    return plot + "\n";
+}
+
+} // namespace
+
+std::string histogramScript(const CountResult &count, const std::string &fileName,
+                            const std::string &decimalSeparator)
+{
+    return terminal(fileName) + frame(count, decimalSeparator) + meanMarks(count.statistics)
+           + binData(count.histogram.bins()) + plotCommand(count, decimalSeparator);
 }
 
 void drawHistogram(const CountResult &count, const std::string &fileName,
