@@ -13,7 +13,11 @@ Report::Report(TextOutput &out, TextOutput &err, ReportSettings settings)
     , settings_(std::move(settings))
     , progress_(err, settings_.trials, settings_.progressBar && !settings_.trace,
                 settings_.decimalSeparator)
-{}
+{
+    if (settings_.histogram) {
+        sample_.emplace(settings_.trials);
+    }
+}
 
 void Report::start()
 {
@@ -22,10 +26,7 @@ void Report::start()
 
 void Report::beginCount(std::int32_t points)
 {
-    count_ = {points,
-              {},
-              {settings_.chart.width, settings_.chart.height},
-              settings_.histogram ? VHistogram(settings_.trials) : VHistogram()};
+    count_ = {points, {}, {settings_.chart.width, settings_.chart.height}, {}};
     tracedTrial_ = 0;
 }
 
@@ -58,7 +59,9 @@ void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &o
     }
     pendingOut_ += csvRow(trial, outcome);
     count_.statistics.add(outcome);
-    count_.histogram.add(static_cast<double>(outcome.v));
+    if (sample_) {
+        sample_->add(static_cast<double>(outcome.v));
+    }
     count_.chart.plot(outcome.chartColumn);
     ++trialsDone_;
 }
@@ -68,6 +71,14 @@ void Report::caughtUp()
     writeErr();
     writeOut();
     progress_.update(trialsDone_);
+}
+
+CountResult Report::takeCount()
+{
+    if (sample_) {
+        count_.histogram = sample_->histogram();
+    }
+    return std::move(count_);
 }
 
 void Report::showFigures()

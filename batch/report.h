@@ -60,11 +60,7 @@ public:
     // The table of the counts' figures shown so far, if any; a failure shows it first.
     void showTable();
     // What the point count's run leaves behind; the next begins with beginCount.
-    CountResult takeCount()
-    {
-        count_.histogram.close();
-        return std::move(count_);
-    }
+    CountResult takeCount();
     // The message of the error that ended the run.
     void failure(std::string_view message);
 
@@ -79,6 +75,7 @@ private:
     Progress progress_;
     std::int64_t trialsDone_ = 0;
     CountResult count_;
+    std::optional<VSample> sample_; // the count's v, for its histogram
     std::vector<CountFigures> tableRows_;
     std::int64_t improvementOfTrial_ = 0; // the number of the last improvement traced in its trial
     std::int64_t tracedTrial_ = 0;

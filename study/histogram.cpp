@@ -106,29 +106,24 @@ Bins binned(std::vector<double> &values)
     return bins;
 }
 
-VHistogram::VHistogram(std::int64_t expectedTrials)
-    : keeps_(true)
+VSample::VSample(std::int64_t expectedTrials)
 {
     values_.reserve(
         static_cast<std::size_t>(std::clamp<std::int64_t>(expectedTrials, 0, histogramTrials)));
 }
 
-void VHistogram::add(double v)
+void VSample::add(double v)
 {
-    if (keeps_ && std::ssize(values_) < histogramTrials) {
+    if (std::ssize(values_) < histogramTrials) {
         values_.push_back(v);
     }
 }
 
-void VHistogram::close()
+VHistogram VSample::histogram()
 {
-    if (!keeps_) {
-        return;
-    }
-    binned_ = std::ssize(values_);
-    bins_ = batch::binned(values_);
-    std::vector<double>().swap(values_); // its memory is another count's
-    keeps_ = false;
+    VHistogram histogram{binned(values_), std::ssize(values_)};
+    values_.clear();
+    return histogram;
 }
 
 } // namespace batch

@@ -37,29 +37,28 @@ double binWidth(std::span<const double> sorted);
 // where they have no spread. Sorts the values.
 Bins binned(std::vector<double> &values);
 
-// The v of a point count for its histogram: while the count runs, the values of its first
-// histogramTrials trials as the CSV rows give them; once it has ended (close), their bins alone,
-// so that a sweep holds the values of one count at a time.
-class VHistogram
+// A point count's histogram of v: its bins and how many trials they hold.
+struct VHistogram
+{
+    Bins bins;
+    std::int64_t binned = 0;
+};
+
+// The v of a point count's first histogramTrials trials, as the CSV rows give them, for its
+// histogram. A sweep's counts take their turns in the same room, taken once: freed and taken
+// anew for each count, the allocator let a sweep's memory grow by what each count had used.
+class VSample
 {
 public:
-    VHistogram() = default; // keeps nothing
-    // Keeps values, with room for the expected number of trials.
-    explicit VHistogram(std::int64_t expectedTrials);
+    // Room for the expected trials, at most histogramTrials.
+    explicit VSample(std::int64_t expectedTrials);
 
     void add(double v);
-    // Bins the values and lets them go; once.
-    void close();
-
-    // After close: the bins, and how many values they hold.
-    const Bins &bins() const { return bins_; }
-    std::int64_t binned() const { return binned_; }
+    // The histogram of the values so far; the sample is empty again, with its room.
+    VHistogram histogram();
 
 private:
-    bool keeps_ = false;
     std::vector<double> values_;
-    Bins bins_;
-    std::int64_t binned_ = 0;
 };
 
 } // namespace batch

@@ -31,7 +31,7 @@ std::string widthText(double width, const std::string &decimalSeparator)
 std::string title(const CountResult &count)
 {
     const std::int64_t trials = count.statistics.count();
-    const std::int64_t binned = count.histogram.binned();
+    const std::int64_t binned = count.histogram.binned;
     return "Distribución de v: " + std::to_string(count.points) + " puntos, "
            + (binned < trials ? "los primeros " + std::to_string(binned) + " de " : "")
            + std::to_string(trials) + (trials == 1 ? " ensayo" : " ensayos");
@@ -48,7 +48,7 @@ std::string terminal(const std::string &fileName)
 // The axes around the bins, the key and the boxes' style.
 std::string frame(const CountResult &count, const std::string &decimalSeparator)
 {
-    const Bins &bins = count.histogram.bins();
+    const Bins &bins = count.histogram.bins;
     const double low = bins.edge(0);
     const double high = bins.edge(bins.counts.size());
     const double margin = std::max(bins.width, (high - low) / 20);
@@ -107,7 +107,7 @@ std::string plotCommand(const CountResult &count, const std::string &decimalSepa
         = "plot $bins using (($1 + $2) / 2):3:($2 - $1) with boxes linecolor rgb '"
           + std::string(boxColour) + "' title "
           + quoted("Ensayos por intervalo de "
-                   + widthText(count.histogram.bins().width, decimalSeparator))
+                   + widthText(count.histogram.bins.width, decimalSeparator))
           + ", \\\n     keyentry with lines linewidth 2 linecolor rgb '" + meanColour + "' title "
           + quoted("Media de v: " + experiment::formatReal(statistics.meanV(), decimalSeparator));
     if (const std::optional<long double> standardError = statistics.standardError()) {
@@ -125,13 +125,13 @@ std::string histogramScript(const CountResult &count, const std::string &fileNam
                             const std::string &decimalSeparator)
 {
     return terminal(fileName) + frame(count, decimalSeparator) + meanMarks(count.statistics)
-           + binData(count.histogram.bins()) + plotCommand(count, decimalSeparator);
+           + binData(count.histogram.bins) + plotCommand(count, decimalSeparator);
 }
 
 void drawHistogram(const CountResult &count, const std::string &fileName,
                    const std::string &decimalSeparator)
 {
-    if (count.histogram.binned() == 0) {
+    if (count.histogram.binned == 0) {
         throw PlotError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
     }
     drawWithGnuplot(histogramScript(count, fileName, decimalSeparator), fileName);

@@ -85,14 +85,15 @@ std::vector<Bin> binsOf(const std::string &script)
 
 batch::CountResult countOf(std::int32_t points, const std::vector<double> &vs)
 {
-    batch::CountResult count{points, {}, {0, 0}, batch::VHistogram(std::ssize(vs))};
+    batch::CountResult count{points, {}, {0, 0}, {}};
+    batch::VSample sample(std::ssize(vs));
     for (const double v : vs) {
         experiment::TrialOutcome outcome;
         outcome.v = v;
         count.statistics.add(outcome);
-        count.histogram.add(v);
+        sample.add(v);
     }
-    count.histogram.close();
+    count.histogram = sample.histogram();
     return count;
 }
 
@@ -166,26 +167,34 @@ TEST(Histogram, OneTrialIsOneBinWithoutABand)
     EXPECT_NE(script.find("'Distribución de v: 5 puntos, 1 ensayo'"), std::string::npos);
 }
 
-// Beyond histogramTrials trials the histogram is of the first ones, and says so; closing lets
-// the values go.
+// Beyond histogramTrials trials the histogram is of the first ones, and says so; the sample is
+// then empty for the next count of a sweep.
 TEST(Histogram, KeepsTheFirstTrialsAtMost)
 {
-    batch::CountResult count{9, {}, {0, 0}, batch::VHistogram(batch::histogramTrials + 3)};
+    batch::CountResult count{9, {}, {0, 0}, {}};
+    batch::VSample sample(batch::histogramTrials + 3);
     for (std::int64_t trial = 0; trial < batch::histogramTrials + 3; ++trial) {
         const double v
             = trial < batch::histogramTrials ? 5 + static_cast<double>(trial % 1000) / 1000 : 1000;
         experiment::TrialOutcome outcome;
         outcome.v = v;
         count.statistics.add(outcome);
-        count.histogram.add(v);
+        sample.add(v);
     }
-    count.histogram.close();
-    EXPECT_EQ(count.histogram.binned(), batch::histogramTrials);
+    count.histogram = sample.histogram();
+    EXPECT_EQ(count.histogram.binned, batch::histogramTrials);
     const std::vector<Bin> bins = binsOf(batch::histogramScript(count, "v.svg", "."));
     EXPECT_LT(bins.back().high, 7.0) << "a later trial's v is in the bins";
     EXPECT_NE(batch::histogramScript(count, "v.svg", ".")
                   .find("9 puntos, los primeros 1000000 de 1000003 ensayos'"),
               std::string::npos);
+
+    sample.add(2.5);
+    sample.add(2.0);
+    const batch::VHistogram next = sample.histogram();
+    EXPECT_EQ(next.binned, 2);
+    EXPECT_EQ(std::accumulate(next.bins.counts.begin(), next.bins.counts.end(), std::int64_t{0}),
+              2);
 }
 
 TEST(Histogram, TheOptionWantsAnSvgOrPngFile)
