@@ -2,6 +2,7 @@
 
 #include "experiment/errors.h"
 #include "experiment/number_display.h"
+#include "experiment/point_set.h"
 #include "experiment/run_state.h"
 #include "study/chart_image.h"
 #include "study/number_text.h"
@@ -14,8 +15,7 @@
 namespace batch {
 namespace {
 
-// Wider areas would overflow the 32-bit squared distance.
-constexpr std::int32_t maxAreaSide = 32768;
+using experiment::largestAreaSide;
 constexpr std::int32_t maxChartWidth = 1000000;
 constexpr std::int32_t maxThreads = 1024;
 // Fewer points have no mean distance to divide by.
@@ -154,6 +154,10 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             options.help = true;
             continue;
         }
+        if (argument == "--version") {
+            options.version = true;
+            continue;
+        }
         if (argument == "--quiet" || argument == "--trace") {
             given.emplace(argument);
             (argument == "--quiet" ? options.quiet : options.trace) = true;
@@ -197,9 +201,9 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
         } else if (name == "--trials") {
             options.trials = *value;
         } else if (name == "--width") {
-            options.width = readNumber(name, *value, 0, maxAreaSide);
+            options.width = readNumber(name, *value, 0, largestAreaSide);
         } else if (name == "--height") {
-            options.height = readNumber(name, *value, 0, maxAreaSide);
+            options.height = readNumber(name, *value, 0, largestAreaSide);
         } else if (name == "--chart-width") {
             options.chartWidth = readNumber(name, *value, 0, maxChartWidth);
         } else if (name == "--threads") {
@@ -264,6 +268,7 @@ std::string usage()
            "  --trace           escribe en la salida de errores cada mejora de cada ensayo\n"
            "  --quiet           sin barra de progreso\n"
            "  --help            muestra esta ayuda\n"
+           "  --version         muestra la versión y la licencia\n"
            "\n"
            "Termina con 0 si hizo todos los ensayos, 1 si un error detuvo los ensayos o no pudo\n"
            "escribir su salida, 2 si las opciones no son válidas, 130 si se interrumpió con\n"

@@ -39,6 +39,7 @@ struct Options
     bool quiet = false;                  // no progress bar
     bool trace = false;                  // every improvement on standard error
     bool help = false;
+    bool version = false;
 };
 
 // Wrong usage: an unknown option, a missing value, a value out of range or options that do not

@@ -2,6 +2,7 @@
 
 #include "number_text.h"
 
+#include "experiment/point_set.h"
 #include "platform/error_text.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@
 namespace batch {
 namespace {
 
-constexpr std::int32_t largestCoordinate = 32767;
+using experiment::largestCoordinate;
 constexpr std::int32_t fewestPoints = 2;
 // A file of 100 points takes a few kilobytes; more is no points file.
 constexpr std::streamsize largestFile = 4 * 1024 * 1024;

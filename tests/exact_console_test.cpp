@@ -1,3 +1,5 @@
+// vornesa-batch with the exact method, against the search's rows.
+
 #include "console_run.h"
 
 #include "batch/options.h"

@@ -91,7 +91,7 @@ void expectTheSearchsAnswer(const RunState &trial)
     FakeWindow exactWindow;
     const experiment::FoundPath found = exact::exactMethod().find(byExact, exactWindow, nullptr);
     EXPECT_EQ(found.path, expected.path);
-    EXPECT_EQ(bits(byExact.Mida), bits(bySearch.Mida));
+    EXPECT_EQ(bits(found.length), bits(expected.length));
     EXPECT_TRUE(found.certain);
     EXPECT_FALSE(found.calls.has_value());
     EXPECT_FALSE(found.improvements.has_value());
