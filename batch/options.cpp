@@ -127,7 +127,6 @@ void checkCombinations(const Options &options, const std::set<std::string, std::
         refuse(drawn, "--points-file");
         refuse(drawn, "--merge");
     }
-    refuse("--points-file", "--merge");
     refuse("--method", "--merge");
     refuse("--trace", "--merge");
     const std::int64_t chartPixels = std::int64_t{options.chartWidth} * options.height;
@@ -264,7 +263,8 @@ std::string usage()
            "                    ensayos, el de los 1000000 primeros\n"
            "  --merge F...      junta los CSV de trozos de una misma serie (hechos con\n"
            "                    --first-trial y --trials) como si fueran una sola; con\n"
-           "                    el --chart-width, --width y --height de los trozos\n"
+           "                    el --chart-width, --width y --height de los trozos, o su\n"
+           "                    --points-file\n"
            "  --trace           escribe en la salida de errores cada mejora de cada ensayo\n"
            "  --quiet           sin barra de progreso\n"
            "  --help            muestra esta ayuda\n"

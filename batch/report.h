@@ -6,8 +6,8 @@
 #include "progress.h"
 
 #include "experiment/distribution_chart.h"
+#include "study/count_result.h"
 #include "study/histogram.h"
-#include "study/statistics.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,15 +28,6 @@ struct ReportSettings
     bool table = false;      // a sweep's closing figures as one table, a row per count
     experiment::Area chart;  // the distribution chart's size, for its picture
     bool histogram = false;  // each count's v kept for its histogram
-};
-
-// What a run of one point count leaves behind beside its rows.
-struct CountResult
-{
-    std::int32_t points = 0;
-    RunStatistics statistics;
-    experiment::DistributionChart chart{0, 0};
-    VHistogram histogram;
 };
 
 // Everything the console writes about its runs, in the order of the trials: a CSV row per trial

@@ -129,12 +129,13 @@ std::string histogramScript(const CountResult &count, const std::string &fileNam
 }
 
 void drawHistogram(const CountResult &count, const std::string &fileName,
-                   const std::string &decimalSeparator)
+                   const std::string &decimalSeparator, FileSink &files,
+                   const std::atomic<int> &interrupt)
 {
     if (count.histogram.binned == 0) {
-        throw PlotError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
+        throw StudyFileError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
     }
-    drawWithGnuplot(histogramScript(count, fileName, decimalSeparator), fileName);
+    drawWithGnuplot(histogramScript(count, fileName, decimalSeparator), fileName, files, interrupt);
 }
 
 } // namespace batch

@@ -1,7 +1,10 @@
 // The picture of a point count's histogram of v, drawn by gnuplot.
 #pragma once
 
-#include "batch/report.h"
+#include "count_result.h"
+#include "study_files.h"
+
+#include <atomic>
 
 #include <string>
 
@@ -15,9 +18,10 @@ namespace batch {
 std::string histogramScript(const CountResult &count, const std::string &fileName,
                             const std::string &decimalSeparator);
 
-// Draws the count's histogram into the file. Throws PlotError when it has no trial or gnuplot is
-// missing or fails, WriteError when the file can't be written.
+// Draws the count's histogram into the file, as drawWithGnuplot draws a picture. Throws
+// StudyFileError also when the count has no trial.
 void drawHistogram(const CountResult &count, const std::string &fileName,
-                   const std::string &decimalSeparator);
+                   const std::string &decimalSeparator, FileSink &files,
+                   const std::atomic<int> &interrupt);
 
 } // namespace batch

@@ -1,7 +1,5 @@
 #include "plot.h"
 
-#include "batch/file_output.h"
-#include "batch/interrupts.h"
 #include "csv.h"
 
 #include "platform/error_text.h"
@@ -15,7 +13,8 @@
 #include <csignal>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,53 +42,293 @@ std::string number(double value)
 class ScriptFile
 {
 public:
-    explicit ScriptFile(const std::string &script)
+    ScriptFile(const std::string &script, FileSink &files)
+        : files_(files)
     {
         const char *folder = std::getenv("TMPDIR");
         name_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp")
                 + "/vornesa-plot.XXXXXX";
         const int descriptor = mkstemp(name_.data());
         if (descriptor < 0) {
-            throw PlotError("vornesa-batch: no se pudo preparar el dibujo: "
-                            + platform::errorText(errno));
+            throw StudyFileError("vornesa-batch: no se pudo preparar el dibujo: "
+                                 + platform::errorText(errno));
         }
-        removal_.emplace(name_);
-        FileOutput output(descriptor, name_);
-        try {
-            output.write(script);
-        } catch (...) {
-            close(descriptor);
-            unlink(name_.c_str());
-            throw;
-        }
+        files_.temporaryCreated(name_);
+        const bool written = writeAll(descriptor, script);
+        const int error = errno;
         close(descriptor);
+        if (!written) {
+            remove();
+            throw StudyFileError("vornesa-batch: no se pudo preparar el dibujo: "
+                                 + platform::errorText(error));
+        }
     }
-    ~ScriptFile() { unlink(name_.c_str()); }
+    ~ScriptFile() { remove(); }
     ScriptFile(const ScriptFile &) = delete;
     ScriptFile &operator=(const ScriptFile &) = delete;
 
     const std::string &name() const { return name_; }
 
 private:
+    static bool writeAll(int descriptor, std::string_view text)
+    {
+        while (!text.empty()) {
+            const ssize_t written = write(descriptor, text.data(), text.size());
+            if (written < 0 && errno != EINTR) {
+                return false;
+            }
+            text.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(written, 0)));
+        }
+        return true;
+    }
+
+    void remove()
+    {
+        if (!name_.empty()) {
+            unlink(name_.c_str());
+            files_.temporaryRemoved(name_);
+            name_.clear();
+        }
+    }
+
+    FileSink &files_;
     std::string name_;
-    std::optional<RemovedOnInterrupt> removal_;
 };
 
-// What gnuplot says on its error output, to tell why it failed.
-std::string readAll(int descriptor)
+// Both ends of a pipe, closed when it goes.
+struct Pipe
 {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(descriptor, buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno == EINTR) {
-            continue;
+    int read = -1;
+    int write = -1;
+
+    Pipe()
+    {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            throw StudyFileError("vornesa-batch: no se pudo dibujar: "
+                                 + platform::errorText(errno));
         }
-        if (got < 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
+        read = ends[0];
+        write = ends[1];
     }
-    return text;
+    ~Pipe()
+    {
+        closeRead();
+        closeWrite();
+    }
+    Pipe(const Pipe &) = delete;
+    Pipe &operator=(const Pipe &) = delete;
+
+    void closeRead()
+    {
+        if (read >= 0) {
+            close(read);
+            read = -1;
+        }
+    }
+    void closeWrite()
+    {
+        if (write >= 0) {
+            close(write);
+            write = -1;
+        }
+    }
+};
+
+// The program on PATH, as a shell finds it; empty when there is none.
+std::string programOnPath(const std::string &program)
+{
+    const char *path = std::getenv("PATH");
+    std::string_view folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const std::size_t colon = folders.find(':');
+        const std::string_view folder = folders.substr(0, colon);
+        const std::string candidate
+            = (folder.empty() ? std::string(".") : std::string(folder)) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        if (colon == std::string_view::npos) {
+            return {};
+        }
+        folders.remove_prefix(colon + 1);
+    }
+}
+
+// gnuplot at work: a process in a group of its own, so that a Ctrl+C on the terminal, which
+// reaches this program's group, leaves the plot of what was done to be finished; the kernel
+// ends it should this program end first, and the group is ended when the run is over, however
+// it ends.
+class Gnuplot
+{
+public:
+    Gnuplot(const std::string &program, const std::string &script, int out, int errors)
+    {
+        Pipe failure; // what exec failed with, if it did
+        std::string programName = program;
+        std::string scriptName = script;
+        char *arguments[] = {programName.data(), scriptName.data(), nullptr};
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ < 0) {
+            throw StudyFileError("vornesa-batch: no se pudo dibujar: "
+                                 + platform::errorText(errno));
+        }
+        if (pid_ == 0) {
+            startInChild(parent, arguments, out, errors, failure.write);
+        }
+        setpgid(pid_, pid_); // also here, so that the group exists before the parent goes on
+        failure.closeWrite();
+        int error = 0;
+        ssize_t got = 0;
+        while ((got = ::read(failure.read, &error, sizeof error)) < 0 && errno == EINTR) {
+        }
+        if (got > 0) {
+            reap();
+            throw StudyFileError("vornesa-batch: no se pudo dibujar: "
+                                 + platform::errorText(error));
+        }
+    }
+    ~Gnuplot()
+    {
+        end();
+        if (!status_) {
+            reap();
+        }
+    }
+    Gnuplot(const Gnuplot &) = delete;
+    Gnuplot &operator=(const Gnuplot &) = delete;
+
+    // Its exit status once it has ended, without waiting.
+    std::optional<int> status()
+    {
+        if (!status_) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                status_ = status;
+            }
+        }
+        return status_;
+    }
+    // Ends its whole group.
+    void end() const { kill(-pid_, SIGKILL); }
+
+private:
+    [[noreturn]] static void startInChild(pid_t parent, char **arguments, int out, int errors,
+                                          int failure)
+    {
+        // Only what is safe between fork and exec.
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        for (const int signal : {SIGPIPE, SIGINT, SIGTERM}) {
+            sigaction(signal, &byDefault, nullptr);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (dup2(out, STDOUT_FILENO) >= 0 && dup2(errors, STDERR_FILENO) >= 0) {
+            execve(arguments[0], arguments, environ);
+        }
+        const int error = errno;
+        [[maybe_unused]] const ssize_t told = write(failure, &error, sizeof error);
+        _exit(127);
+    }
+
+    void reap()
+    {
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        status_ = status;
+    }
+
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// What gnuplot gave back.
+struct GnuplotOutput
+{
+    std::string picture;
+    std::string errors; // its first keptGnuplotErrors bytes
+    int status = 0;
+    enum { ended, timedOut, interrupted, tooLarge } end = ended;
+};
+
+// Reads gnuplot's picture and errors until it has ended, within its limits.
+GnuplotOutput watch(Gnuplot &gnuplot, Pipe &out, Pipe &errors, const std::atomic<int> &interrupt,
+                    PlotLimits limits)
+{
+    using Clock = std::chrono::steady_clock;
+    const bool interruptedBefore = interrupt != 0;
+    Clock::time_point deadline = Clock::now() + limits.time;
+    bool graceGiven = false;
+    GnuplotOutput output;
+    char buffer[64 * 1024];
+    while (out.read >= 0 || errors.read >= 0 || !gnuplot.status()) {
+        const Clock::time_point now = Clock::now();
+        if (!interruptedBefore && !graceGiven && interrupt != 0) {
+            graceGiven = true;
+            deadline = std::min(deadline, now + limits.afterInterrupt);
+        }
+        if (now >= deadline) {
+            output.end = graceGiven ? GnuplotOutput::interrupted : GnuplotOutput::timedOut;
+            return output;
+        }
+        pollfd watched[2];
+        nfds_t count = 0;
+        for (const int descriptor : {out.read, errors.read}) {
+            if (descriptor >= 0) {
+                watched[count++] = {descriptor, POLLIN, 0};
+            }
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        poll(watched, count, static_cast<int>(std::clamp<std::int64_t>(wait.count() + 1, 0, 50)));
+        for (nfds_t i = 0; i < count; ++i) {
+            if (watched[i].revents == 0) {
+                continue;
+            }
+            Pipe &pipe = watched[i].fd == out.read ? out : errors;
+            const ssize_t got = read(pipe.read, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                pipe.closeRead();
+                continue;
+            }
+            std::string &kept = &pipe == &out ? output.picture : output.errors;
+            const std::size_t room = (&pipe == &out ? largestPlot + 1 : keptGnuplotErrors)
+                                     - std::min(kept.size(), largestPlot + 1);
+            kept.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+            if (output.picture.size() > largestPlot) {
+                output.end = GnuplotOutput::tooLarge;
+                return output;
+            }
+        }
+    }
+    output.status = *gnuplot.status();
+    return output;
+}
+
+bool isPicture(const std::string &picture, bool svg)
+{
+    if (svg) {
+        return picture.substr(0, 4096).find("<svg") != std::string::npos;
+    }
+    return picture.starts_with("\x89PNG\r\n\x1a\n");
+}
+
+std::string durationText(std::chrono::milliseconds duration)
+{
+    return duration.count() % 1000 == 0 ? std::to_string(duration.count() / 1000) + " s"
+                                        : std::to_string(duration.count()) + " ms";
 }
 
 std::string firstLine(const std::string &text)
@@ -133,7 +372,7 @@ std::string plotScript(std::span<const CountResult> counts, experiment::Area are
                 "set key below\n"
                 "set grid\n";
     // Points, mean of v, standard error (0 for a count of fewer than two trials).
-    std::int32_t fewest = experiment::MaxPunts;
+    std::int32_t fewest = experiment::largestTrial;
     std::int32_t most = 0;
     script += "$study << EOD\n";
     for (const CountResult &count : counts) {
@@ -168,65 +407,57 @@ std::string plotScript(std::span<const CountResult> counts, experiment::Area are
 }
 
 void drawPlot(std::span<const CountResult> counts, experiment::Area area,
-              const std::string &fileName, const std::string &decimalSeparator)
+              const std::string &fileName, const std::string &decimalSeparator, FileSink &files,
+              const std::atomic<int> &interrupt, PlotLimits limits)
 {
     if (std::none_of(counts.begin(), counts.end(),
                      [](const CountResult &count) { return count.statistics.count() > 0; })) {
-        throw PlotError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
+        throw StudyFileError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
     }
-    drawWithGnuplot(plotScript(counts, area, fileName, decimalSeparator), fileName);
+    drawWithGnuplot(plotScript(counts, area, fileName, decimalSeparator), fileName, files,
+                    interrupt, limits);
 }
 
-void drawWithGnuplot(const std::string &script, const std::string &fileName)
+void drawWithGnuplot(const std::string &script, const std::string &fileName, FileSink &files,
+                     const std::atomic<int> &interrupt, PlotLimits limits)
 {
-    const ScriptFile scriptFile(script);
-    FileReplacement picture(fileName);
-    int errors[2];
-    if (pipe2(errors, O_CLOEXEC) != 0) {
-        throw PlotError("vornesa-batch: no se pudo dibujar " + fileName + ": "
-                        + platform::errorText(errno));
+    const std::string program = programOnPath("gnuplot");
+    if (program.empty()) {
+        throw StudyFileError("vornesa-batch: no se pudo dibujar " + fileName
+                             + ": falta gnuplot (paquete gnuplot-nox)");
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, picture.descriptor(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-    std::string program = "gnuplot";
-    std::string scriptName = scriptFile.name();
-    char *arguments[] = {program.data(), scriptName.data(), nullptr};
-    // A group of its own, so that a Ctrl+C on the terminal, which reaches this program's group,
-    // does not end gnuplot halfway; and the signals as a program has them by default.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, "gnuplot", &actions, &attributes, arguments, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    close(errors[1]);
-    if (spawned != 0) {
-        close(errors[0]);
-        throw PlotError("vornesa-batch: no se pudo dibujar " + fileName
-                        + (spawned == ENOENT ? std::string(": falta gnuplot (paquete gnuplot-nox)")
-                                             : ": " + platform::errorText(spawned)));
+    const ScriptFile scriptFile(script, files);
+    Pipe out;
+    Pipe errors;
+    GnuplotOutput output;
+    {
+        Gnuplot gnuplot(program, scriptFile.name(), out.write, errors.write);
+        out.closeWrite();
+        errors.closeWrite();
+        output = watch(gnuplot, out, errors, interrupt, limits);
     }
-    const std::string said = readAll(errors[0]);
-    close(errors[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    const std::string failed = "vornesa-batch: gnuplot no pudo dibujar " + fileName;
+    switch (output.end) {
+    case GnuplotOutput::interrupted:
+        throw PlotInterrupted("vornesa-batch: no se dibuja " + fileName
+                              + ": una interrupción paró gnuplot");
+    case GnuplotOutput::timedOut:
+        throw StudyFileError(failed + ": no terminó en " + durationText(limits.time));
+    case GnuplotOutput::tooLarge:
+        throw StudyFileError(failed + ": dio más de " + std::to_string(largestPlot / 1024 / 1024)
+                             + " MiB");
+    case GnuplotOutput::ended:
+        break;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        const std::string why = firstLine(said);
-        throw PlotError("vornesa-batch: gnuplot no pudo dibujar " + fileName
-                        + (why.empty() ? std::string() : ": " + why));
+    if (!WIFEXITED(output.status) || WEXITSTATUS(output.status) != 0) {
+        const std::string why = firstLine(output.errors);
+        throw StudyFileError(failed + (why.empty() ? std::string() : ": " + why));
     }
-    picture.commit();
+    const bool svg = fileName.ends_with(".svg");
+    if (!isPicture(output.picture, svg)) {
+        throw StudyFileError(failed + ": no dio ninguna imagen " + (svg ? "SVG" : "PNG"));
+    }
+    files.write(fileName, output.picture);
 }
 
 } // namespace batch

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/options.h"
-#include "batch/report.h"
+#include "count_result.h"
+#include "method.h"
 
 #include <span>
 #include <string>
