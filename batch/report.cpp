@@ -26,7 +26,7 @@ void Report::start()
 
 void Report::beginCount(std::int32_t points)
 {
-    count_ = {points, {}, {settings_.chart.width, settings_.chart.height}, {}};
+    count_ = {points, {}, {settings_.chart.width, settings_.chart.height}};
     tracedTrial_ = 0;
 }
 

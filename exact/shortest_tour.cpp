@@ -18,7 +18,8 @@ experiment::FoundPath ExactMethod::find(experiment::RunState &state, experiment:
     };
     const std::span<const experiment::TPunt> points(state.Punts.data() + 1,
                                                     static_cast<std::size_t>(state.NumPunts));
-    std::optional<ShortestTour> found = shortestTour(points, state.Mida, stopRequested);
+    std::optional<ShortestTour> found
+        = shortestTour(points, state.Mida, stopRequested, state.geometry);
     if (!found) {
         return {};
     }
@@ -26,10 +27,11 @@ experiment::FoundPath ExactMethod::find(experiment::RunState &state, experiment:
 }
 
 std::optional<ShortestTour> shortestTour(std::span<const experiment::TPunt> points, double bound,
-                                         const std::function<bool()> &stopRequested)
+                                         const std::function<bool()> &stopRequested,
+                                         const experiment::Geometry &geometry)
 {
     std::optional<SolveReport> report
-        = solve(points, bound, stopRequested, Branching::closestToHalf);
+        = solve(points, bound, stopRequested, Branching::closestToHalf, geometry);
     if (!report) {
         return std::nullopt;
     }

@@ -25,6 +25,7 @@ inline constexpr std::int32_t largestSearchedTrial = 11;
 
 // shortestTour with the tree's branching rule chosen and its report.
 std::optional<SolveReport> solve(std::span<const experiment::TPunt> points, double bound,
-                                 const std::function<bool()> &stopRequested, Branching branching);
+                                 const std::function<bool()> &stopRequested, Branching branching,
+                                 const experiment::Geometry &geometry = experiment::plane);
 
 } // namespace exact

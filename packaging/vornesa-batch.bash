@@ -37,7 +37,7 @@ _vornesa_batch()
             _filedir png
             return
             ;;
-        --plot | --histogram)
+        --plot | --ratio-plot | --histogram)
             _filedir '@(svg|png)'
             return
             ;;

@@ -15,7 +15,7 @@ struct CountResult
     std::int32_t points = 0;
     RunStatistics statistics;
     experiment::DistributionChart chart{0, 0};
-    VHistogram histogram;
+    VHistogram histogram{}; // the bins of its v, when a histogram is asked for
 };
 
 } // namespace batch

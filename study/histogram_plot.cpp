@@ -37,25 +37,15 @@ std::string title(const CountResult &count)
            + std::to_string(trials) + (trials == 1 ? " ensayo" : " ensayos");
 }
 
-std::string terminal(const std::string &fileName)
-{
-    return fileName.ends_with(".svg")
-               ? "set terminal svg size 900,560 dynamic background '#ffffff' font "
-                 "'Liberation Sans,15'\n"
-               : "set terminal pngcairo size 900,560 font 'Liberation Sans,12'\n";
-}
-
 // The axes around the bins, the key and the boxes' style.
-std::string frame(const CountResult &count, const std::string &decimalSeparator)
+std::string frame(const CountResult &count)
 {
     const Bins &bins = count.histogram.bins;
     const double low = bins.edge(0);
     const double high = bins.edge(bins.counts.size());
     const double margin = std::max(bins.width, (high - low) / 20);
     const bool meanOnTheRight = static_cast<double>(count.statistics.meanV()) > (low + high) / 2;
-    return "set encoding utf8\n"
-           "set decimalsign "
-           + quoted(decimalSeparator) + "\nset title " + quoted(title(count))
+    return "set title " + quoted(title(count))
            + "\nset xlabel 'v'\n"
              "set ylabel 'ensayos'\n"
              "set xrange ["
@@ -124,7 +114,7 @@ std::string plotCommand(const CountResult &count, const std::string &decimalSepa
 std::string histogramScript(const CountResult &count, const std::string &fileName,
                             const std::string &decimalSeparator)
 {
-    return terminal(fileName) + frame(count, decimalSeparator) + meanMarks(count.statistics)
+    return gnuplotPreamble(fileName, decimalSeparator) + frame(count) + meanMarks(count.statistics)
            + binData(count.histogram.bins) + plotCommand(count, decimalSeparator);
 }
 

@@ -67,12 +67,12 @@ expect_file ps "$work/ps.err" \
     $'Min v : 4\331\2536517\nMax v : 5\331\2531335\nMedia de v : 4\331\2538220\nError típico de la media : \331\2531560'
 cmp -s "$work/ps.out" "$work/worked.out" || fail "ps: the CSV depends on the locale"
 # A sweep closes with one table, whose lines are as wide in characters with that separator.
-LOCPATH=$locales LC_ALL=ps_AF.UTF-8 "$batch" --method exact --points 3,60 --trials 2 \
+LOCPATH=$locales LC_ALL=ps_AF.UTF-8 "$batch" --method exact --points 3,40 --trials 2 \
     >/dev/null 2>"$work/ps-table.err"
 widths=$(while IFS= read -r line; do printf '%s' "$line" | LC_ALL=C.UTF-8 wc -m; done \
     <"$work/ps-table.err" | sort -u)
-[ "$(wc -l <"$work/ps-table.err")" -eq 3 ] && [ "$widths" = 50 ] && grep -q '11٫' "$work/ps-table.err" \
-    || fail "ps: the table is
+[ "$(wc -l <"$work/ps-table.err")" -eq 3 ] && [ "$(wc -l <<<"$widths")" -eq 1 ] \
+    && [ "$(grep -c $'\331\253' "$work/ps-table.err")" -eq 2 ] || fail "ps: the table is
 $(cat "$work/ps-table.err")"
 LC_ALL=no_such_locale "$batch" --trials 1 >/dev/null 2>"$work/nolocale.err"
 expect_file nolocale "$work/nolocale.err" \

@@ -198,7 +198,7 @@ TEST(ExactMethod, FindsThePublishedOptimaOfTsplibInstances)
         EXPECT_EQ(sorted, all);
         ASSERT_FALSE(report.tour.path.empty());
         EXPECT_EQ(report.tour.path.front(), 1);
-        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path)),
+        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path, trial.geometry)),
                   bits(report.tour.length));
     }
 }
