@@ -43,12 +43,14 @@ public:
     void beginCount(std::int32_t points);
     void improvementFound(std::int64_t trial, const experiment::Improvement &improvement) override;
     void trialFinished(std::int64_t trial, const experiment::TrialOutcome &outcome) override;
+    // On the progress bar, or with the trace as a line of its own.
+    void progressMade(std::int64_t trial, const experiment::SolveProgress &progress) override;
     void caughtUp() override;
 
     // The smallest and largest v, their mean and its standard error, after the point count in a
     // sweep; "-" for what no trial has given yet. With a table, the count's row waits for it.
     void showFigures();
-    // The table of the counts' figures shown so far, if any; a failure shows it first.
+    // The table of the counts' figures shown so far, if any, once the sweep is over.
     void showTable();
     // What the point count's run leaves behind; the next begins with beginCount.
     CountResult takeCount();

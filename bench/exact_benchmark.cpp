@@ -1,7 +1,8 @@
-// The exact method on trials 1 to 50 of the program's sequence at 20, 50 and 100 points, over the
-// path picture's design size, one thread: each trial is timed alone, and the counters give the
-// median, the 90th percentile (nearest rank) and the slowest of the 50, in milliseconds, and the
-// mean work of a trial's tree: its nodes, LP solves, cuts and priced-in columns.
+// The exact method on the first trials of the program's sequence, over the path picture's design
+// size, one thread: each trial is timed alone, and the counters give the median, the 90th
+// percentile (nearest rank) and the slowest of them, in milliseconds, and the mean work of a
+// trial's tree: its nodes, LP solves, cuts and priced-in columns. Each row is a benchmark of its
+// own (`--benchmark_filter=trials/300/`), and so is the TSPLIB instance pr76.
 
 #include "exact/solver.h"
 #include "experiment/point_set.h"
@@ -12,17 +13,35 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
-
-constexpr int trialCount = 50;
 
 // Trial `trial` of `points` points as the trial run draws it, with its pair sum in Mida.
 experiment::RunState drawnTrial(std::int32_t points, std::int64_t trial)
 {
     experiment::RunState state;
     experiment::drawTrial(state, points, trial, experiment::Area{422, 464});
+    return state;
+}
+
+// The coordinates of a TSPLIB file's NODE_COORD_SECTION, with their pair sum in Mida.
+experiment::RunState tsplibTrial(const std::string &fileName)
+{
+    std::ifstream file(fileName);
+    std::string line;
+    while (std::getline(file, line) && line.rfind("NODE_COORD_SECTION", 0) != 0) {
+    }
+    experiment::RunState state;
+    std::int32_t number = 0;
+    experiment::TPunt point{};
+    while (std::getline(file, line) && std::istringstream(line) >> number >> point.X >> point.Y) {
+        state.Punts[static_cast<std::size_t>(++state.NumPunts)] = point;
+    }
+    experiment::formPairSum(state);
     return state;
 }
 
@@ -33,8 +52,8 @@ double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatist
     const std::span<const experiment::TPunt> points(trial.Punts.data() + 1,
                                                     static_cast<std::size_t>(trial.NumPunts));
     const auto start = std::chrono::steady_clock::now();
-    const auto report = exact::solve(
-        points, trial.Mida, [] { return false; }, exact::Branching::closestToHalf);
+    const auto report = exact::solve(points, trial.Mida, [] { return false; },
+                                     {exact::Branching::closestToHalf, {}, {}});
     const auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(report);
     work.nodes += report->statistics.nodes;
@@ -44,13 +63,8 @@ double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatist
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-void trials1To50(benchmark::State &run)
+void solveEach(benchmark::State &run, const std::vector<experiment::RunState> &trials)
 {
-    const auto points = static_cast<std::int32_t>(run.range(0));
-    std::vector<experiment::RunState> trials;
-    for (int t = 1; t <= trialCount; ++t) {
-        trials.push_back(drawnTrial(points, t));
-    }
     std::vector<double> times;
     exact::TreeStatistics work;
     for (auto _ : run) {
@@ -62,16 +76,44 @@ void trials1To50(benchmark::State &run)
     }
     std::sort(times.begin(), times.end());
     const std::size_t middle = times.size() / 2;
-    run.counters["median_ms"] = (times[middle - 1] + times[middle]) / 2;
-    run.counters["p90_ms"] = times[static_cast<std::size_t>(std::ceil(0.9 * trialCount)) - 1];
+    const auto count = static_cast<double>(times.size());
+    run.counters["median_ms"]
+        = times.size() % 2 == 0 ? (times[middle - 1] + times[middle]) / 2 : times[middle];
+    run.counters["p90_ms"] = times[static_cast<std::size_t>(std::ceil(0.9 * count)) - 1];
     run.counters["slowest_ms"] = times.back();
-    run.counters["nodes"] = static_cast<double>(work.nodes) / trialCount;
-    run.counters["lp_solves"] = static_cast<double>(work.lpSolves) / trialCount;
-    run.counters["cuts"] = static_cast<double>(work.cuts) / trialCount;
-    run.counters["columns"] = static_cast<double>(work.columns) / trialCount;
+    run.counters["nodes"] = static_cast<double>(work.nodes) / count;
+    run.counters["lp_solves"] = static_cast<double>(work.lpSolves) / count;
+    run.counters["cuts"] = static_cast<double>(work.cuts) / count;
+    run.counters["columns"] = static_cast<double>(work.columns) / count;
 }
 
-BENCHMARK(trials1To50)->Arg(20)->Arg(50)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Arguments: the point count and the number of trials, from trial 1.
+void trials(benchmark::State &run)
+{
+    const auto points = static_cast<std::int32_t>(run.range(0));
+    std::vector<experiment::RunState> drawn;
+    for (std::int64_t t = 1; t <= run.range(1); ++t) {
+        drawn.push_back(drawnTrial(points, t));
+    }
+    solveEach(run, drawn);
+}
+
+void pr76(benchmark::State &run)
+{
+    solveEach(run, {tsplibTrial(std::string(VORNESA_TEST_DATA) + "/pr76.tsp")});
+}
+
+BENCHMARK(trials)
+    ->Args({20, 50})
+    ->Args({50, 50})
+    ->Args({100, 1000})
+    ->Args({200, 20})
+    ->Args({300, 10})
+    ->Args({500, 5})
+    ->Args({1000, 3})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(pr76)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -61,8 +61,8 @@ double shortestLength(std::int32_t points, std::int64_t trial)
     experiment::formPairSum(state);
     const std::span<const experiment::TPunt> drawn(state.Punts.data() + 1,
                                                    static_cast<std::size_t>(points));
-    const auto report = exact::solve(
-        drawn, state.Mida, [] { return false; }, exact::Branching::closestToHalf);
+    const auto report = exact::solve(drawn, state.Mida, [] { return false; },
+                                     {exact::Branching::closestToHalf, {}, {}});
     return report->tour.length;
 }
 

@@ -1,15 +1,18 @@
 #include "branch_and_cut.h"
 
 #include "blossom_separation.h"
+#include "cut_pool.h"
 #include "edge_fixes.h"
 #include "lagrangian_bound.h"
 #include "neighbours.h"
-#include "relaxation.h"
 #include "starting_tour.h"
 #include "subtour_separation.h"
 #include "tie_margins.h"
+#include "tied_tours.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -19,18 +22,24 @@ namespace {
 // The LP starts with the edges to each place's nearest neighbours and the starting tour's.
 constexpr std::int32_t candidateNeighbours = 10;
 constexpr std::size_t pricedPerRound = 100;
-// Beyond this many tours that may tie, the tree only proves the best length.
-constexpr std::int32_t maximumTiedTours = 64;
 constexpr double supportTolerance = 1e-9;
 // Cuts at a node stop paying once three rounds raise its bound by less than this share.
 constexpr long double tailingOff = 1e-6L;
 constexpr std::size_t tailRounds = 3;
+constexpr std::chrono::seconds progressInterval{1};
+constexpr std::size_t basesKept = 16384;
+// A cut row slack without a multiplier in this many solves in a row leaves the LP.
+constexpr std::int32_t retiredAfter = 6;
+// Strong branching: how many of the rule's candidates are tried, with how many dual pivots.
+constexpr std::size_t strongCandidates = 3;
+constexpr std::int32_t strongPivots = 25;
 
 struct Node
 {
     long double bound = -std::numeric_limits<long double>::infinity();
     FixList fixes;
-    Relaxation::SavedBasis basis;
+    LinearProgram::SavedBasis basis;
+    std::vector<std::int32_t> basisCuts; // the pool's numbers of the basis's cut rows
     std::int32_t depth = 0;
 };
 
@@ -47,15 +56,17 @@ class Tree
 {
 public:
     Tree(const Distances &distances, std::int32_t points, const TourMeasure &measure,
-         const std::function<bool()> &stopRequested, Branching branching)
+         const std::function<bool()> &stopRequested, const TreeSettings &settings)
         : d_(distances)
         , edges_(distances.size())
         , places_(distances.size())
         , points_(points)
         , measure_(measure)
         , stopRequested_(stopRequested)
-        , branching_(branching)
-        , lp_(distances.size())
+        , branching_(settings.branching)
+        , progress_(settings.progress)
+        , lp_(settings.makeLp ? settings.makeLp(distances.size(), stopRequested)
+                              : clpProgram(distances.size(), stopRequested))
         , columnOf_(static_cast<std::size_t>(edges_.count()), -1)
         , globalFixes_(static_cast<std::size_t>(edges_.count()), EdgeFix::free)
     {}
@@ -63,8 +74,11 @@ public:
     TreeResult run()
     {
         const auto neighbours = nearestNeighbours(d_, candidateNeighbours);
+        pollStop();
+        // At 1000 points the starting tour takes some 0.6 s, which no stop request interrupts.
         const PlaceTour start = startingTour(d_, neighbours);
-        record(start);
+        pollStop();
+        ties_.emplace(measure_, points_, start);
         std::vector<std::int32_t> initial;
         for (std::int32_t a = 0; a < places_; ++a) {
             for (const std::int32_t b : neighbours[static_cast<std::size_t>(a)]) {
@@ -83,12 +97,13 @@ public:
             std::pop_heap(open_.begin(), open_.end(), comesLater);
             Node node = std::move(open_.back());
             open_.pop_back();
-            if (node.bound <= threshold_) {
-                process(node);
+            std::optional<Node> next = std::move(node);
+            while (next && next->bound <= threshold()) {
+                next = process(*next);
             }
         }
-        result_.tours = tours_;
-        result_.complete = tiesCollected_ && result_.statistics.unsettled == 0;
+        result_.tours = ties_->tours();
+        result_.complete = ties_->complete() && result_.statistics.unsettled == 0;
         return result_;
     }
 
@@ -100,6 +115,27 @@ private:
         if (stopRequested_()) {
             throw Stopped{};
         }
+        reportProgress();
+    }
+
+    void reportProgress()
+    {
+        if (!progress_ || !ties_) {
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now < nextReport_) {
+            return;
+        }
+        nextReport_ = now + progressInterval;
+        long double lower = currentBound_;
+        if (!open_.empty()) {
+            lower = std::min(lower, open_.front().bound);
+        }
+        progress_(
+            {ties_->best(),
+             static_cast<double>(std::clamp(lower, 0.0L, static_cast<long double>(ties_->best()))),
+             static_cast<std::int64_t>(open_.size()) + 1});
     }
 
     void push(Node node)
@@ -109,40 +145,59 @@ private:
     }
 
     // A part of the space: its LP solved, priced, cut and solved again until its bound prunes
-    // it, it yields a tour, or it is split.
-    void process(Node &node)
+    // it, it yields a tour, or it is split. Of its two halves the one of the lower bound is
+    // returned, to be taken next on the LP as it stands (Clp then starts from the factorization
+    // it has); the other waits with the basis.
+    std::optional<Node> process(Node &node)
     {
         ++result_.statistics.nodes;
+        currentBound_ = node.bound;
         std::optional<std::vector<EdgeFix>> fixes = combineFixes(globalFixes_, node.fixes);
         if (!fixes || !tourPossible(edges_, *fixes)) {
-            return;
+            return std::nullopt;
+        }
+        if (!node.basis.status.empty()) {
+            retireIdleCuts();
+            lp_->setBasis(node.basis, savedCutRows(node.basisCuts));
         }
         applyBounds(*fixes);
-        if (!node.basis.status.empty()) {
-            lp_.setBasis(node.basis);
-        }
         std::vector<long double> history;
+        bool solvedAfresh = false;
         for (;;) {
             pollStop();
             ++result_.statistics.lpSolves;
-            const Relaxation::Outcome outcome = lp_.solve();
-            if (outcome == Relaxation::Outcome::infeasible) {
-                const Refutation refutation = refuteInfeasible(*fixes);
+            LinearProgram::Outcome outcome = lp_->solve();
+            if (outcome != LinearProgram::Outcome::optimal) {
+                pollStop(); // a solve that a stop request cut short fails
+            }
+            if (outcome == LinearProgram::Outcome::infeasible) {
+                Refutation refutation = refuteInfeasible(*fixes);
+                if (refutation == Refutation::unsettled && !solvedAfresh) {
+                    // Clp's ray may not hold as a proof: once more from the slack basis.
+                    solvedAfresh = true;
+                    outcome = lp_->solveAfresh();
+                    refutation
+                        = outcome == LinearProgram::Outcome::infeasible ? refuteInfeasible(*fixes)
+                          : outcome == LinearProgram::Outcome::optimal  ? Refutation::pricedIn
+                                                                        : Refutation::unsettled;
+                }
                 if (refutation == Refutation::pricedIn) {
                     continue;
                 }
                 result_.statistics.unsettled += refutation == Refutation::unsettled ? 1 : 0;
-                return;
+                return std::nullopt;
             }
-            if (outcome == Relaxation::Outcome::failed) {
+            if (outcome == LinearProgram::Outcome::failed) {
                 ++result_.statistics.unsettled;
-                return;
+                return std::nullopt;
             }
+            ageCuts();
             const LagrangianBound bound = lagrangianBound(
-                edges_, &d_, cuts_, {lp_.degreeDuals(), lp_.cutDuals()}, *fixes, columnOf_);
+                edges_, &d_, cuts_, {lp_->degreeDuals(), lp_->cutDuals()}, *fixes, columnOf_);
             const long double realBound = realLowerBound(bound.value);
-            if (realBound > threshold_) {
-                return;
+            currentBound_ = std::max(currentBound_, realBound);
+            if (realBound > threshold()) {
+                return std::nullopt;
             }
             if (!bound.attractive.empty()) {
                 addColumns(std::span(bound.attractive)
@@ -155,12 +210,12 @@ private:
             if (fixByReducedCost(bound, *fixes, node.fixes)) {
                 continue;
             }
-            const std::vector<SupportEdge> support = supportOf(lp_.x());
+            const std::vector<SupportEdge> support = supportOf(lp_->x());
             const bool tailing = history.size() >= tailRounds
                                  && realBound - history[history.size() - tailRounds]
                                         < tailingOff * std::fabs(realBound);
             history.push_back(realBound);
-            if (addCuts(separate(support, tailing)) > 0) {
+            if (addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0) {
                 continue;
             }
             if (const std::optional<PlaceTour> tour = tourOf(support)) {
@@ -169,24 +224,23 @@ private:
                     continue;
                 }
                 ++result_.statistics.unsettled;
-                return;
+                return std::nullopt;
             }
             if (const std::optional<Edge> edge = branchingEdge(support)) {
-                branch(node, *edge, bound);
-            } else {
-                ++result_.statistics.unsettled;
+                return branch(node, *edge, bound);
             }
-            return;
+            ++result_.statistics.unsettled;
+            return std::nullopt;
         }
     }
 
     void applyBounds(std::span<const EdgeFix> fixes)
     {
-        for (std::int32_t column = 0; column < lp_.columns(); ++column) {
+        for (std::int32_t column = 0; column < lp_->columns(); ++column) {
             const EdgeFix fix
                 = fixes[static_cast<std::size_t>(columnEdge_[static_cast<std::size_t>(column)])];
-            lp_.setBounds(column, fix == EdgeFix::one ? 1.0 : 0.0,
-                          fix == EdgeFix::zero ? 0.0 : 1.0);
+            lp_->setBounds(column, fix == EdgeFix::one ? 1.0 : 0.0,
+                           fix == EdgeFix::zero ? 0.0 : 1.0);
         }
     }
 
@@ -195,7 +249,7 @@ private:
     // arithmetic. Edges outside the LP that spoil it are priced in instead.
     Refutation refuteInfeasible(std::span<const EdgeFix> fixes)
     {
-        const std::vector<double> ray = lp_.infeasibilityRay();
+        const std::vector<double> ray = lp_->infeasibilityRay();
         std::vector<std::int32_t> spoilers;
         for (const double sign : {-1.0, 1.0}) {
             if (ray.empty()) {
@@ -244,10 +298,10 @@ private:
 
     EdgeFix fixFromBound(long double bound, long double low, long double high) const
     {
-        if (low > 0 && realLowerBound(bound + low) > threshold_) {
+        if (low > 0 && realLowerBound(bound + low) > threshold()) {
             return EdgeFix::zero;
         }
-        if (high < 0 && realLowerBound(bound - high) > threshold_) {
+        if (high < 0 && realLowerBound(bound - high) > threshold()) {
             return EdgeFix::one;
         }
         return EdgeFix::free;
@@ -259,8 +313,8 @@ private:
                           FixList &nodeFixes)
     {
         bool moved = false;
-        const std::span<const double> x = lp_.x();
-        for (std::int32_t column = 0; column < lp_.columns(); ++column) {
+        const std::span<const double> x = lp_->x();
+        for (std::int32_t column = 0; column < lp_->columns(); ++column) {
             const std::int32_t id = columnEdge_[static_cast<std::size_t>(column)];
             if (fixes[static_cast<std::size_t>(id)] != EdgeFix::free) {
                 continue;
@@ -274,7 +328,7 @@ private:
             fixes[static_cast<std::size_t>(id)] = fix;
             nodeFixes.emplace_back(id, fix);
             const double value = fix == EdgeFix::one ? 1.0 : 0.0;
-            lp_.setBounds(column, value, value);
+            lp_->setBounds(column, value, value);
             moved = moved
                     || std::fabs(x[static_cast<std::size_t>(column)] - value) > supportTolerance;
         }
@@ -311,22 +365,18 @@ private:
         return cuts;
     }
 
+    // Cuts new to the pool, and those of the pool that are out of the LP, become rows.
     std::int32_t addCuts(const std::vector<Cut> &cuts)
     {
-        std::vector<Relaxation::NewCut> rows;
+        std::vector<LinearProgram::NewCut> rows;
         for (const Cut &cut : cuts) {
-            const auto same = [&](const Cut &other) {
-                return other.rhs == cut.rhs && other.sets == cut.sets
-                       && std::equal(
-                           other.subtracted.begin(), other.subtracted.end(), cut.subtracted.begin(),
-                           cut.subtracted.end(),
-                           [](const Edge &x, const Edge &y) { return x.a == y.a && x.b == y.b; });
-            };
-            if (std::any_of(cuts_.begin(), cuts_.end(), same)) {
+            const CutPool::Insertion insertion = pool_.insert(cut);
+            if (pool_.inLp(insertion.id)) {
                 continue;
             }
-            Relaxation::NewCut row{static_cast<double>(cut.rhs), {}, {}};
-            for (std::int32_t column = 0; column < lp_.columns(); ++column) {
+            result_.statistics.cuts += insertion.added ? 1 : 0;
+            LinearProgram::NewCut row{static_cast<double>(cut.rhs), largestActivity(cut), {}, {}};
+            for (std::int32_t column = 0; column < lp_->columns(); ++column) {
                 const std::int32_t coefficient
                     = cut.coefficient(edges_.edge(columnEdge_[static_cast<std::size_t>(column)]));
                 if (coefficient != 0) {
@@ -336,18 +386,92 @@ private:
             }
             rows.push_back(std::move(row));
             cuts_.push_back(cut);
+            rowCuts_.push_back(insertion.id);
+            idleSolves_.push_back(0);
+            pool_.setInLp(insertion.id, true);
         }
-        lp_.addCuts(rows);
-        result_.statistics.cuts += static_cast<std::int64_t>(rows.size());
+        lp_->addCuts(rows);
         return static_cast<std::int32_t>(rows.size());
+    }
+
+    // x(δ(S)) <= the degrees of S's places, 2 |S|, at any point of the LP; subtracted edges only
+    // lower it.
+    static double largestActivity(const Cut &cut)
+    {
+        double most = 0.0;
+        for (const PlaceSet &set : cut.sets) {
+            most += 2.0 * static_cast<double>(set.count());
+        }
+        return most;
+    }
+
+    std::vector<Cut> pooledCuts(std::span<const SupportEdge> support) const
+    {
+        std::vector<Cut> cuts;
+        if (pool_.size() > static_cast<std::int32_t>(cuts_.size())) {
+            for (const std::int32_t id : pool_.violatedOutside(places_, support)) {
+                cuts.push_back(pool_.cut(id));
+            }
+        }
+        return cuts;
+    }
+
+    // A cut row counts how many solves in a row found it slack, without a multiplier.
+    void ageCuts()
+    {
+        const std::span<const double> activity = lp_->cutActivities();
+        const std::span<const double> duals = lp_->cutDuals();
+        for (std::size_t k = 0; k < cuts_.size(); ++k) {
+            const bool idle
+                = activity[k] > cuts_[k].rhs + lpTolerance && std::fabs(duals[k]) < lpTolerance;
+            idleSolves_[k] = idle ? idleSolves_[k] + 1 : 0;
+        }
+    }
+
+    // Rows idle for long leave the LP for the pool, when the LP is set up anew anyway.
+    void retireIdleCuts()
+    {
+        std::vector<std::int32_t> retired;
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < cuts_.size(); ++k) {
+            if (idleSolves_[k] >= retiredAfter) {
+                retired.push_back(static_cast<std::int32_t>(k));
+                pool_.setInLp(rowCuts_[k], false);
+                continue;
+            }
+            if (kept != k) {
+                cuts_[kept] = std::move(cuts_[k]);
+                rowCuts_[kept] = rowCuts_[k];
+                idleSolves_[kept] = idleSolves_[k];
+            }
+            ++kept;
+        }
+        cuts_.resize(kept);
+        rowCuts_.resize(kept);
+        idleSolves_.resize(kept);
+        lp_->removeCuts(retired);
+    }
+
+    // For each cut row now, its row in a basis saved with the cuts `saved`, or -1.
+    std::vector<std::int32_t> savedCutRows(std::span<const std::int32_t> saved) const
+    {
+        std::vector<std::int32_t> rowOf(static_cast<std::size_t>(pool_.size()), -1);
+        for (std::size_t k = 0; k < saved.size(); ++k) {
+            rowOf[static_cast<std::size_t>(saved[k])] = static_cast<std::int32_t>(k);
+        }
+        std::vector<std::int32_t> rows;
+        for (const std::int32_t id : rowCuts_) {
+            rows.push_back(rowOf[static_cast<std::size_t>(id)]);
+        }
+        return rows;
     }
 
     void addColumns(std::span<const std::int32_t> ids)
     {
-        std::vector<Relaxation::NewColumn> columns;
+        std::vector<LinearProgram::NewColumn> columns;
         for (const std::int32_t id : ids) {
             const Edge edge = edges_.edge(id);
-            Relaxation::NewColumn column{d_.cost(edge.a, edge.b), edge.a, edge.b, {}, {}};
+            LinearProgram::NewColumn column{d_.cost(edge.a, edge.b), edge.a, edge.b, {}, {}};
             for (std::size_t k = 0; k < cuts_.size(); ++k) {
                 const std::int32_t coefficient = cuts_[k].coefficient(edge);
                 if (coefficient != 0) {
@@ -356,11 +480,11 @@ private:
                 }
             }
             columnOf_[static_cast<std::size_t>(id)]
-                = lp_.columns() + static_cast<std::int32_t>(columns.size());
+                = lp_->columns() + static_cast<std::int32_t>(columns.size());
             columnEdge_.push_back(id);
             columns.push_back(std::move(column));
         }
-        lp_.addColumns(columns);
+        lp_->addColumns(columns);
         result_.statistics.columns += static_cast<std::int64_t>(ids.size());
     }
 
@@ -394,14 +518,11 @@ private:
     }
 
     // A tour that the LP found is measured and kept, and from then on left out by its own cut:
-    // the LP has to show whether any other tour may still tie. Past too many of them, the tree
-    // only makes sure that none is shorter.
+    // the LP has to show whether any other tour may still tie.
     void collect(const PlaceTour &tour)
     {
-        record(tour);
-        if (++tiedTours_ > maximumTiedTours && tiesCollected_) {
-            tiesCollected_ = false;
-            updateThreshold();
+        if (ties_->offer(tour) && !rootLow_.empty()) {
+            fixByRootBound();
         }
     }
 
@@ -418,67 +539,81 @@ private:
         return exclusion;
     }
 
-    // Measures a tour and lowers the threshold when it is the best so far.
-    void record(const PlaceTour &tour)
-    {
-        const double length = measure_(tour);
-        tours_.push_back(tour);
-        if (tours_.size() == 1 || length < best_) {
-            best_ = length;
-            updateThreshold();
-        }
-    }
+    long double threshold() const { return ties_->threshold(); }
 
-    void updateThreshold()
-    {
-        threshold_ = tiesCollected_ ? tieThreshold(best_, points_)
-                                    : best_ * (1.0L - arithmeticSlack(points_));
-        if (!rootLow_.empty()) {
-            fixByRootBound();
-        }
-    }
-
-    void branch(const Node &node, Edge edge, const LagrangianBound &bound)
+    Node branch(const Node &node, Edge edge, const LagrangianBound &bound)
     {
         const std::int32_t id = edges_.id(edge.a, edge.b);
-        const Relaxation::SavedBasis basis = lp_.basis();
         const long double low = bound.reducedLow[static_cast<std::size_t>(id)];
         const long double high = bound.reducedHigh[static_cast<std::size_t>(id)];
+        std::array<Node, 2> children;
         for (const EdgeFix fix : {EdgeFix::one, EdgeFix::zero}) {
             const long double lift
                 = fix == EdgeFix::one ? std::max(0.0L, low) : std::max(0.0L, -high);
-            Node child{realLowerBound(bound.value + lift), node.fixes, basis, node.depth + 1};
+            Node &child = children[fix == EdgeFix::one ? 0 : 1];
+            child = {realLowerBound(bound.value + lift), node.fixes, {}, {}, node.depth + 1};
             child.fixes.emplace_back(id, fix);
-            push(std::move(child));
         }
+        const std::size_t taken = children[1].bound < children[0].bound ? 1 : 0;
+        Node &waiting = children[1 - taken];
+        // A basis takes some 16 KB at 1000 points: past so many open parts, a part waits without
+        // one and starts from whatever basis the LP has then.
+        if (open_.size() < basesKept) {
+            waiting.basis = lp_->basis();
+            waiting.basisCuts = rowCuts_;
+        }
+        push(std::move(waiting));
+        return std::move(children[taken]);
     }
 
-    // A fractional edge chosen by the branching rule; none when the solution is integral but no
-    // tour (the LP then broke one of its own rows).
-    std::optional<Edge> branchingEdge(std::span<const SupportEdge> support) const
+    // A fractional edge chosen by the branching rule, or among its first three the one whose two
+    // halves' LPs rise the most (a few dual pivots tell); none when the solution is integral but
+    // no tour (the LP then broke one of its own rows).
+    std::optional<Edge> branchingEdge(std::span<const SupportEdge> support)
     {
-        const auto cost = [&](const SupportEdge &e) { return d_.cost(e.edge.a, e.edge.b); };
-        const auto fractional
-            = [](const SupportEdge &e) { return e.x > lpTolerance && e.x < 1 - lpTolerance; };
-        const SupportEdge *chosen = nullptr;
-        for (const SupportEdge &e : support) {
-            if (!fractional(e)) {
-                continue;
-            }
-            const bool better = chosen == nullptr
-                                || (branching_ == Branching::closestToHalf
-                                        ? std::fabs(e.x - 0.5) < std::fabs(chosen->x - 0.5)
-                                              || (std::fabs(e.x - 0.5) == std::fabs(chosen->x - 0.5)
-                                                  && cost(e) > cost(*chosen))
-                                        : cost(e) > cost(*chosen));
-            if (better) {
-                chosen = &e;
-            }
-        }
-        if (chosen == nullptr) {
+        const std::vector<SupportEdge> ranked = rankedCandidates(support);
+        if (ranked.empty()) {
             return std::nullopt;
         }
-        return chosen->edge;
+        const std::size_t probed = std::min(ranked.size(), strongCandidates);
+        if (probed < 2) {
+            return ranked.front().edge;
+        }
+        std::vector<std::int32_t> columns;
+        for (std::size_t k = 0; k < probed; ++k) {
+            columns.push_back(
+                columnOf_[static_cast<std::size_t>(edges_.id(ranked[k].edge.a, ranked[k].edge.b))]);
+        }
+        const std::vector<LinearProgram::Rise> rises = lp_->probe(columns, strongPivots);
+        const auto score = [](const LinearProgram::Rise &r) {
+            return std::max(r.down, 1e-9) * std::max(r.up, 1e-9);
+        };
+        std::size_t chosen = 0;
+        for (std::size_t k = 1; k < probed; ++k) {
+            chosen = score(rises[k]) > score(rises[chosen]) ? k : chosen;
+        }
+        return ranked[chosen].edge;
+    }
+
+    // The fractional edges, the one the rule prefers first.
+    std::vector<SupportEdge> rankedCandidates(std::span<const SupportEdge> support) const
+    {
+        const auto cost = [&](const SupportEdge &e) { return d_.cost(e.edge.a, e.edge.b); };
+        std::vector<SupportEdge> ranked;
+        for (const SupportEdge &e : support) {
+            if (e.x > lpTolerance && e.x < 1 - lpTolerance) {
+                ranked.push_back(e);
+            }
+        }
+        const auto before = [&](const SupportEdge &e, const SupportEdge &f) {
+            if (branching_ == Branching::closestToHalf
+                && std::fabs(e.x - 0.5) != std::fabs(f.x - 0.5)) {
+                return std::fabs(e.x - 0.5) < std::fabs(f.x - 0.5);
+            }
+            return cost(e) > cost(f);
+        };
+        std::stable_sort(ranked.begin(), ranked.end(), before);
+        return ranked;
     }
 
     const Distances &d_;
@@ -488,20 +623,23 @@ private:
     const TourMeasure &measure_;
     const std::function<bool()> &stopRequested_;
     const Branching branching_;
-    Relaxation lp_;
+    const ProgressReport &progress_;
+    const std::unique_ptr<LinearProgram> lp_;
     std::vector<std::int32_t> columnOf_;
     std::vector<std::int32_t> columnEdge_;
-    std::vector<Cut> cuts_;
+    std::vector<Cut> cuts_; // the LP's cut rows
+    std::vector<std::int32_t> rowCuts_;
+    std::vector<std::int32_t> idleSolves_;
+    CutPool pool_;
     std::vector<EdgeFix> globalFixes_;
     long double rootBound_ = 0.0L;
     std::vector<long double> rootLow_;
     std::vector<long double> rootHigh_;
     std::vector<Node> open_;
-    std::vector<PlaceTour> tours_;
-    double best_ = 0.0;
-    long double threshold_ = 0.0L;
-    bool tiesCollected_ = true;
-    std::int32_t tiedTours_ = 0;
+    std::optional<TiedTours> ties_;
+    long double currentBound_ = 0.0L;
+    std::chrono::steady_clock::time_point nextReport_
+        = std::chrono::steady_clock::now() + progressInterval;
     TreeResult result_;
 };
 
@@ -510,10 +648,10 @@ private:
 std::optional<TreeResult> branchAndCut(const Distances &distances, std::int32_t points,
                                        const TourMeasure &measure,
                                        const std::function<bool()> &stopRequested,
-                                       Branching branching)
+                                       const TreeSettings &settings)
 {
     try {
-        return Tree(distances, points, measure, stopRequested, branching).run();
+        return Tree(distances, points, measure, stopRequested, settings).run();
     } catch (const Stopped &) {
         return std::nullopt;
     }

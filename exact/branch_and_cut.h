@@ -1,7 +1,10 @@
 #pragma once
 
 #include "distances.h"
+#include "linear_program.h"
 #include "preferred_path.h"
+
+#include "experiment/trial_outcome.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +39,16 @@ struct TreeResult
     TreeStatistics statistics;
 };
 
+// Told how far the solve has come, about once a second.
+using ProgressReport = std::function<void(const experiment::SolveProgress &)>;
+
+struct TreeSettings
+{
+    Branching branching = Branching::closestToHalf;
+    ProgressReport progress;   // none when empty
+    LinearProgramMaker makeLp; // Clp's when empty
+};
+
 // A tour's length in the search's arithmetic: of both directions, the one the search keeps.
 using TourMeasure = std::function<double(const PlaceTour &)>;
 
@@ -48,6 +61,6 @@ using TourMeasure = std::function<double(const PlaceTour &)>;
 std::optional<TreeResult> branchAndCut(const Distances &distances, std::int32_t points,
                                        const TourMeasure &measure,
                                        const std::function<bool()> &stopRequested,
-                                       Branching branching);
+                                       const TreeSettings &settings);
 
 } // namespace exact

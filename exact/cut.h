@@ -9,7 +9,7 @@
 
 namespace exact {
 
-using PlaceSet = std::bitset<experiment::MaxPunts>;
+using PlaceSet = std::bitset<experiment::largestTrial>;
 
 // An edge between two places, a < b.
 struct Edge

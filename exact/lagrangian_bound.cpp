@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace exact {
@@ -48,31 +49,47 @@ private:
 
 // Each place's share of the multipliers, pi_v = y_v + the multipliers of the cuts with a set
 // that holds v: an edge's reduced cost is at least c_e - pi_a - pi_b, as each set that one end
-// is in counts at most once for it, and a subtracted edge only lowers its coefficient.
+// is in counts at most once for it, and a subtracted edge only lowers its coefficient. Exactly,
+// it is c_e - pi_a - pi_b + 2 (the multipliers of the sets that hold both ends) + (those of the
+// cuts that subtract the edge): the sets of each place are listed for that.
 struct PlaceShares
 {
     std::vector<long double> pi;
     std::vector<long double> magnitude;
     std::int64_t terms = 1;
+    std::vector<std::vector<std::pair<const PlaceSet *, long double>>> sets;
+    std::unordered_map<std::int64_t, std::pair<long double, std::int32_t>> subtracted;
 };
+
+std::int64_t edgeKey(Edge edge)
+{
+    return static_cast<std::int64_t>(edge.a) << 32 | edge.b;
+}
 
 PlaceShares placeShares(std::int32_t places, Multipliers y, std::span<const ActiveCut> active)
 {
+    const auto count = static_cast<std::size_t>(places);
     PlaceShares shares{std::vector<long double>(y.degree.begin(), y.degree.end()),
-                       std::vector<long double>(static_cast<std::size_t>(places)), 1};
-    for (std::int32_t v = 0; v < places; ++v) {
-        shares.magnitude[static_cast<std::size_t>(v)]
-            = std::fabs(shares.pi[static_cast<std::size_t>(v)]);
+                       std::vector<long double>(count),
+                       1,
+                       decltype(PlaceShares::sets)(count),
+                       {}};
+    for (std::size_t v = 0; v < count; ++v) {
+        shares.magnitude[v] = std::fabs(shares.pi[v]);
     }
     for (const ActiveCut &a : active) {
         for (const PlaceSet &set : a.cut->sets) {
-            for (std::int32_t v = 0; v < places; ++v) {
-                if (set[static_cast<std::size_t>(v)]) {
-                    shares.pi[static_cast<std::size_t>(v)] += a.y;
-                    shares.magnitude[static_cast<std::size_t>(v)] += a.y;
-                }
+            for (std::size_t v = set._Find_first(); v < count; v = set._Find_next(v)) {
+                shares.pi[v] += a.y;
+                shares.magnitude[v] += a.y;
+                shares.sets[v].emplace_back(&set, a.y);
             }
             ++shares.terms;
+        }
+        for (const Edge &e : a.cut->subtracted) {
+            auto &[sum, terms] = shares.subtracted[edgeKey(e)];
+            sum += a.y;
+            ++terms;
         }
     }
     return shares;
@@ -84,19 +101,42 @@ struct Reduced
     long double error;
 };
 
-Reduced reducedCost(long double cost, Edge edge, Multipliers y, std::span<const ActiveCut> active)
+// pi_v is a sum of one term per set of v and y_v, of magnitude at most its own; the sum of the
+// shared sets and the five operations that join them round within `unit` times their terms and
+// magnitudes.
+Reduced reducedCost(long double cost, Edge edge, const PlaceShares &shares)
 {
-    BoundedSum r;
-    r.add(cost);
-    r.add(-static_cast<long double>(y.degree[static_cast<std::size_t>(edge.a)]));
-    r.add(-static_cast<long double>(y.degree[static_cast<std::size_t>(edge.b)]));
-    for (const ActiveCut &a : active) {
-        const std::int32_t coefficient = a.cut->coefficient(edge);
-        if (coefficient != 0) {
-            r.add(-a.y * coefficient);
+    const auto a = static_cast<std::size_t>(edge.a);
+    const auto b = static_cast<std::size_t>(edge.b);
+    const auto &fewer
+        = shares.sets[a].size() <= shares.sets[b].size() ? shares.sets[a] : shares.sets[b];
+    const std::size_t other = &fewer == &shares.sets[a] ? b : a;
+    long double both = 0.0L;
+    std::int64_t terms = 5;
+    for (const auto &[set, y] : fewer) {
+        if ((*set)[other]) {
+            both += y;
+            ++terms;
         }
     }
-    return {r.value(), r.error()};
+    long double sub = 0.0L;
+    if (!shares.subtracted.empty()) {
+        if (const auto found = shares.subtracted.find(edgeKey(edge));
+            found != shares.subtracted.end()) {
+            sub = found->second.first;
+            terms += found->second.second;
+        }
+    }
+    const long double value = cost - shares.pi[a] - shares.pi[b] + 2 * both + sub;
+    const auto summed = [&](std::size_t v) {
+        return static_cast<long double>(shares.sets[v].size() + 1) * shares.magnitude[v];
+    };
+    const long double error = unit
+                              * (summed(a) + summed(b)
+                                 + static_cast<long double>(terms)
+                                       * (std::fabs(cost) + shares.magnitude[a]
+                                          + shares.magnitude[b] + 2 * both + sub));
+    return {value, error};
 }
 
 } // namespace
@@ -144,10 +184,12 @@ LagrangianBound lagrangianBound(const EdgeIndex &edges, const Distances *distanc
                 = std::numeric_limits<long double>::infinity();
             continue;
         }
-        const Reduced r = reducedCost(cost, edge, y, active);
+        const Reduced r = reducedCost(cost, edge, shares);
         result.reducedLow[static_cast<std::size_t>(id)] = r.value - r.error;
         result.reducedHigh[static_cast<std::size_t>(id)] = r.value + r.error;
-        if (fix == EdgeFix::one || r.value < 0) {
+        // A free edge adds min(0, its reduced cost), taken as min(0, value - error): whatever
+        // may be negative counts.
+        if (fix == EdgeFix::one || r.value < r.error) {
             bound.add(r.value, r.error);
         }
         if (fix == EdgeFix::free && r.value < attractiveBelow

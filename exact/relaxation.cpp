@@ -1,5 +1,6 @@
 #include "relaxation.h"
 
+#include <ClpEventHandler.hpp>
 #include <ClpSimplex.hpp>
 #include <CoinMessageHandler.hpp>
 
@@ -22,15 +23,38 @@ public:
     CoinMessageHandler *clone() const override { return new SilentHandler(*this); }
 };
 
+// Stops a solve between two pivots once asked to, so that a stop request is answered within
+// even a long solve; the solve then ends with status 5, which counts as a failure.
+class InterruptionHandler : public ClpEventHandler
+{
+public:
+    explicit InterruptionHandler(const std::function<bool()> &interrupted)
+        : interrupted_(interrupted)
+    {}
+    int event(Event whichEvent) override
+    {
+        return whichEvent == endOfIteration && interrupted_() ? 0 : -1;
+    }
+    ClpEventHandler *clone() const override { return new InterruptionHandler(*this); }
+
+private:
+    const std::function<bool()> &interrupted_;
+};
+
 } // namespace
 
-Relaxation::Relaxation(std::int32_t places)
+Relaxation::Relaxation(std::int32_t places, const std::function<bool()> &interrupted)
     : places_(places)
     , silence_(std::make_unique<SilentHandler>())
+    , interruption_(std::make_unique<InterruptionHandler>(interrupted))
     , model_(std::make_unique<ClpSimplex>())
 {
     model_->passInMessageHandler(silence_.get());
+    model_->passInEventHandler(interruption_.get());
     model_->setLogLevel(0);
+    // The matrix holds small whole numbers: scaling it would only cost each set-up (a tenth of
+    // the time at 100 points).
+    model_->scaling(0);
     model_->resize(places, 0);
     for (std::int32_t row = 0; row < places; ++row) {
         model_->setRowBounds(row, 2.0, 2.0);
@@ -38,6 +62,12 @@ Relaxation::Relaxation(std::int32_t places)
 }
 
 Relaxation::~Relaxation() = default;
+
+std::unique_ptr<LinearProgram> clpProgram(std::int32_t places,
+                                          const std::function<bool()> &interrupted)
+{
+    return std::make_unique<Relaxation>(places, interrupted);
+}
 
 std::int32_t Relaxation::columns() const
 {
@@ -82,15 +112,29 @@ void Relaxation::addCuts(std::span<const NewCut> cuts)
     std::vector<int> columns;
     std::vector<double> values;
     std::vector<double> lower;
+    std::vector<double> upper;
     for (const NewCut &cut : cuts) {
+        upper.push_back(cut.most);
         columns.insert(columns.end(), cut.columns.begin(), cut.columns.end());
         values.insert(values.end(), cut.coefficients.begin(), cut.coefficients.end());
         starts.push_back(static_cast<CoinBigIndex>(columns.size()));
         lower.push_back(cut.rhs);
     }
-    const std::vector<double> upper(cuts.size(), COIN_DBL_MAX);
     model_->addRows(static_cast<int>(cuts.size()), lower.data(), upper.data(), starts.data(),
                     columns.data(), values.data());
+}
+
+void Relaxation::removeCuts(std::span<const std::int32_t> cuts)
+{
+    if (cuts.empty()) {
+        return;
+    }
+    std::vector<int> rows;
+    for (const std::int32_t cut : cuts) {
+        rows.push_back(places_ + cut);
+    }
+    model_->deleteRows(static_cast<int>(rows.size()), rows.data());
+    basisReplaced_ = true;
 }
 
 void Relaxation::setBounds(std::int32_t column, double lower, double upper)
@@ -112,6 +156,13 @@ Relaxation::Outcome Relaxation::solve()
     if (model_->status() != 1) {
         model_->primal();
     }
+    // Infeasibility found on the way (by the primal side, or before the dual simplex's own
+    // pivots) leaves no ray to prove it: a dual simplex from the slack basis finds one.
+    if (model_->status() == 1 && infeasibilityRay().empty()) {
+        model_->allSlackBasis(true);
+        model_->dual(0, keepWorkAreas);
+        basisReplaced_ = true;
+    }
     switch (model_->status()) {
     case 0:
         return Outcome::optimal;
@@ -120,6 +171,44 @@ Relaxation::Outcome Relaxation::solve()
     default:
         return Outcome::failed;
     }
+}
+
+Relaxation::Outcome Relaxation::solveAfresh()
+{
+    model_->allSlackBasis(true);
+    basisReplaced_ = true;
+    return solve();
+}
+
+std::vector<Relaxation::Rise> Relaxation::probe(std::span<const std::int32_t> columns,
+                                                std::int32_t iterations)
+{
+    const SavedBasis saved = basis();
+    const double base = model_->objectiveValue();
+    const int oldLimit = model_->maximumIterations();
+    model_->setMaximumIterations(iterations);
+    const auto rise = [&](std::int32_t column, double value) {
+        const double lower = model_->columnLower()[column];
+        const double upper = model_->columnUpper()[column];
+        model_->setColumnBounds(column, value, value);
+        model_->dual(0, basisReplaced_ ? keepWorkAreas
+                                       : keepWorkAreas | reuseFactorization | skipSetUp);
+        const int status = model_->status();
+        const double rise = status == 1                  ? COIN_DBL_MAX
+                            : status == 0 || status == 3 ? model_->objectiveValue() - base
+                                                         : 0.0;
+        model_->setColumnBounds(column, lower, upper);
+        model_->copyinStatus(saved.status.data());
+        basisReplaced_ = true;
+        return rise;
+    };
+    std::vector<Rise> rises;
+    for (const std::int32_t column : columns) {
+        const double down = rise(column, 0.0);
+        rises.push_back({down, rise(column, 1.0)});
+    }
+    model_->setMaximumIterations(oldLimit);
+    return rises;
 }
 
 std::span<const double> Relaxation::x() const
@@ -135,6 +224,11 @@ std::span<const double> Relaxation::degreeDuals() const
 std::span<const double> Relaxation::cutDuals() const
 {
     return {model_->dualRowSolution() + places_, static_cast<std::size_t>(cuts())};
+}
+
+std::span<const double> Relaxation::cutActivities() const
+{
+    return {model_->primalRowSolution() + places_, static_cast<std::size_t>(cuts())};
 }
 
 std::vector<double> Relaxation::infeasibilityRay() const
@@ -154,7 +248,7 @@ Relaxation::SavedBasis Relaxation::basis() const
     return {Basis(status, status + columns + rows), columns, rows};
 }
 
-void Relaxation::setBasis(const SavedBasis &saved)
+void Relaxation::setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedCutOf)
 {
     const std::int32_t columns = model_->numberColumns();
     const std::int32_t rows = model_->numberRows();
@@ -164,10 +258,16 @@ void Relaxation::setBasis(const SavedBasis &saved)
             = c < saved.columns ? saved.status[static_cast<std::size_t>(c)]
                                 : static_cast<unsigned char>(ClpSimplex::atLowerBound);
     }
-    for (std::int32_t r = 0; r < rows; ++r) {
-        status[static_cast<std::size_t>(columns + r)]
-            = r < saved.rows ? saved.status[static_cast<std::size_t>(saved.columns + r)]
-                             : static_cast<unsigned char>(ClpSimplex::basic);
+    const auto savedRow = [&](std::int32_t row) {
+        return saved.status[static_cast<std::size_t>(saved.columns + row)];
+    };
+    for (std::int32_t r = 0; r < places_; ++r) {
+        status[static_cast<std::size_t>(columns + r)] = savedRow(r);
+    }
+    for (std::int32_t k = 0; k < rows - places_; ++k) {
+        const std::int32_t was = savedCutOf[static_cast<std::size_t>(k)];
+        status[static_cast<std::size_t>(columns + places_ + k)]
+            = was >= 0 ? savedRow(places_ + was) : static_cast<unsigned char>(ClpSimplex::basic);
     }
     model_->copyinStatus(status.data());
     basisReplaced_ = true;

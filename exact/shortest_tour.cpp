@@ -7,7 +7,7 @@
 namespace exact {
 
 experiment::FoundPath ExactMethod::find(experiment::RunState &state, experiment::Window &window,
-                                        experiment::ImprovementObserver *) const
+                                        experiment::ImprovementObserver *observer) const
 {
     experiment::KeepAlive keepAlive(clock_);
     const std::function<bool()> stopRequested = [&] {
@@ -18,20 +18,26 @@ experiment::FoundPath ExactMethod::find(experiment::RunState &state, experiment:
     };
     const std::span<const experiment::TPunt> points(state.Punts.data() + 1,
                                                     static_cast<std::size_t>(state.NumPunts));
+    const auto progress = [observer](const experiment::SolveProgress &progress) {
+        if (observer != nullptr) {
+            observer->progressMade(progress);
+        }
+    };
     std::optional<ShortestTour> found
-        = shortestTour(points, state.Mida, stopRequested, state.geometry);
+        = shortestTour(points, state.Mida, stopRequested, state.geometry, progress);
     if (!found) {
         return {};
     }
     return {std::move(found->path), found->length, std::nullopt, std::nullopt, found->certain};
 }
 
-std::optional<ShortestTour> shortestTour(std::span<const experiment::TPunt> points, double bound,
-                                         const std::function<bool()> &stopRequested,
-                                         const experiment::Geometry &geometry)
+std::optional<ShortestTour>
+shortestTour(std::span<const experiment::TPunt> points, double bound,
+             const std::function<bool()> &stopRequested, const experiment::Geometry &geometry,
+             const std::function<void(const experiment::SolveProgress &)> &progress)
 {
     std::optional<SolveReport> report
-        = solve(points, bound, stopRequested, Branching::closestToHalf, geometry);
+        = solve(points, bound, stopRequested, {Branching::closestToHalf, progress, {}}, geometry);
     if (!report) {
         return std::nullopt;
     }

@@ -63,8 +63,8 @@ std::optional<ShortestTour> searchExhaustively(std::span<const experiment::TPunt
 } // namespace
 
 std::optional<SolveReport> solve(std::span<const experiment::TPunt> points, double bound,
-                                 const std::function<bool()> &stopRequested, Branching branching,
-                                 const experiment::Geometry &geometry)
+                                 const std::function<bool()> &stopRequested,
+                                 const TreeSettings &settings, const experiment::Geometry &geometry)
 {
     const auto n = static_cast<std::int32_t>(points.size());
     if (n == 0) {
@@ -77,7 +77,7 @@ std::optional<SolveReport> solve(std::span<const experiment::TPunt> points, doub
     };
     const std::optional<TreeResult> tree
         = locations.size() <= 3 ? theOnlyTour(locations.size())
-                                : branchAndCut(distances, n, measure, stopRequested, branching);
+                                : branchAndCut(distances, n, measure, stopRequested, settings);
     if (!tree) {
         return std::nullopt;
     }

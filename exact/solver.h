@@ -19,13 +19,14 @@ struct SolveReport
 };
 
 // Trials of at most this many points, where the solver cannot be sure, are left to the
-// exhaustive search: it takes some 15 ms at the most for them, and polls for a stop only at its
-// improvements.
+// exhaustive search: it takes some 15 ms at the most for them, and polls for a stop through its
+// keep-alive pump, about every 50 ms.
 inline constexpr std::int32_t largestSearchedTrial = 11;
 
-// shortestTour with the tree's branching rule chosen and its report.
+// shortestTour with the tree's branching rule (and its LP) chosen and its report.
 std::optional<SolveReport> solve(std::span<const experiment::TPunt> points, double bound,
-                                 const std::function<bool()> &stopRequested, Branching branching,
+                                 const std::function<bool()> &stopRequested,
+                                 const TreeSettings &settings,
                                  const experiment::Geometry &geometry = experiment::plane);
 
 } // namespace exact

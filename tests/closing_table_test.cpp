@@ -20,12 +20,15 @@ ConsoleOutput run(const std::vector<const char *> &arguments)
     return runConsole(batch::parseOptions(arguments, 3));
 }
 
-// The figures of a single run's closing lines, "Min v : 4.6517", in their order.
+// The figures of a single run's closing lines, "Min v : 4.6517", in their order; a failure's
+// message is no figure.
 std::vector<std::string> figuresOf(const std::string &closingLines)
 {
     std::vector<std::string> figures;
     for (const std::string &line : lines(closingLines)) {
-        figures.push_back(line.substr(line.find(" : ") + 3));
+        if (const std::size_t colon = line.find(" : "); colon != std::string::npos) {
+            figures.push_back(line.substr(colon + 3));
+        }
     }
     return figures;
 }
@@ -123,8 +126,10 @@ TEST(ClosingTable, AnInterruptedSweepShowsTheCountsItReached)
     EXPECT_EQ(words(table[2]), figuresOfRun("9", nineRows));
 }
 
-// A write that fails in a sweep: the table of the counts finished before it, then the reason.
-TEST(ClosingTable, AFailedSweepShowsTheCountsBeforeTheFailure)
+// A sweep that fails closes as a single count does, with the reason and then the figures: a write
+// that fails leaves the table of the counts before it, a trial that fails the table with its
+// count's row of the trials before it.
+TEST(ClosingTable, AFailedSweepShowsTheReasonAndTheCountsItReached)
 {
     const batch::Options options
         = batch::parseOptions(std::vector<const char *>{"--points", "4,5,6", "--trials", "50"}, 2);
@@ -136,10 +141,26 @@ TEST(ClosingTable, AFailedSweepShowsTheCountsBeforeTheFailure)
     EXPECT_EQ(batch::runBatch(options, out, err, false, noInterrupt), batch::runFailed);
     const std::vector<std::string> closing = lines(err.text());
     ASSERT_EQ(closing.size(), 4u) << err.text();
-    EXPECT_EQ(closing[0], header);
-    EXPECT_EQ(words(closing[1]), figuresOfRun("4", 50));
-    EXPECT_EQ(words(closing[2]), figuresOfRun("5", 50));
-    EXPECT_EQ(closing[3], reason);
+    EXPECT_EQ(closing[0], reason);
+    EXPECT_EQ(closing[1], header);
+    EXPECT_EQ(words(closing[2]), figuresOfRun("4", 50));
+    EXPECT_EQ(words(closing[3]), figuresOfRun("5", 50));
+
+    // On a 2 x 2 area the two points of the third trial coincide: it has no v.
+    const ConsoleOutput failed
+        = run({"--points", "4,2", "--trials", "3", "--width", "2", "--height", "2"});
+    EXPECT_EQ(failed.status, batch::runFailed);
+    const std::vector<std::string> table = lines(failed.err);
+    ASSERT_EQ(table.size(), 4u) << failed.err;
+    EXPECT_TRUE(table[0].starts_with("vornesa-batch: el ensayo 3 no tiene v")) << table[0];
+    EXPECT_EQ(table[1], header);
+    for (const auto &[row, points] : {std::pair{2, "4"}, std::pair{3, "2"}}) {
+        const ConsoleOutput alone
+            = run({"--points", points, "--trials", "3", "--width", "2", "--height", "2"});
+        std::vector<std::string> expected = figuresOf(alone.err);
+        expected.insert(expected.begin(), points);
+        EXPECT_EQ(words(table[static_cast<std::size_t>(row)]), expected) << points;
+    }
 }
 
 batch::CountFigures count(std::int32_t points, std::initializer_list<long double> vs,

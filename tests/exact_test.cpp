@@ -1,19 +1,27 @@
 #include "fake_window.h"
 
+#include "exact/edge_fixes.h"
 #include "exact/lagrangian_bound.h"
+#include "exact/linear_program.h"
 #include "exact/preferred_path.h"
 #include "exact/shortest_tour.h"
 #include "exact/solver.h"
+#include "exact/tie_margins.h"
 #include "experiment/point_set.h"
 #include "experiment/search.h"
 #include "study/points_file.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -71,10 +79,11 @@ std::span<const TPunt> pointsOf(const RunState &state)
     return {state.Punts.data() + 1, static_cast<std::size_t>(state.NumPunts)};
 }
 
-exact::SolveReport solved(const RunState &trial, exact::Branching branching)
+exact::SolveReport solved(const RunState &trial, exact::Branching branching,
+                          const exact::LinearProgramMaker &makeLp = {})
 {
     const std::optional<exact::SolveReport> report
-        = exact::solve(pointsOf(trial), trial.Mida, neverStop, branching);
+        = exact::solve(pointsOf(trial), trial.Mida, neverStop, {branching, {}, makeLp});
     EXPECT_TRUE(report.has_value());
     return report.value_or(exact::SolveReport{});
 }
@@ -154,6 +163,9 @@ TEST(ExactMethod, LeavesTheSearchsAnswerOnAwkwardPointSets)
          {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}},
         {"a two by five grid",
          {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+        {"eleven points on a line",
+         {{0, 0}, {4, 0}, {1, 0}, {9, 0}, {2, 0}, {7, 0}, {3, 0}, {10, 0}, {5, 0}, {8, 0}, {6, 0}}},
+        {"three places", {{0, 0}, {5, 0}, {0, 0}, {2, 7}, {5, 0}}},
         {"two places", {{0, 0}, {0, 0}, {7, 7}, {7, 7}, {0, 0}}},
         {"one place", {{3, 3}, {3, 3}, {3, 3}, {3, 3}}},
         {"two points", {{1, 2}, {30, 4}}},
@@ -206,16 +218,19 @@ TEST(ExactMethod, FindsThePublishedOptimaOfTsplibInstances)
 struct LargerTrials
 {
     std::int32_t points;
-    int trials;
+    std::int64_t first;
+    std::int64_t last;
 };
 
-// Trials of 30 to 100 points, out of the search's reach: branching on the longest fractional
+// Trials of 30 to 200 points, out of the search's reach: branching on the longest fractional
 // edge instead of the one closest to 1/2 walks another tree to the same path and length.
 TEST(ExactMethod, AnotherBranchingRuleFindsTheSameOnLargerTrials)
 {
-    const LargerTrials cases[] = {{30, 12}, {60, 5}, {100, 2}};
+    const LargerTrials cases[] = {{30, 1, 12}, {60, 1, 5},  {100, 1, 2}, {101, 1, 1},
+                                  {101, 3, 4}, {200, 2, 2}, {200, 8, 8}};
     for (const LargerTrials &c : cases) {
-        for (int t = 1; t <= scaled(c.trials); ++t) {
+        for (std::int64_t t = c.first;
+             t <= c.first + scaled(static_cast<int>(c.last - c.first + 1)) - 1; ++t) {
             SCOPED_TRACE(testing::Message() << c.points << " points, trial " << t);
             const RunState trial = drawnTrial(c.points, t, {422, 464});
             const exact::SolveReport half = solved(trial, exact::Branching::closestToHalf);
@@ -225,28 +240,225 @@ TEST(ExactMethod, AnotherBranchingRuleFindsTheSameOnLargerTrials)
             EXPECT_TRUE(half.tour.certain);
             EXPECT_TRUE(longest.tour.certain);
             EXPECT_LT(half.tour.length, trial.Mida);
+            EXPECT_EQ(half.tour.path.size(), static_cast<std::size_t>(c.points));
         }
+    }
+}
+
+// kroA150, of more than 100 cities, to its optimum for unrounded distances, which both
+// branching rules find alike (for rounded distances TSPLIB publishes 26524); the same path.
+TEST(ExactMethod, FindsTheOptimumOfATsplibInstanceOfMoreThanAHundredCitiesByBothRules)
+{
+    const RunState trial
+        = trialOf(batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/kroA150.tsp"));
+    ASSERT_EQ(trial.NumPunts, 150);
+    const exact::SolveReport half = solved(trial, exact::Branching::closestToHalf);
+    const exact::SolveReport longest = solved(trial, exact::Branching::longestFractional);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.4f", half.tour.length);
+    EXPECT_STREQ(shown, "26524.8630");
+    EXPECT_TRUE(half.tour.certain);
+    EXPECT_EQ(half.tour.path, longest.tour.path);
+    EXPECT_EQ(bits(half.tour.length), bits(longest.tour.length));
+    EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), half.tour.path, trial.geometry)),
+              bits(half.tour.length));
+}
+
+struct Line
+{
+    const char *what;
+    std::int32_t points;
+    std::int32_t dx;
+    std::int32_t dy;
+};
+
+// Points along a slanted line have more shortest tours than can be collected (each point on the
+// way out or back), whose lengths differ only in the arithmetic's last bits: the method ends
+// soon, unsure of the path, with a length within the tie threshold of the real shortest, twice
+// the line's length.
+TEST(ExactMethod, EndsOnALineOfCountlessTiedToursWithItsLengthAndUnsure)
+{
+    const Line lines[] = {{"(i, i)", 70, 1, 1},
+                          {"(k, 2k)", 90, 1, 2},
+                          {"(3i, 3i)", 100, 3, 3},
+                          {"(i, i)", 100, 1, 1}};
+    for (const Line &line : lines) {
+        SCOPED_TRACE(testing::Message() << line.what << " at " << line.points << " points");
+        std::vector<TPunt> points;
+        for (std::int32_t k = 0; k < line.points; ++k) {
+            points.push_back({k * line.dx, k * line.dy, false});
+        }
+        const RunState trial = trialOf(points);
+        const exact::SolveReport report = solved(trial, exact::Branching::closestToHalf);
+        const long double shortest = 2 * experiment::distance(points.front(), points.back());
+        EXPECT_FALSE(report.tour.certain);
+        EXPECT_LE(std::fabs(report.tour.length - shortest),
+                  shortest * exact::arithmeticSlack(line.points));
+        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path, trial.geometry)),
+                  bits(report.tour.length));
+    }
+}
+
+// Clp's LP, but a solve can be made to fail, or to take its time.
+class UnreliableProgram final : public exact::LinearProgram
+{
+public:
+    UnreliableProgram(std::int32_t places, std::int32_t failFrom,
+                      std::chrono::milliseconds delay = {})
+        : lp_(exact::clpProgram(places, neverStop))
+        , failFrom_(failFrom)
+        , delay_(delay)
+    {}
+
+    std::int32_t columns() const override { return lp_->columns(); }
+    std::int32_t cuts() const override { return lp_->cuts(); }
+    void addColumns(std::span<const NewColumn> columns) override { lp_->addColumns(columns); }
+    void addCuts(std::span<const NewCut> cuts) override { lp_->addCuts(cuts); }
+    void removeCuts(std::span<const std::int32_t> cuts) override { lp_->removeCuts(cuts); }
+    void setBounds(std::int32_t column, double lower, double upper) override
+    {
+        lp_->setBounds(column, lower, upper);
+    }
+    Outcome solve() override
+    {
+        std::this_thread::sleep_for(delay_);
+        return ++solves_ >= failFrom_ ? Outcome::failed : lp_->solve();
+    }
+    Outcome solveAfresh() override
+    {
+        return ++solves_ >= failFrom_ ? Outcome::failed : lp_->solveAfresh();
+    }
+    std::vector<Rise> probe(std::span<const std::int32_t> columns, std::int32_t iterations) override
+    {
+        return lp_->probe(columns, iterations);
+    }
+    std::span<const double> x() const override { return lp_->x(); }
+    std::span<const double> degreeDuals() const override { return lp_->degreeDuals(); }
+    std::span<const double> cutDuals() const override { return lp_->cutDuals(); }
+    std::span<const double> cutActivities() const override { return lp_->cutActivities(); }
+    std::vector<double> infeasibilityRay() const override { return lp_->infeasibilityRay(); }
+    SavedBasis basis() const override { return lp_->basis(); }
+    void setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedCutOf) override
+    {
+        lp_->setBasis(saved, savedCutOf);
+    }
+
+private:
+    std::unique_ptr<exact::LinearProgram> lp_;
+    std::int32_t failFrom_;
+    std::chrono::milliseconds delay_;
+    std::int32_t solves_ = 0;
+};
+
+exact::LinearProgramMaker failingFrom(std::int32_t solve)
+{
+    return [solve](std::int32_t places, const std::function<bool()> &) {
+        return std::make_unique<UnreliableProgram>(places, solve);
+    };
+}
+
+struct FailingLp
+{
+    std::int32_t points;
+    std::int32_t failFrom; // the first solve that fails
+};
+
+// An LP that the solver cannot settle leaves its part of the space undecided: a trial of more
+// than 11 points keeps the best path found, a closed path through every point, unsure; one of up
+// to 11 points goes to the search, which answers as always.
+TEST(ExactMethod, AnUnsettledLpLeavesThePathUnsureOrToTheSearch)
+{
+    const FailingLp cases[] = {{11, 1}, {11, 3}, {12, 1}, {40, 1}, {40, 3}, {150, 4}};
+    for (const FailingLp &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.points << " points, failing from solve " << c.failFrom);
+        const RunState trial = drawnTrial(c.points, 3, {422, 464});
+        const exact::SolveReport report
+            = solved(trial, exact::Branching::closestToHalf, failingFrom(c.failFrom));
+        EXPECT_GT(report.statistics.unsettled, 0);
+        if (c.points <= exact::largestSearchedTrial) {
+            EXPECT_TRUE(report.searched);
+            expectTheSearchsAnswer(trial);
+            continue;
+        }
+        const exact::SolveReport sound = solved(trial, exact::Branching::closestToHalf);
+        EXPECT_FALSE(report.tour.certain);
+        EXPECT_GE(report.tour.length, sound.tour.length);
+        std::vector<std::int32_t> sorted = report.tour.path;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<std::int32_t> all(static_cast<std::size_t>(c.points));
+        std::iota(all.begin(), all.end(), 1);
+        EXPECT_EQ(sorted, all);
+        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path, trial.geometry)),
+                  bits(report.tour.length));
+    }
+}
+
+// A solve of more than a second tells how far it has come about once a second: the best length
+// so far, never below the final one, a lower bound below it and the parts still open.
+TEST(ExactMethod, TellsItsProgressAboutOnceASecond)
+{
+    const RunState trial = drawnTrial(60, 2, {422, 464});
+    std::vector<experiment::SolveProgress> told;
+    std::vector<std::chrono::steady_clock::time_point> when;
+    const auto start = std::chrono::steady_clock::now();
+    const exact::TreeSettings settings{exact::Branching::closestToHalf,
+                                       [&](const experiment::SolveProgress &progress) {
+                                           told.push_back(progress);
+                                           when.push_back(std::chrono::steady_clock::now());
+                                       },
+                                       [](std::int32_t places, const std::function<bool()> &) {
+                                           return std::make_unique<UnreliableProgram>(
+                                               places, std::numeric_limits<std::int32_t>::max(),
+                                               std::chrono::milliseconds(250));
+                                       }};
+    const std::optional<exact::SolveReport> report
+        = exact::solve(pointsOf(trial), trial.Mida, neverStop, settings);
+    ASSERT_TRUE(report.has_value());
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_GT(took, std::chrono::seconds(2));
+    EXPECT_GE(static_cast<double>(told.size()), std::chrono::duration<double>(took).count() - 1.5);
+    auto previous = start;
+    for (std::size_t k = 0; k < told.size(); ++k) {
+        EXPECT_GE(when[k] - previous, std::chrono::milliseconds(990));
+        EXPECT_GE(told[k].best, report->tour.length);
+        EXPECT_LE(told[k].lowerBound, report->tour.length);
+        EXPECT_GT(told[k].lowerBound, 0.0);
+        EXPECT_GE(told[k].openParts, 1);
+        previous = when[k];
     }
 }
 
 using Clock = std::chrono::steady_clock;
 
-// A stop requested during a long 100-point solve ends it within a second, with nothing.
+// A stop requested during a long solve, at 100 or 1000 points, ends it within a second (two
+// under the sanitizers), with nothing; the 1000-point solve stays far below 1 GiB.
 TEST(ExactMethod, StopsWithinASecondOfTheRequest)
 {
-    const RunState trial = drawnTrial(100, 5, {422, 464});
-    int polls = 0;
-    std::optional<Clock::time_point> requested;
-    const std::function<bool()> stopRequested = [&] {
-        if (++polls < 10) {
-            return false;
-        }
-        requested = requested.value_or(Clock::now());
-        return true;
-    };
-    EXPECT_FALSE(exact::shortestTour(pointsOf(trial), trial.Mida, stopRequested).has_value());
-    ASSERT_TRUE(requested.has_value());
-    EXPECT_LT(Clock::now() - *requested, std::chrono::seconds(1));
+    const std::pair<std::int32_t, Clock::duration> cases[]
+        = {{100, std::chrono::milliseconds(0)}, {1000, std::chrono::milliseconds(1500)}};
+    for (const auto &[points, after] : cases) {
+        SCOPED_TRACE(testing::Message() << points << " points");
+        const RunState trial = drawnTrial(points, 5, {422, 464});
+        int polls = 0;
+        const auto start = Clock::now();
+        std::optional<Clock::time_point> requested;
+        const std::function<bool()> stopRequested = [&] {
+            if (++polls < 10 || Clock::now() - start < after) {
+                return false;
+            }
+            requested = requested.value_or(Clock::now());
+            return true;
+        };
+        EXPECT_FALSE(exact::shortestTour(pointsOf(trial), trial.Mida, stopRequested).has_value());
+        ASSERT_TRUE(requested.has_value());
+        EXPECT_LT(Clock::now() - *requested, std::chrono::seconds(slowdown));
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 512L * 1024) << "KiB at the peak";
+#endif
 }
 
 // As the trial run uses it, the method runs the window's pump while it works and gives up as
@@ -304,6 +516,78 @@ TEST(ExactMethod, ThreadsAtOnceFindWhatOneFindsAlone)
             EXPECT_EQ(found.path, expected.path);
             EXPECT_EQ(bits(found.length), bits(expected.length));
         }
+    }
+}
+
+// The tie threshold holds what the search's arithmetic can do to a length: for random closed
+// paths of up to 100 points on the widest area, the real length (its distances in long double,
+// summed with the rounding carried along) lies within the arithmetic's slack of the search's sum.
+TEST(TieMargins, HoldTheSearchsSumWithinTheArithmeticsSlackOfTheRealLength)
+{
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::int32_t> coordinate(0, 32767);
+    int beyondAnUlp = 0;
+    for (int round = 0; round < scaled(2000); ++round) {
+        const auto n = static_cast<std::int32_t>(2 + round % 99);
+        std::vector<TPunt> points;
+        for (std::int32_t k = 0; k < n; ++k) {
+            points.push_back({coordinate(random), coordinate(random), false});
+        }
+        std::vector<std::int32_t> path(static_cast<std::size_t>(n));
+        std::iota(path.begin(), path.end(), 1);
+        std::shuffle(path.begin() + 1, path.end(), random);
+        long double real = 0.0L;
+        long double carried = 0.0L;
+        for (std::size_t k = 0; k < path.size(); ++k) {
+            const long double step = experiment::distance(
+                points[static_cast<std::size_t>(path[k] - 1)],
+                points[static_cast<std::size_t>(path[(k + 1) % path.size()] - 1)]);
+            const long double sum = real + step;
+            carried += (real - sum) + step;
+            real = sum;
+        }
+        real += carried;
+        const double searched = exact::searchLength(points, path, experiment::plane);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << n << " points");
+        EXPECT_LE(real, exact::tieThreshold(searched, n));
+        EXPECT_GE(real, searched * (1.0L - exact::arithmeticSlack(n)));
+        beyondAnUlp
+            += std::fabs(real - searched) > std::nextafter(searched, 0.0) - searched ? 1 : 0;
+    }
+    // The sums are off by more than a unit of their last place often, in either direction.
+    EXPECT_GT(beyondAnUlp, scaled(2000) / 10);
+}
+
+// Fixes that leave no tour: a place with three edges fixed to 1, or with fewer than two not
+// fixed to 0, or a cycle of edges at 1 short of a tour; and fixes that leave some.
+TEST(EdgeFixes, SayWhetherATourIsStillPossible)
+{
+    using exact::EdgeFix;
+    const exact::EdgeIndex edges(5);
+    struct Case
+    {
+        const char *what;
+        std::vector<std::pair<std::int32_t, std::int32_t>> ones;
+        std::vector<std::pair<std::int32_t, std::int32_t>> zeros;
+        bool possible;
+    };
+    const Case cases[] = {
+        {"nothing fixed", {}, {}, true},
+        {"a path fixed", {{0, 1}, {1, 2}, {2, 3}}, {}, true},
+        {"a whole tour fixed", {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 4}}, {}, true},
+        {"three edges at one place", {{0, 1}, {0, 2}, {0, 3}}, {}, false},
+        {"one edge left at a place", {}, {{0, 1}, {0, 2}, {0, 3}}, false},
+        {"a short cycle", {{0, 1}, {1, 2}, {0, 2}}, {}, false},
+    };
+    for (const Case &c : cases) {
+        std::vector<EdgeFix> fixes(static_cast<std::size_t>(edges.count()), EdgeFix::free);
+        for (const auto &[a, b] : c.ones) {
+            fixes[static_cast<std::size_t>(edges.id(a, b))] = EdgeFix::one;
+        }
+        for (const auto &[a, b] : c.zeros) {
+            fixes[static_cast<std::size_t>(edges.id(a, b))] = EdgeFix::zero;
+        }
+        EXPECT_EQ(exact::tourPossible(edges, fixes), c.possible) << c.what;
     }
 }
 

@@ -251,8 +251,8 @@ TEST(TorusExactMethod, LeavesTheSearchsAnswerOnAwkwardPointSetsAcrossTheSeam)
         experiment::formPairSum(bySearch);
         experiment::prepareSearch(bySearch);
         const std::optional<exact::SolveReport> report = exact::solve(
-            c.points, bySearch.Mida, [] { return false; }, exact::Branching::closestToHalf,
-            bySearch.geometry);
+            c.points, bySearch.Mida, [] { return false; },
+            {exact::Branching::closestToHalf, {}, {}}, bySearch.geometry);
         ASSERT_TRUE(report.has_value());
         searched += report->searched ? 1 : 0;
         RunState byExact = bySearch;

@@ -1,0 +1,41 @@
+// Every cut the tree has found, each kept once, and which of them are rows of the LP now.
+#pragma once
+
+#include "cut.h"
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace exact {
+
+// Cuts are numbered in the order they first came; a cut found again (the same sets, subtracted
+// edges and right-hand side) keeps its number, found through a hash of it.
+class CutPool
+{
+public:
+    struct Insertion
+    {
+        std::int32_t id = 0;
+        bool added = false; // not there before
+    };
+    Insertion insert(const Cut &cut);
+
+    const Cut &cut(std::int32_t id) const { return cuts_[static_cast<std::size_t>(id)]; }
+    std::int32_t size() const { return static_cast<std::int32_t>(cuts_.size()); }
+
+    bool inLp(std::int32_t id) const { return inLp_[static_cast<std::size_t>(id)]; }
+    void setInLp(std::int32_t id, bool in) { inLp_[static_cast<std::size_t>(id)] = in; }
+
+    // The cuts out of the LP that the solution violates.
+    std::vector<std::int32_t> violatedOutside(std::int32_t places,
+                                              std::span<const SupportEdge> support) const;
+
+private:
+    std::vector<Cut> cuts_;
+    std::vector<bool> inLp_;
+    std::unordered_multimap<std::uint64_t, std::int32_t> byHash_;
+};
+
+} // namespace exact
