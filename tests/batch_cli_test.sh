@@ -704,12 +704,14 @@ cmp -s "$work/m1.csv" "$work/m1.saved" || fail "clash: the merge's input was tou
 status=$?
 expect_status "no clash" 0
 
-# Wrong usage: a one-line reason and the usage, status 2, nothing on standard output.
+# Wrong usage: a one-line reason and where to read more, status 2, nothing on standard output.
 run unknown --colour red
 expect_status unknown 2
 [ "$(head -n 1 "$work/unknown.err")" = "vornesa-batch: opción desconocida: --colour" ] \
     || fail "unknown: reason"
-grep -q '^Uso: vornesa-batch' "$work/unknown.err" || fail "unknown: no usage"
+[ "$(sed -n 2p "$work/unknown.err")" = "Pruebe 'vornesa-batch --help' para más información." ] \
+    || fail "unknown: no hint"
+[ "$(wc -l <"$work/unknown.err")" -eq 2 ] || fail "unknown: more than the reason and the hint"
 [ -s "$work/unknown.out" ] && fail "unknown: printed on standard output"
 
 run nothreads --threads 0
