@@ -1,6 +1,7 @@
 // The histogram of a point count's v: the values it keeps, its bin width rule and its bins.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>

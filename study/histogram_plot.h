@@ -5,7 +5,6 @@
 #include "study_files.h"
 
 #include <atomic>
-
 #include <string>
 
 namespace batch {
