@@ -1,0 +1,233 @@
+// Comb inequalities around the blocks of the fractional support, for the tree's cutting rounds.
+#include "comb_separation.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+namespace exact {
+namespace {
+
+bool holds(const PlaceSet &set, std::int32_t place)
+{
+    return set[static_cast<std::size_t>(place)];
+}
+
+bool leaves(const PlaceSet &set, Edge edge)
+{
+    return holds(set, edge.a) != holds(set, edge.b);
+}
+
+bool isFractional(const SupportEdge &e)
+{
+    return e.x > lpTolerance && !isWhole(e);
+}
+
+struct Neighbour
+{
+    std::int32_t place = 0;
+    std::size_t edge = 0;
+};
+
+// The places of each 2-connected block of the graph of these edges (Tarjan's depth-first
+// search, without recursion: a path of the support may be as long as the trial).
+class Blocks
+{
+public:
+    Blocks(std::int32_t places, std::span<const SupportEdge> edges)
+        : adjacent_(static_cast<std::size_t>(places))
+        , order_(static_cast<std::size_t>(places), -1)
+        , low_(static_cast<std::size_t>(places), 0)
+        , edges_(edges)
+    {
+        for (std::size_t id = 0; id < edges.size(); ++id) {
+            adjacent_[static_cast<std::size_t>(edges[id].edge.a)].push_back({edges[id].edge.b, id});
+            adjacent_[static_cast<std::size_t>(edges[id].edge.b)].push_back({edges[id].edge.a, id});
+        }
+        for (std::int32_t root = 0; root < places; ++root) {
+            if (order_[static_cast<std::size_t>(root)] < 0 && !adjacent_[at(root)].empty()) {
+                search(root);
+            }
+        }
+    }
+
+    std::vector<PlaceSet> found() && { return std::move(blocks_); }
+
+private:
+    struct Frame
+    {
+        std::int32_t place = 0;
+        std::size_t parentEdge = 0;
+        std::size_t next = 0;
+    };
+
+    static std::size_t at(std::int32_t place) { return static_cast<std::size_t>(place); }
+
+    void visit(std::int32_t place, std::size_t parentEdge, std::vector<Frame> &frames)
+    {
+        order_[at(place)] = low_[at(place)] = time_++;
+        frames.push_back({place, parentEdge, 0});
+    }
+
+    void search(std::int32_t root)
+    {
+        std::vector<Frame> frames;
+        visit(root, edges_.size(), frames);
+        while (!frames.empty()) {
+            Frame &frame = frames.back();
+            const std::int32_t v = frame.place;
+            if (frame.next < adjacent_[at(v)].size()) {
+                const Neighbour w = adjacent_[at(v)][frame.next++];
+                if (w.edge == frame.parentEdge) {
+                    continue;
+                }
+                if (order_[at(w.place)] < 0) {
+                    stack_.push_back(w.edge);
+                    visit(w.place, w.edge, frames);
+                } else if (order_[at(w.place)] < order_[at(v)]) {
+                    stack_.push_back(w.edge);
+                    low_[at(v)] = std::min(low_[at(v)], order_[at(w.place)]);
+                }
+                continue;
+            }
+            const std::size_t parentEdge = frame.parentEdge;
+            frames.pop_back();
+            if (frames.empty()) {
+                continue;
+            }
+            const std::int32_t parent = frames.back().place;
+            low_[at(parent)] = std::min(low_[at(parent)], low_[at(v)]);
+            if (low_[at(v)] >= order_[at(parent)]) {
+                closeBlock(parentEdge);
+            }
+        }
+    }
+
+    // The edges stacked since the tree edge into the block, that edge included.
+    void closeBlock(std::size_t treeEdge)
+    {
+        PlaceSet block;
+        std::size_t id = 0;
+        do {
+            id = stack_.back();
+            stack_.pop_back();
+            block.set(at(edges_[id].edge.a));
+            block.set(at(edges_[id].edge.b));
+        } while (id != treeEdge);
+        blocks_.push_back(block);
+    }
+
+    std::vector<std::vector<Neighbour>> adjacent_;
+    std::vector<std::int32_t> order_;
+    std::vector<std::int32_t> low_;
+    std::span<const SupportEdge> edges_;
+    std::vector<std::size_t> stack_;
+    std::vector<PlaceSet> blocks_;
+    std::int32_t time_ = 0;
+};
+
+std::vector<PlaceSet> blocksOf(std::int32_t places, std::span<const SupportEdge> edges)
+{
+    return Blocks(places, edges).found();
+}
+
+// The edges at 1 that leave the handle, with no place shared: a place outside that two of them
+// reach joins the handle, a place inside that two of them leave goes out of it (each keeps the
+// comb's violation and the teeth's parity). A place has at most two edges at 1, so a move never
+// undoes another; the bound on the rounds only guards against rounding.
+std::optional<std::vector<Edge>> disjointTeeth(PlaceSet &handle, std::int32_t places,
+                                               std::span<const SupportEdge> support)
+{
+    for (std::int32_t round = 0; round <= places; ++round) {
+        std::vector<Edge> teeth;
+        PlaceSet ends;
+        std::optional<std::int32_t> shared;
+        for (const SupportEdge &e : support) {
+            if (!isWhole(e) || !leaves(handle, e.edge)) {
+                continue;
+            }
+            if (ends[static_cast<std::size_t>(e.edge.a)]
+                || ends[static_cast<std::size_t>(e.edge.b)]) {
+                shared = ends[static_cast<std::size_t>(e.edge.a)] ? e.edge.a : e.edge.b;
+                break;
+            }
+            ends.set(static_cast<std::size_t>(e.edge.a));
+            ends.set(static_cast<std::size_t>(e.edge.b));
+            teeth.push_back(e.edge);
+        }
+        if (!shared) {
+            return teeth;
+        }
+        handle.flip(static_cast<std::size_t>(*shared));
+    }
+    return std::nullopt;
+}
+
+// The heaviest fractional edge leaving the handle that touches no tooth: as a tooth of its own
+// it changes the violation by 2x - 1 and the teeth's parity.
+std::optional<Edge> parityTooth(const PlaceSet &handle, std::span<const Edge> teeth,
+                                std::span<const SupportEdge> support)
+{
+    PlaceSet ends;
+    for (const Edge &tooth : teeth) {
+        ends.set(static_cast<std::size_t>(tooth.a));
+        ends.set(static_cast<std::size_t>(tooth.b));
+    }
+    const SupportEdge *best = nullptr;
+    for (const SupportEdge &e : support) {
+        if (isFractional(e) && leaves(handle, e.edge) && !holds(ends, e.edge.a)
+            && !holds(ends, e.edge.b) && (best == nullptr || e.x > best->x)) {
+            best = &e;
+        }
+    }
+    if (best == nullptr) {
+        return std::nullopt;
+    }
+    return best->edge;
+}
+
+std::optional<Cut> combAround(PlaceSet handle, std::int32_t places,
+                              std::span<const SupportEdge> support)
+{
+    std::optional<std::vector<Edge>> teeth = disjointTeeth(handle, places, support);
+    if (!teeth) {
+        return std::nullopt;
+    }
+    if (teeth->size() % 2 == 0) {
+        if (const std::optional<Edge> extra = parityTooth(handle, *teeth, support)) {
+            teeth->push_back(*extra);
+        }
+    }
+    const auto k = static_cast<std::int32_t>(teeth->size());
+    if (k < 3 || k % 2 == 0) {
+        return std::nullopt;
+    }
+    Cut comb{{handle}, {}, 3 * k + 1};
+    for (const Edge &tooth : *teeth) {
+        PlaceSet set;
+        set.set(static_cast<std::size_t>(tooth.a));
+        set.set(static_cast<std::size_t>(tooth.b));
+        comb.sets.push_back(set);
+    }
+    if (comb.activity(support) >= comb.rhs - lpTolerance) {
+        return std::nullopt;
+    }
+    return comb;
+}
+
+} // namespace
+
+std::vector<Cut> combCuts(std::int32_t places, std::span<const SupportEdge> support)
+{
+    std::vector<SupportEdge> fractional;
+    std::copy_if(support.begin(), support.end(), std::back_inserter(fractional), isFractional);
+    std::vector<Cut> cuts;
+    for (const PlaceSet &block : blocksOf(places, fractional)) {
+        if (std::optional<Cut> comb = combAround(block, places, support)) {
+            cuts.push_back(std::move(*comb));
+        }
+    }
+    return cuts;
+}
+
+} // namespace exact
