@@ -171,16 +171,6 @@ std::vector<double> randomWeights(std::size_t count, std::mt19937 &random)
     return weights;
 }
 
-std::vector<SupportEdge>
-wholeEdges(std::initializer_list<std::pair<std::int32_t, std::int32_t>> ends, double x)
-{
-    std::vector<SupportEdge> support;
-    for (const auto &[a, b] : ends) {
-        support.push_back({edgeOf(a, b), x});
-    }
-    return support;
-}
-
 bool sameSets(const Cut &cut, const std::vector<PlaceSet> &sets)
 {
     return cut.sets.size() == sets.size()
@@ -244,59 +234,116 @@ TEST(CombSeparation, FindsNothingWithinTheTourPolytope)
     }
 }
 
-// The textbook comb on 6 places: two triangles at 1/2 joined by three edges at 1, violated by 1.
-TEST(CombSeparation, FindsTheTextbookComb)
+struct ValuedEdge
 {
-    std::vector<SupportEdge> support
-        = wholeEdges({{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {3, 5}}, 0.5);
-    for (const SupportEdge &e : wholeEdges({{0, 3}, {1, 4}, {2, 5}}, 1.0)) {
-        support.push_back(e);
-    }
-    const std::vector<Cut> cuts = exact::combCuts(6, support);
-    ASSERT_FALSE(cuts.empty());
-    const bool found = std::any_of(cuts.begin(), cuts.end(), [&](const Cut &cut) {
-        return sameSets(cut, {setOf({0, 1, 2}), setOf({0, 3}), setOf({1, 4}), setOf({2, 5})})
-               || sameSets(cut, {setOf({3, 4, 5}), setOf({0, 3}), setOf({1, 4}), setOf({2, 5})});
-    });
-    EXPECT_TRUE(found);
-    for (const Cut &cut : cuts) {
-        EXPECT_EQ(cut.rhs, 10);
-        EXPECT_DOUBLE_EQ(cut.activity(support), 9.0);
-    }
-}
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    double x = 0.0;
+};
 
-// Where the fractional edges form one component with an even number of edges at 1 leaving it,
-// its blocks still make combs: the triangle 0 1 2 (three teeth at 1; 0.2 of its weight leaves
-// through place 0) and the triangle 7 9 10, whose two teeth at 1 take the edge 6-7 at 0.9 as the
-// third. Both are violated by 0.8.
-TEST(CombSeparation, FindsCombsAroundBlocks)
+struct KnownPoint
 {
-    std::vector<SupportEdge> support;
-    const auto add = [&](std::int32_t a, std::int32_t b, double x) {
-        support.push_back({edgeOf(a, b), x});
+    const char *name;
+    std::int32_t places;
+    std::vector<ValuedEdge> edges;
+    // The comb to find: either of these, each a handle and its teeth.
+    std::vector<std::vector<PlaceSet>> combs;
+    double violation;
+};
+
+// Points whose violated combs are known, each showing one way of finding them.
+TEST(CombSeparation, FindsTheCombsOfKnownPoints)
+{
+    const std::vector<ValuedEdge> blocks{
+        {0, 1, 0.4}, {0, 2, 0.4},  {1, 2, 0.6},  {0, 6, 0.1}, {0, 7, 0.1}, {6, 7, 0.9},
+        {7, 9, 0.5}, {7, 10, 0.5}, {9, 10, 0.5}, {0, 3, 1},   {1, 4, 1},   {2, 5, 1},
+        {6, 8, 1},   {9, 11, 1},   {10, 12, 1},  {3, 4, 1},   {5, 8, 1},   {11, 12, 1}};
+    const std::vector<KnownPoint> points{
+        // Two triangles at 1/2 joined by three edges at 1.
+        {"textbook",
+         6,
+         {{0, 1, 0.5},
+          {1, 2, 0.5},
+          {0, 2, 0.5},
+          {3, 4, 0.5},
+          {4, 5, 0.5},
+          {3, 5, 0.5},
+          {0, 3, 1},
+          {1, 4, 1},
+          {2, 5, 1}},
+         {{setOf({0, 1, 2}), setOf({0, 3}), setOf({1, 4}), setOf({2, 5})},
+          {setOf({3, 4, 5}), setOf({0, 3}), setOf({1, 4}), setOf({2, 5})}},
+         1.0},
+        // One component of fractional edges with six edges at 1 leaving it; its block 0 1 2 has
+        // three, and only 0.2 of its weight leaves through place 0.
+        {"a block",
+         13,
+         blocks,
+         {{setOf({0, 1, 2}), setOf({0, 3}), setOf({1, 4}), setOf({2, 5})}},
+         0.8},
+        // The same point's block 7 9 10: two teeth at 1 and the edge 6-7 at 0.9.
+        {"a tooth above 1/2",
+         13,
+         blocks,
+         {{setOf({7, 9, 10}), setOf({9, 11}), setOf({10, 12}), setOf({6, 7})}},
+         0.8},
+        // Two triangles joined by two edges at 0.1: one 2-connected block with six teeth at 1,
+        // where only a light cut inside finds either triangle.
+        {"a light cut",
+         12,
+         {{0, 1, 0.4},
+          {0, 2, 0.5},
+          {1, 2, 0.5},
+          {3, 4, 0.4},
+          {3, 5, 0.5},
+          {4, 5, 0.5},
+          {0, 3, 0.1},
+          {1, 4, 0.1},
+          {0, 6, 1},
+          {1, 7, 1},
+          {2, 8, 1},
+          {3, 9, 1},
+          {4, 10, 1},
+          {5, 11, 1},
+          {6, 9, 1},
+          {7, 10, 1},
+          {8, 11, 1}},
+         {{setOf({0, 1, 2}), setOf({0, 6}), setOf({1, 7}), setOf({2, 8})},
+          {setOf({3, 4, 5}), setOf({3, 9}), setOf({4, 10}), setOf({5, 11})}},
+         0.8},
+        // The triangle 0 1 2 has two teeth at 1; the edge 0-5 at 1/2 leaving it is the third.
+        {"a tooth added",
+         15,
+         {{0, 1, 0.75},  {0, 2, 0.75}, {1, 2, 0.25}, {0, 5, 0.5},   {5, 7, 0.5},
+          {7, 8, 0.75},  {7, 9, 0.75}, {8, 9, 0.25}, {12, 13, 0.5}, {12, 14, 0.5},
+          {13, 14, 0.5}, {1, 3, 1},    {2, 4, 1},    {5, 6, 1},     {8, 10, 1},
+          {9, 11, 1},    {3, 12, 1},   {4, 13, 1},   {6, 14, 1},    {10, 11, 1}},
+         {{setOf({0, 1, 2}), setOf({1, 3}), setOf({2, 4}), setOf({0, 5})}},
+         0.5},
+        // The handle 0 1 2 3 has three teeth at 1 and the edge 3-7 at 0.6, which it drops.
+        {"a tooth dropped",
+         14,
+         {{0, 1, 0.2}, {0, 2, 0.3}, {1, 2, 0.3}, {0, 3, 0.5}, {1, 3, 0.5}, {2, 3, 0.4},
+          {4, 5, 0.2}, {4, 6, 0.3}, {5, 6, 0.3}, {4, 7, 0.5}, {5, 7, 0.5}, {6, 7, 0.4},
+          {3, 7, 0.6}, {0, 8, 1},   {1, 9, 1},   {2, 10, 1},  {4, 11, 1},  {5, 12, 1},
+          {6, 13, 1},  {8, 11, 1},  {9, 12, 1},  {10, 13, 1}},
+         {{setOf({0, 1, 2, 3}), setOf({0, 8}), setOf({1, 9}), setOf({2, 10})},
+          {setOf({4, 5, 6, 7}), setOf({4, 11}), setOf({5, 12}), setOf({6, 13})}},
+         0.4},
     };
-    add(0, 1, 0.4);
-    add(0, 2, 0.4);
-    add(1, 2, 0.6);
-    add(0, 6, 0.1);
-    add(0, 7, 0.1);
-    add(6, 7, 0.9);
-    add(7, 9, 0.5);
-    add(7, 10, 0.5);
-    add(9, 10, 0.5);
-    for (const auto &[a, b] : std::vector<std::pair<int, int>>{
-             {0, 3}, {1, 4}, {2, 5}, {6, 8}, {9, 11}, {10, 12}, {3, 4}, {5, 8}, {11, 12}}) {
-        add(a, b, 1.0);
-    }
-    const std::vector<Cut> cuts = exact::combCuts(13, support);
-    const std::vector<std::vector<PlaceSet>> expected{
-        {setOf({0, 1, 2}), setOf({0, 3}), setOf({1, 4}), setOf({2, 5})},
-        {setOf({7, 9, 10}), setOf({9, 11}), setOf({10, 12}), setOf({6, 7})}};
-    for (const std::vector<PlaceSet> &sets : expected) {
-        const auto comb = std::find_if(cuts.begin(), cuts.end(),
-                                       [&](const Cut &cut) { return sameSets(cut, sets); });
-        ASSERT_NE(comb, cuts.end());
-        EXPECT_NEAR(comb->rhs - comb->activity(support), 0.8, 1e-9);
+    for (const KnownPoint &point : points) {
+        std::vector<SupportEdge> support;
+        for (const ValuedEdge &e : point.edges) {
+            support.push_back({edgeOf(e.a, e.b), e.x});
+        }
+        const std::vector<Cut> cuts = exact::combCuts(point.places, support);
+        const auto comb = std::find_if(cuts.begin(), cuts.end(), [&](const Cut &cut) {
+            return std::any_of(
+                point.combs.begin(), point.combs.end(),
+                [&](const std::vector<PlaceSet> &sets) { return sameSets(cut, sets); });
+        });
+        ASSERT_NE(comb, cuts.end()) << point.name;
+        EXPECT_NEAR(comb->rhs - comb->activity(support), point.violation, 1e-9) << point.name;
     }
 }
 
