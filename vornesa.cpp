@@ -7,8 +7,16 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <span>
+
 int main(int argc, char *argv[])
 {
+    // Answered before Qt starts, which would need a display.
+    const std::span<const char *const> arguments(argv + 1, argc - 1);
+    if (const std::optional<std::string> text = forms::requestedInformation(arguments)) {
+        return std::fputs(text->c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+    }
     QApplication application(argc, argv);
     forms::prepareApplication(application);
 

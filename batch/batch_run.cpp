@@ -1,13 +1,8 @@
 #include "batch_run.h"
 
-#include "chart_image.h"
 #include "file_output.h"
-#include "merge.h"
 #include "ordered_run.h"
-#include "plot.h"
-#include "points_file.h"
 #include "report.h"
-#include "summary.h"
 
 #include "exact/shortest_tour.h"
 #include "experiment/errors.h"
@@ -15,7 +10,11 @@
 #include "experiment/search.h"
 #include "experiment/trial_run.h"
 #include "platform/decimal_separator.h"
+#include "study/merge.h"
+#include "study/points_file.h"
+#include "study/study_files.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,46 +35,55 @@ const experiment::PathFinder &finderFor(Method method)
     return method == Method::exact ? exact::exactMethod() : experiment::exhaustiveSearch();
 }
 
+// The study's files, each written whole or not at all, and its temporary files removed by a
+// second interrupt.
+class ReplacedFiles final : public FileSink
+{
+public:
+    void write(const std::string &fileName, std::string_view content) override
+    {
+        FileReplacement file(fileName);
+        file.output().write(content);
+        file.commit();
+    }
+    void temporaryCreated(const std::string &fileName) override
+    {
+        temporaries_.emplace_back(fileName, std::make_unique<RemovedOnInterrupt>(fileName));
+    }
+    void temporaryRemoved(const std::string &fileName) override
+    {
+        std::erase_if(temporaries_, [&](const auto &kept) { return kept.first == fileName; });
+    }
+
+private:
+    std::vector<std::pair<std::string, std::unique_ptr<RemovedOnInterrupt>>> temporaries_;
+};
+
 // What a study writes beside its rows, once its runs are over: the summary, the charts and the
 // plot. A failure of one is reported, and the others are still written.
-int writeStudyFiles(const Options &options, std::span<const CountResult> counts,
-                    const std::string &decimalSeparator, TextOutput &messages)
+int writeStudyFiles(const StudySettings &settings, std::span<const CountResult> counts,
+                    TextOutput &messages, const std::atomic<int> &interrupt)
 {
-    int status = allTrialsDone;
-    const auto attempt = [&](auto &&write) {
-        try {
-            write();
-        } catch (const WriteError &error) {
-            messages.write(std::string(error.what()) + '\n');
-            status = runFailed;
-        } catch (const PlotError &error) {
-            messages.write(std::string(error.what()) + '\n');
-            status = runFailed;
-        }
-    };
-    if (options.summaryFile) {
-        attempt([&] {
-            FileReplacement file(*options.summaryFile);
-            file.output().write(summaryTable(counts, options.method));
-            file.commit();
-        });
+    ReplacedFiles files;
+    const StudyFilesWritten written = writeStudyFiles(settings, counts, files, interrupt);
+    for (const std::string &failure : written.failures) {
+        messages.write(failure + '\n');
     }
-    if (options.chartFile) {
-        for (const CountResult &count : counts) {
-            attempt([&] {
-                writeChartPicture(count.chart,
-                                  options.sweep.empty()
-                                      ? *options.chartFile
-                                      : chartFileForCount(*options.chartFile, count.points));
-            });
-        }
+    if (written.interrupted) {
+        return 128 + interrupt;
     }
-    if (options.plotFile) {
-        attempt([&] {
-            drawPlot(counts, {options.width, options.height}, *options.plotFile, decimalSeparator);
-        });
-    }
-    return status;
+    return written.failures.empty() ? allTrialsDone : runFailed;
+}
+
+StudySettings studySettings(const Options &options, Method method, bool sweep)
+{
+    return {options.summaryFile,
+            options.chartFile,
+            options.plotFile,
+            method,
+            sweep,
+            {options.width, options.height},
+            platform::userDecimalSeparator()};
 }
 
 ReportSettings reportSettings(const Options &options, bool progressBar, std::int64_t trials)
@@ -99,6 +107,14 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
             given = readPointsFile(*options.pointsFile);
         } catch (const PointsFileError &error) {
             messages.write("vornesa-batch: " + std::string(error.what()) + '\n');
+            return wrongUsage;
+        }
+        // The file may hold up to largestTrial points; the search takes MaxPunts.
+        if (options.method == Method::search && std::ssize(given) > experiment::MaxPunts) {
+            messages.write("vornesa-batch: " + *options.pointsFile + ": tiene "
+                           + std::to_string(given.size()) + " puntos; la búsqueda llega a "
+                           + std::to_string(experiment::MaxPunts)
+                           + ", --method exact va más allá\n");
             return wrongUsage;
         }
     }
@@ -158,45 +174,55 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
             break;
         }
     }
-    const int filesStatus = writeStudyFiles(options, results, settings.decimalSeparator, messages);
+    const int filesStatus
+        = writeStudyFiles(studySettings(options, options.method, !options.sweep.empty()), results,
+                          messages, interrupt);
     return status != allTrialsDone ? status : filesStatus;
 }
 
 // The rows of chunks of one run, written as that run would have written them.
-int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages)
+int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
+                const std::atomic<int> &interrupt)
 {
-    MergedRun merged;
+    MergeSettings given{options.chartWidth, {options.width, options.height}, {}};
+    if (options.pointsFile) {
+        try {
+            given.givenPoints = readPointsFile(*options.pointsFile);
+        } catch (const PointsFileError &error) {
+            messages.write("vornesa-batch: " + std::string(error.what()) + '\n');
+            return wrongUsage;
+        }
+    }
     try {
-        merged = readChunks(options.mergeFiles, options.chartWidth);
-    } catch (const ChunkError &error) {
+        const MergedRun merged(options.mergeFiles, given);
+        ReportSettings settings = reportSettings(options, false, 0);
+        settings.sweep = merged.sweep();
+        Report report(out, messages, settings);
+        report.start();
+        std::vector<CountResult> results;
+        for (const std::int32_t points : merged.counts()) {
+            report.beginCount(points);
+            std::int64_t rows = 0;
+            merged.forEachRow(points, [&](std::int64_t trial, const experiment::TrialOutcome &row) {
+                report.trialFinished(trial, row);
+                // Out in pieces, so that no count's rows wait in memory.
+                if (++rows % 1024 == 0) {
+                    report.caughtUp();
+                }
+            });
+            report.caughtUp();
+            report.showFigures();
+            results.push_back(report.takeCount());
+        }
+        if (!merged.sweep() && merged.counts().empty()) {
+            report.showFigures(); // no trial at all, as a run of none shows
+        }
+        return writeStudyFiles(studySettings(options, merged.method(), merged.sweep()), results,
+                               messages, interrupt);
+    } catch (const MergeError &error) {
         messages.write(std::string(error.what()) + '\n');
         return wrongUsage;
     }
-    Options study = options;
-    study.method = merged.method;
-    for (const MergedCount &count : merged.counts) {
-        if (merged.sweep) {
-            study.sweep.push_back(count.points);
-        }
-    }
-    ReportSettings settings = reportSettings(study, false, 0);
-    settings.sweep = merged.sweep;
-    Report report(out, messages, settings);
-    report.start();
-    std::vector<CountResult> results;
-    for (const MergedCount &count : merged.counts) {
-        report.beginCount(count.points);
-        for (const ChunkRow &row : count.rows) {
-            report.trialFinished(row.trial, row.outcome);
-        }
-        report.caughtUp();
-        report.showFigures();
-        results.push_back(report.takeCount());
-    }
-    if (!merged.sweep && merged.counts.empty()) {
-        report.showFigures(); // no trial at all, as a run of none shows
-    }
-    return writeStudyFiles(study, results, settings.decimalSeparator, messages);
 }
 
 } // namespace
@@ -207,7 +233,7 @@ int runBatch(const Options &options, TextOutput &out, TextOutput &err, bool prog
     BestEffortOutput messages(err);
     try {
         if (!options.mergeFiles.empty()) {
-            return mergeChunks(options, out, messages);
+            return mergeChunks(options, out, messages, interrupt);
         }
         return runStudy(options, out, messages, progressBar, interrupt);
     } catch (const WriteError &error) {

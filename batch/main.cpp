@@ -5,6 +5,8 @@
 #include "options.h"
 #include "output.h"
 
+#include "version/version.h"
+
 #include <span>
 #include <thread>
 
@@ -24,9 +26,9 @@ int main(int argc, char **argv)
         err.write("vornesa-batch: " + std::string(error.what()) + '\n' + batch::usage());
         return batch::wrongUsage;
     }
-    if (options.help) {
+    if (options.help || options.version) {
         try {
-            out.write(batch::usage());
+            out.write(options.help ? batch::usage() : version::notice("vornesa-batch"));
         } catch (const batch::WriteError &error) {
             err.write(std::string(error.what()) + '\n');
             return batch::runFailed;

@@ -1,11 +1,11 @@
 #include "options.h"
 
-#include "chart_image.h"
-#include "number_text.h"
-
 #include "experiment/errors.h"
 #include "experiment/number_display.h"
+#include "experiment/point_set.h"
 #include "experiment/run_state.h"
+#include "study/chart_image.h"
+#include "study/number_text.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,8 +15,7 @@
 namespace batch {
 namespace {
 
-// Wider areas would overflow the 32-bit squared distance.
-constexpr std::int32_t maxAreaSide = 32768;
+using experiment::largestAreaSide;
 constexpr std::int32_t maxChartWidth = 1000000;
 constexpr std::int32_t maxThreads = 1024;
 // Fewer points have no mean distance to divide by.
@@ -128,7 +127,6 @@ void checkCombinations(const Options &options, const std::set<std::string, std::
         refuse(drawn, "--points-file");
         refuse(drawn, "--merge");
     }
-    refuse("--points-file", "--merge");
     refuse("--method", "--merge");
     refuse("--trace", "--merge");
     const std::int64_t chartPixels = std::int64_t{options.chartWidth} * options.height;
@@ -153,6 +151,10 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
         const std::string_view argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            options.version = true;
             continue;
         }
         if (argument == "--quiet" || argument == "--trace") {
@@ -198,9 +200,9 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
         } else if (name == "--trials") {
             options.trials = *value;
         } else if (name == "--width") {
-            options.width = readNumber(name, *value, 0, maxAreaSide);
+            options.width = readNumber(name, *value, 0, largestAreaSide);
         } else if (name == "--height") {
-            options.height = readNumber(name, *value, 0, maxAreaSide);
+            options.height = readNumber(name, *value, 0, largestAreaSide);
         } else if (name == "--chart-width") {
             options.chartWidth = readNumber(name, *value, 0, maxChartWidth);
         } else if (name == "--threads") {
@@ -254,10 +256,12 @@ std::string usage()
            "                    (también F.png)\n"
            "  --merge F...      junta los CSV de trozos de una misma serie (hechos con\n"
            "                    --first-trial y --trials) como si fueran una sola; con\n"
-           "                    el --chart-width, --width y --height de los trozos\n"
+           "                    el --chart-width, --width y --height de los trozos, o su\n"
+           "                    --points-file\n"
            "  --trace           escribe en la salida de errores cada mejora de cada ensayo\n"
            "  --quiet           sin barra de progreso\n"
            "  --help            muestra esta ayuda\n"
+           "  --version         muestra la versión y la licencia\n"
            "\n"
            "Termina con 0 si hizo todos los ensayos, 1 si un error detuvo los ensayos o no pudo\n"
            "escribir su salida, 2 si las opciones no son válidas, 130 si se interrumpió con\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "study/method.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -8,12 +10,6 @@
 #include <vector>
 
 namespace batch {
-
-// How a trial's shortest closed path is found.
-enum class Method {
-    search, // the window's exhaustive search
-    exact,  // branch and cut, for trials too large to search
-};
 
 // The console's settings. A single point count and the trial count stay texts: the run reads them
 // as the window reads its fields, with the same messages for text that is no whole number.
@@ -38,6 +34,7 @@ struct Options
     bool quiet = false;                  // no progress bar
     bool trace = false;                  // every improvement on standard error
     bool help = false;
+    bool version = false;
 };
 
 // Wrong usage: an unknown option, a missing value, a value out of range or options that do not

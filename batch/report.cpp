@@ -1,8 +1,7 @@
 #include "report.h"
 
-#include "csv.h"
-
 #include "experiment/number_display.h"
+#include "study/csv.h"
 
 #include <utility>
 
@@ -18,7 +17,7 @@ Report::Report(TextOutput &out, TextOutput &err, ReportSettings settings)
 
 void Report::start()
 {
-    out_.write(settings_.sweep ? "points," + csvHeader() : csvHeader());
+    out_.write(csvHeader(settings_.sweep));
 }
 
 void Report::beginCount(std::int32_t points)
@@ -51,10 +50,8 @@ void Report::improvementFound(std::int64_t trial, const experiment::Improvement 
 void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &outcome)
 {
     writeErr(); // the improvements before it come first
-    if (settings_.sweep) {
-        pendingOut_ += std::to_string(count_.points) + ',';
-    }
-    pendingOut_ += csvRow(trial, outcome);
+    pendingOut_
+        += csvRow(trial, outcome, settings_.sweep ? std::optional(count_.points) : std::nullopt);
     count_.statistics.add(outcome);
     count_.chart.plot(outcome.chartColumn);
     ++trialsDone_;

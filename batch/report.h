@@ -3,9 +3,9 @@
 #include "ordered_run.h"
 #include "output.h"
 #include "progress.h"
-#include "statistics.h"
 
 #include "experiment/distribution_chart.h"
+#include "study/count_result.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,14 +23,6 @@ struct ReportSettings
     std::int64_t trials = 0; // how many the whole report is to have
     bool sweep = false;      // rows and figures of several point counts
     experiment::Area chart;  // the distribution chart's size, for its picture
-};
-
-// What a run of one point count leaves behind beside its rows.
-struct CountResult
-{
-    std::int32_t points = 0;
-    RunStatistics statistics;
-    experiment::DistributionChart chart{0, 0};
 };
 
 // Everything the console writes about its runs, in the order of the trials: a CSV row per trial

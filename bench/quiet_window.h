@@ -1,5 +1,7 @@
 #pragma once
 
+// The window of the benchmarks, which shows nothing.
+
 #include "experiment/silent_window.h"
 
 #include <string>

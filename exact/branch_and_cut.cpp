@@ -161,12 +161,22 @@ private:
         }
         applyBounds(*fixes);
         std::vector<long double> history;
+        bool solvedAfresh = false;
         for (;;) {
             pollStop();
             ++result_.statistics.lpSolves;
-            const LinearProgram::Outcome outcome = lp_->solve();
+            LinearProgram::Outcome outcome = lp_->solve();
             if (outcome == LinearProgram::Outcome::infeasible) {
-                const Refutation refutation = refuteInfeasible(*fixes);
+                Refutation refutation = refuteInfeasible(*fixes);
+                if (refutation == Refutation::unsettled && !solvedAfresh) {
+                    // Clp's ray may not hold as a proof: once more from the slack basis.
+                    solvedAfresh = true;
+                    outcome = lp_->solveAfresh();
+                    refutation
+                        = outcome == LinearProgram::Outcome::infeasible ? refuteInfeasible(*fixes)
+                          : outcome == LinearProgram::Outcome::optimal  ? Refutation::pricedIn
+                                                                        : Refutation::unsettled;
+                }
                 if (refutation == Refutation::pricedIn) {
                     continue;
                 }
@@ -387,7 +397,7 @@ private:
     {
         std::vector<Cut> cuts;
         if (pool_.size() > static_cast<std::int32_t>(cuts_.size())) {
-            for (const std::int32_t id : pool_.violatedOutside(support)) {
+            for (const std::int32_t id : pool_.violatedOutside(places_, support)) {
                 cuts.push_back(pool_.cut(id));
             }
         }

@@ -50,12 +50,58 @@ CutPool::Insertion CutPool::insert(const Cut &cut)
     return {id, true};
 }
 
-std::vector<std::int32_t> CutPool::violatedOutside(std::span<const SupportEdge> support) const
+std::vector<std::int32_t> CutPool::violatedOutside(std::int32_t places,
+                                                   std::span<const SupportEdge> support) const
 {
+    // x(δ(S)) from the edges at the places of S or of its complement, whichever is smaller,
+    // rather than from every edge of the support.
+    std::vector<std::vector<std::pair<std::int32_t, double>>> at(static_cast<std::size_t>(places));
+    for (const SupportEdge &e : support) {
+        at[static_cast<std::size_t>(e.edge.a)].emplace_back(e.edge.b, e.x);
+        at[static_cast<std::size_t>(e.edge.b)].emplace_back(e.edge.a, e.x);
+    }
+    const auto leaving = [&](const PlaceSet &set) {
+        double sum = 0.0;
+        const auto add = [&](std::size_t v, bool inside) {
+            for (const auto &[u, x] : at[v]) {
+                sum += set[static_cast<std::size_t>(u)] != inside ? x : 0.0;
+            }
+        };
+        if (2 * static_cast<std::int32_t>(set.count()) <= places) {
+            for (std::size_t v = set._Find_first(); v < at.size(); v = set._Find_next(v)) {
+                add(v, true);
+            }
+        } else {
+            for (std::size_t v = 0; v < at.size(); ++v) {
+                if (!set[v]) {
+                    add(v, false);
+                }
+            }
+        }
+        return sum;
+    };
+    const auto value = [&](Edge edge) {
+        for (const auto &[u, x] : at[static_cast<std::size_t>(edge.a)]) {
+            if (u == edge.b) {
+                return x;
+            }
+        }
+        return 0.0;
+    };
     std::vector<std::int32_t> violated;
     for (std::int32_t id = 0; id < size(); ++id) {
+        if (inLp(id)) {
+            continue;
+        }
         const Cut &c = cut(id);
-        if (!inLp(id) && c.activity(support) < c.rhs - lpTolerance) {
+        double activity = 0.0;
+        for (const PlaceSet &set : c.sets) {
+            activity += leaving(set);
+        }
+        for (const Edge &e : c.subtracted) {
+            activity -= value(e);
+        }
+        if (activity < c.rhs - lpTolerance) {
             violated.push_back(id);
         }
     }

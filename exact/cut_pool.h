@@ -29,7 +29,8 @@ public:
     void setInLp(std::int32_t id, bool in) { inLp_[static_cast<std::size_t>(id)] = in; }
 
     // The cuts out of the LP that the solution violates.
-    std::vector<std::int32_t> violatedOutside(std::span<const SupportEdge> support) const;
+    std::vector<std::int32_t> violatedOutside(std::int32_t places,
+                                              std::span<const SupportEdge> support) const;
 
 private:
     std::vector<Cut> cuts_;

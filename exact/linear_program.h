@@ -66,6 +66,8 @@ public:
 
     // Dual simplex from the basis in place.
     virtual Outcome solve() = 0;
+    // The same from the slack basis, for when an answer from the basis in place proves nothing.
+    virtual Outcome solveAfresh() = 0;
 
     // For each column, how far the objective rises in at most `iterations` dual pivots from the
     // optimal basis in place with the column fixed to 0, and fixed to 1: for choosing, not for

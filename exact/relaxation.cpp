@@ -150,6 +150,13 @@ Relaxation::Outcome Relaxation::solve()
     }
 }
 
+Relaxation::Outcome Relaxation::solveAfresh()
+{
+    model_->allSlackBasis(true);
+    basisReplaced_ = true;
+    return solve();
+}
+
 std::vector<Relaxation::Rise> Relaxation::probe(std::span<const std::int32_t> columns,
                                                 std::int32_t iterations)
 {

@@ -29,6 +29,7 @@ public:
     void removeCuts(std::span<const std::int32_t> cuts) override;
     void setBounds(std::int32_t column, double lower, double upper) override;
     Outcome solve() override;
+    Outcome solveAfresh() override;
     std::vector<Rise> probe(std::span<const std::int32_t> columns,
                             std::int32_t iterations) override;
     double objective() const override;

@@ -4,47 +4,31 @@
 
 #include "experiment/window.h"
 
-#include <chrono>
-
 namespace exact {
-namespace {
 
-// The window's pump is not run more often than this while the method works.
-constexpr std::chrono::milliseconds pumpInterval{50};
-
-class ExactMethod final : public experiment::PathFinder
+experiment::FoundPath ExactMethod::find(experiment::RunState &state, experiment::Window &window,
+                                        experiment::ImprovementObserver *observer) const
 {
-public:
-    experiment::FoundPath find(experiment::RunState &state, experiment::Window &window,
-                               experiment::ImprovementObserver *observer) const override
-    {
-        auto lastPump = std::chrono::steady_clock::now();
-        const std::function<bool()> stopRequested = [&] {
-            const auto now = std::chrono::steady_clock::now();
-            if (now - lastPump >= pumpInterval) {
-                window.runMessagePump();
-                lastPump = now;
-            }
-            return state.Aturar;
-        };
-        const std::span<const experiment::TPunt> points(state.Punts.data() + 1,
-                                                        static_cast<std::size_t>(state.NumPunts));
-        const auto progress = [observer](const experiment::SolveProgress &progress) {
-            if (observer != nullptr) {
-                observer->progressMade(progress);
-            }
-        };
-        std::optional<ShortestTour> found
-            = shortestTour(points, state.Mida, stopRequested, progress);
-        if (!found) {
-            return {};
+    experiment::KeepAlive keepAlive(clock_);
+    const std::function<bool()> stopRequested = [&] {
+        if (keepAlive.pumpDue()) {
+            window.runMessagePump();
         }
-        state.Mida = found->length;
-        return {std::move(found->path), std::nullopt, std::nullopt, found->certain};
+        return state.Aturar;
+    };
+    const std::span<const experiment::TPunt> points(state.Punts.data() + 1,
+                                                    static_cast<std::size_t>(state.NumPunts));
+    const auto progress = [observer](const experiment::SolveProgress &progress) {
+        if (observer != nullptr) {
+            observer->progressMade(progress);
+        }
+    };
+    std::optional<ShortestTour> found = shortestTour(points, state.Mida, stopRequested, progress);
+    if (!found) {
+        return {};
     }
-};
-
-} // namespace
+    return {std::move(found->path), found->length, std::nullopt, std::nullopt, found->certain};
+}
 
 std::optional<ShortestTour>
 shortestTour(std::span<const experiment::TPunt> points, double bound,
@@ -61,7 +45,7 @@ shortestTour(std::span<const experiment::TPunt> points, double bound,
 
 const experiment::PathFinder &exactMethod()
 {
-    static const ExactMethod method;
+    static const ExactMethod method(experiment::steadyClock());
     return method;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tour_answer.h"
+
+#include "experiment/keep_alive.h"
 #include "experiment/path_finder.h"
 #include "experiment/run_state.h"
 #include "experiment/trial_outcome.h"
@@ -8,20 +11,8 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace exact {
-
-// A trial's shortest closed path as the exhaustive search reports it.
-struct ShortestTour
-{
-    // Point numbers from 1, path[0] == 1; empty when no closed path is shorter than the bound.
-    std::vector<std::int32_t> path;
-    // In the search's arithmetic; the bound itself when the path is empty.
-    double length = 0.0;
-    // False only when a tied path that the search would prefer could not be ruled out.
-    bool certain = true;
-};
 
 // The path and length that the exhaustive search leaves, found by branch and cut: of all closed
 // paths from point 1, the shortest as the search adds lengths, the lexicographically first of
@@ -35,9 +26,26 @@ shortestTour(std::span<const experiment::TPunt> points, double bound,
              const std::function<void(const experiment::SolveProgress &)> &progress = {});
 
 // The same as the trial run uses a way to find the path: it reads Punts[1 .. NumPunts] and the
-// bound Mida, leaves the length in Mida, and runs the window's message pump about every 50 ms
-// while it works, stopping when Aturar is set; its observer is told how far it has come about
-// once a second. It counts no calls and no improvements.
+// bound Mida, takes up to largestTrial points, and runs the window's message pump whenever the
+// keep-alive finds it due on `clock` while it works, stopping when Aturar is set; its observer is
+// told how far it has come about once a second. It counts no calls and no improvements, and
+// leaves Mida as it found it.
+class ExactMethod final : public experiment::PathFinder
+{
+public:
+    explicit ExactMethod(const experiment::Clock &clock)
+        : clock_(clock)
+    {}
+
+    experiment::FoundPath find(experiment::RunState &state, experiment::Window &window,
+                               experiment::ImprovementObserver *observer) const override;
+    std::int32_t mostPoints() const override { return experiment::largestTrial; }
+
+private:
+    const experiment::Clock &clock_;
+};
+
+// The exact method on the machine's clock.
 const experiment::PathFinder &exactMethod();
 
 } // namespace exact

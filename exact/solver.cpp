@@ -56,7 +56,7 @@ std::optional<ShortestTour> searchExhaustively(std::span<const experiment::TPunt
     if (state.Aturar) {
         return std::nullopt;
     }
-    return ShortestTour{std::move(found.path), state.Mida, true};
+    return ShortestTour{std::move(found.path), found.length, true};
 }
 
 } // namespace

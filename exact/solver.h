@@ -1,7 +1,7 @@
 #pragma once
 
 #include "branch_and_cut.h"
-#include "shortest_tour.h"
+#include "tour_answer.h"
 
 #include <cstdint>
 #include <functional>

@@ -7,11 +7,14 @@
 
 namespace exact {
 
-// A short tour over all places to bound the branch and cut from the start: nearest-neighbour
-// tours from several places, each improved by 2-opt and Or-opt, the best of them then kicked by
-// double bridges and improved again while that keeps paying. `neighbours` are the places tried
-// as new neighbours of a place, nearest first. The tour starts at place 0; at least 3 places.
+// A short tour over all places to bound the branch and cut from the start: the nearest-neighbour
+// tour from place 0, improved by chained Lin–Kernighan with a fixed number of kicks for its size.
+// `neighbours` are the places tried as new neighbours of a place, nearest first. The tour starts
+// at place 0; at least 3 places. Deterministic, and safe to call from many threads at once.
 std::vector<std::int32_t> startingTour(const Distances &distances,
                                        const std::vector<std::vector<std::int32_t>> &neighbours);
+
+// The tour that goes from `start` to the nearest place not yet visited, every time.
+std::vector<std::int32_t> nearestNeighbourTour(const Distances &distances, std::int32_t start);
 
 } // namespace exact

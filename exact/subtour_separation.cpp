@@ -1,5 +1,6 @@
 #include "subtour_separation.h"
 
+#include "minimum_cut.h"
 #include "union_find.h"
 
 #include <algorithm>
@@ -30,48 +31,6 @@ std::vector<PlaceSet> groups(std::int32_t places, std::span<const SupportEdge> s
     return found;
 }
 
-// Stoer and Wagner's minimum cut on a dense symmetric weight matrix: every phase ends with a cut
-// around the node added last; those of value below 2 are violated subtour cuts.
-std::vector<PlaceSet> lightPhaseCuts(std::vector<PlaceSet> nodes, std::vector<double> weight)
-{
-    const std::size_t size = nodes.size();
-    std::vector<bool> merged(size, false);
-    std::vector<PlaceSet> cuts;
-    std::vector<double> attached(size);
-    std::vector<bool> added(size);
-    for (std::size_t remaining = size; remaining > 1; --remaining) {
-        std::fill(attached.begin(), attached.end(), 0.0);
-        std::fill(added.begin(), added.end(), false);
-        std::size_t last = 0;
-        std::size_t beforeLast = 0;
-        for (std::size_t step = 0; step < remaining; ++step) {
-            std::size_t pick = size;
-            for (std::size_t v = 0; v < size; ++v) {
-                if (!merged[v] && !added[v] && (pick == size || attached[v] > attached[pick])) {
-                    pick = v;
-                }
-            }
-            added[pick] = true;
-            beforeLast = last;
-            last = pick;
-            for (std::size_t v = 0; v < size; ++v) {
-                attached[v] += weight[pick * size + v];
-            }
-        }
-        if (attached[last] < 2 - lpTolerance) {
-            cuts.push_back(nodes[last]);
-        }
-        nodes[beforeLast] |= nodes[last];
-        merged[last] = true;
-        for (std::size_t v = 0; v < size; ++v) {
-            weight[beforeLast * size + v] += weight[last * size + v];
-            weight[v * size + beforeLast] = weight[beforeLast * size + v];
-        }
-        weight[beforeLast * size + beforeLast] = 0.0;
-    }
-    return cuts;
-}
-
 Cut subtourCut(const PlaceSet &set)
 {
     return {{set}, {}, 2};
@@ -95,26 +54,32 @@ std::vector<Cut> subtourCuts(std::int32_t places, std::span<const SupportEdge> s
         }
         return cuts;
     }
-    const std::vector<PlaceSet> shrunk = groups(places, support, isWhole);
-    std::vector<std::int32_t> nodeOf(static_cast<std::size_t>(places));
-    for (std::size_t node = 0; node < shrunk.size(); ++node) {
-        for (std::int32_t p = 0; p < places; ++p) {
-            if (shrunk[node][static_cast<std::size_t>(p)]) {
-                nodeOf[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(node);
-            }
-        }
-    }
-    const std::size_t size = shrunk.size();
-    std::vector<double> weight(size * size, 0.0);
+    UnionFind whole(places);
     for (const SupportEdge &e : support) {
-        const auto a = static_cast<std::size_t>(nodeOf[static_cast<std::size_t>(e.edge.a)]);
-        const auto b = static_cast<std::size_t>(nodeOf[static_cast<std::size_t>(e.edge.b)]);
-        if (a != b) {
-            weight[a * size + b] += e.x;
-            weight[b * size + a] += e.x;
+        if (isWhole(e)) {
+            whole.join(e.edge.a, e.edge.b);
         }
     }
-    for (const PlaceSet &set : lightPhaseCuts(shrunk, std::move(weight))) {
+    std::vector<std::int32_t> nodeOf(static_cast<std::size_t>(places), -1);
+    std::vector<PlaceSet> shrunk;
+    for (std::int32_t p = 0; p < places; ++p) {
+        std::int32_t &node = nodeOf[static_cast<std::size_t>(whole.find(p))];
+        if (node < 0) {
+            node = static_cast<std::int32_t>(shrunk.size());
+            shrunk.emplace_back();
+        }
+        shrunk[static_cast<std::size_t>(node)].set(static_cast<std::size_t>(p));
+        nodeOf[static_cast<std::size_t>(p)] = node;
+    }
+    std::vector<WeightedEdge> edges;
+    for (const SupportEdge &e : support) {
+        const std::int32_t a = nodeOf[static_cast<std::size_t>(e.edge.a)];
+        const std::int32_t b = nodeOf[static_cast<std::size_t>(e.edge.b)];
+        if (a != b) {
+            edges.push_back({a, b, e.x});
+        }
+    }
+    for (const PlaceSet &set : lightPhaseCuts(std::move(shrunk), edges, 2 - lpTolerance)) {
         cuts.push_back(subtourCut(set));
     }
     return cuts;

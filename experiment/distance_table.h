@@ -1,5 +1,7 @@
 #pragma once
 
+// The trial's distances worked out once, for the search.
+
 #include "extended_sum.h"
 #include "point_set.h"
 #include "run_state.h"
@@ -48,6 +50,7 @@ private:
         return static_cast<std::size_t>(a * stride_ + b);
     }
 
+    // The search takes trials of up to MaxPunts points; only the exact method goes further.
     static constexpr std::size_t capacity = (MaxPunts + 1) * (MaxPunts + 1);
 
     const std::int32_t stride_;

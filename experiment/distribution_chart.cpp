@@ -1,3 +1,5 @@
+// The distribution chart that keeps its own pixels.
+
 #include "distribution_chart.h"
 
 #include <algorithm>
@@ -5,8 +7,9 @@
 namespace experiment {
 
 DistributionChart::DistributionChart(std::int32_t width, std::int32_t height)
-    : height_(std::max(height, 0))
-    , blackInColumn_(static_cast<std::size_t>(std::max(width, 0)), 0)
+    : width_(std::max(width, 0))
+    , height_(std::max(height, 0))
+    , black_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), false)
 {}
 
 void DistributionChart::plot(std::int32_t column)
@@ -14,19 +17,19 @@ void DistributionChart::plot(std::int32_t column)
     if (column < 0 || column >= width()) {
         return;
     }
-    std::int32_t &black = blackInColumn_[static_cast<std::size_t>(column)];
-    // Row 0 is never blackened: a column holds height - 1 trials.
-    if (black < height_ - 1) {
-        ++black;
+    const std::optional<std::int32_t> row
+        = rowToBlacken(height_, [&](std::int32_t y) { return !black_[index(column, y)]; });
+    if (row) {
+        black_[index(column, *row)] = true;
     }
 }
 
 bool DistributionChart::isBlack(std::int32_t x, std::int32_t y) const
 {
-    if (x < 0 || x >= width() || y < 1 || y >= height_) {
+    if (x < 0 || x >= width() || y < 0 || y >= height()) {
         return false;
     }
-    return y >= height_ - blackInColumn_[static_cast<std::size_t>(x)];
+    return black_[index(x, y)];
 }
 
 } // namespace experiment

@@ -1,5 +1,7 @@
 #pragma once
 
+// The errors that the experiment raises.
+
 #include <stdexcept>
 
 namespace experiment {

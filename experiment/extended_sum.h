@@ -46,7 +46,8 @@ public:
         const double below = std::nextafter(value, 0.0);
         midpoint_ = SplitExtended((static_cast<long double>(below) + value) / 2);
         valueIsEven_ = (std::bit_cast<std::uint64_t>(value) & 1) == 0;
-        // 2^-42 is 2048 units of the last bit: well beyond what an estimate can be off by.
+        // 2^-42 of the value is 1,024 to 2,048 units of its last bit, as the value lies low or
+        // high in its binade: well beyond the 303 that an estimate can be off by.
         clearlyAbove_ = value * (1 + 0x1p-42);
         clearlyBelow_ = value * (1 - 0x1p-42);
     }

@@ -1,3 +1,5 @@
+// The machine's clock, and when the keep-alive's pump is due.
+
 #include "keep_alive.h"
 
 namespace experiment {
@@ -17,9 +19,8 @@ const Clock &steadyClock()
     return clock;
 }
 
-bool KeepAlive::pumpDue(std::uint32_t calls)
+bool KeepAlive::pumpDue()
 {
-    lookedAt_ = calls;
     const Clock::time_point now = clock_.now();
     if (lastPump_ && now - *lastPump_ < interval) {
         return false;

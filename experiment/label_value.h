@@ -1,5 +1,7 @@
 #pragma once
 
+// What a result label is given, before the window makes text of it.
+
 #include <cstdint>
 #include <variant>
 

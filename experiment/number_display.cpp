@@ -1,3 +1,5 @@
+// The number display and the reading of a whole number.
+
 #include "number_display.h"
 
 #include "errors.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// How numbers are shown and how a field's text is read as one.
+
 #include "label_value.h"
 
 #include <cstdint>

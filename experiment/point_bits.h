@@ -1,5 +1,7 @@
 #pragma once
 
+// The unvisited points of the search, as bits.
+
 #include "run_state.h"
 
 #include <bit>

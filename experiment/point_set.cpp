@@ -1,3 +1,5 @@
+// The distance rule, the random point sets and the pair sum.
+
 #include "point_set.h"
 
 #include "window.h"

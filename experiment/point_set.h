@@ -1,5 +1,7 @@
 #pragma once
 
+// The distance rule, the random point sets and the pair sum.
+
 #include "run_state.h"
 
 #include <cstdint>
@@ -13,8 +15,15 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 class Window;
 
-// Squared distance in 32-bit integer arithmetic. Coordinates lie in 0 .. 32767 (areas of at most
-// 32768 pixels a side), so the sum of the two squares always fits.
+// The widest and highest area that points are drawn over, and so the largest coordinate: the
+// squared distance of two points is worked out in 32-bit integers, and must fit.
+inline constexpr std::int32_t largestAreaSide = 32768;
+inline constexpr std::int32_t largestCoordinate = largestAreaSide - 1;
+static_assert(2 * std::int64_t{largestCoordinate} * largestCoordinate
+                  <= std::numeric_limits<std::int32_t>::max(),
+              "the largest squared distance must fit 32 bits");
+
+// Squared distance in 32-bit integer arithmetic, for coordinates from 0 to largestCoordinate.
 inline std::int32_t squaredDistance(const TPunt &a, const TPunt &b)
 {
     const std::int32_t dx = a.X > b.X ? a.X - b.X : b.X - a.X;
@@ -32,7 +41,8 @@ inline double addDistance(double length, long double distance)
     return static_cast<double>(static_cast<long double>(length) + distance);
 }
 
-// The size of the area that the points are drawn over, in pixels.
+// The size of the area that the points are drawn over, in pixels, each side at most
+// largestAreaSide.
 struct Area
 {
     std::int32_t width = 0;

@@ -1,3 +1,5 @@
+// The random source and how it skips ahead.
+
 #include "random_source.h"
 
 namespace experiment {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The random source that every point set is drawn from.
+
 #include <cstdint>
 
 namespace experiment {

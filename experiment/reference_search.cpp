@@ -1,3 +1,5 @@
+// The search step by step, as its rule reads: the yardstick of the fast one.
+
 #include "reference_search.h"
 
 #include "point_set.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The search step by step, as its rule reads: the yardstick of the fast one.
+
 #include "run_state.h"
 #include "trial_outcome.h"
 

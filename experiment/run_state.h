@@ -1,5 +1,26 @@
 #pragma once
 
+// The run state that the trial run, the search and the window share, and the point-count limits.
+//
+// The program's own names, in Catalan and Spanish, and what they mean in this code:
+//   Punts       the trial's points (punt: point), numbered from 1
+//   TPunt       one point; its Visitat (visited) marks it as on the path under construction
+//   NumPunts    how many points the trial has
+//   MaxPunts    the most points that the window's field and the exhaustive search take
+//   Cami        the path (camí) under construction, as point numbers from point 1; at an
+//               improvement, the closed path that improved
+//   BuscaCami   the search (busca: searches for) of the shortest closed path
+//   Mida        a length (mida: size), whose meaning changes during a trial: the running pair sum
+//               while the pair sum is formed, then the search's bound, the best closed path found
+//               so far, which starts as the pair sum; the trial run takes the trial's answer from
+//               what its finder returns, not from here
+//   MidaAux     the trial's pair sum, kept aside once it is formed
+//   NumParelles the number of ordered pairs (parelles) that the pair sum counts, n(n - 1)
+//   Iteracions  the calls of the search in the trial
+//   MinV, MaxV  the smallest and largest v since the program started
+//   Processant  a run is in progress (processing)
+//   Aturar      a stop is requested (aturar: to stop)
+
 #include "random_source.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The shortest closed path search, fast: to the last bit what the step-by-step one does.
+
 #include "search.h"
 
 #include "distance_table.h"
@@ -455,7 +457,7 @@ private:
     const double entryLength_;
     Bound bound_;
     std::uint32_t calls_;
-    KeepAlive keepAlive_;
+    CountedKeepAlive keepAlive_;
     bool stopped_ = false;
     std::uint32_t improvements_ = 0;
     PointBits unvisited_;
@@ -519,8 +521,10 @@ public:
     {
         ImprovementRecorder recorder(observer);
         BuscaCami(state, window, 1, 1, 0.0, &recorder);
-        return {std::move(recorder.path), shownIteracions(state), recorder.count};
+        return {std::move(recorder.path), state.Mida, shownIteracions(state), recorder.count};
     }
+
+    std::int32_t mostPoints() const override { return MaxPunts; }
 };
 
 } // namespace

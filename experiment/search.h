@@ -1,5 +1,7 @@
 #pragma once
 
+// The shortest closed path search, the window's way to find a trial's path.
+
 #include "keep_alive.h"
 #include "path_finder.h"
 #include "run_state.h"
@@ -21,11 +23,12 @@ inline constexpr std::int32_t slowMotionPauseMs = 300;
 // becomes the bound.
 //
 // The caller leaves the pair sum in Mida, calls prepareSearch and then
-// BuscaCami(state, window, 1, 1, 0.0). Iteracions counts every call, pruned ones too; a stop
-// request (Aturar) unwinds the search, and no call after it counts. The observer, if any, is told
-// of every improvement before the window shows it. Between improvements the search also runs the
-// window's message pump whenever KeepAlive finds it due on `clock`, so that the window answers
-// through a long search; a stop requested there unwinds the search just as well.
+// BuscaCami(state, window, 1, 1, 0.0), for a trial of at most MaxPunts points. Iteracions counts
+// every call, pruned ones too; a stop request (Aturar) unwinds the search, and no call after it
+// counts. The observer, if any, is told of every improvement before the window shows it. Between
+// improvements the search also runs the window's message pump whenever CountedKeepAlive finds it
+// due on `clock`, so that the window answers through a long search; a stop requested there unwinds
+// the search just as well.
 //
 // The search computes the trial's distances once and walks the unvisited points as bits; what it
 // shows and leaves behind is, to the last bit, what the step-by-step form in
@@ -38,8 +41,8 @@ void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t
 // path, and no call is counted yet.
 void prepareSearch(RunState &state);
 
-// BuscaCami from point 1 as the trial run calls it, with the improvements counted and the last
-// one's path kept.
+// BuscaCami from point 1 as the trial run calls it, for trials of up to MaxPunts points, with the
+// improvements counted and the last one's path kept.
 const PathFinder &exhaustiveSearch();
 
 } // namespace experiment

@@ -1,5 +1,7 @@
 #pragma once
 
+// A window that shows nothing, for whatever runs trials without one.
+
 #include "point_set.h"
 #include "window.h"
 

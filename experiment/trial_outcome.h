@@ -1,5 +1,7 @@
 #pragma once
 
+// What the run tells of its trials as they go: improvements, progress, outcomes.
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -44,7 +46,7 @@ struct TrialOutcome
     std::int32_t trial = 0;         // its number in the run, from 1 ("Ensayo actual :")
     double pairSum = 0.0;           // MidaAux
     long double meanDistance = 0.0; // MidaAux / NumParelles
-    double shortest = 0.0;          // Mida at the end: the shortest closed path, or the pair sum
+    double shortest = 0.0;          // the shortest closed path found, or the pair sum
     long double v = 0.0;
     // The search's calls (as shown) and improvements; none when the path was found otherwise.
     std::optional<std::int32_t> calls;

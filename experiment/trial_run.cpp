@@ -1,3 +1,5 @@
+// The trial run: a run's trials, their ratios and statistics.
+
 #include "trial_run.h"
 
 #include "errors.h"
@@ -29,11 +31,15 @@ long double divide(long double dividend, long double divisor)
     return quotient;
 }
 
-void checkPointCount(std::int64_t count)
+// Counts below fewestPoints pass, to meet the arithmetic error of their trial's ratio as the
+// window's field lets them; a negative count has no trial to run at all.
+void checkPointCount(std::int64_t count, std::int32_t most)
 {
-    if (count > MaxPunts) {
-        throw ConvertError("El número de puntos no puede ser mayor que "
-                           + std::to_string(MaxPunts));
+    if (count < 0) {
+        throw ConvertError("El número de puntos no puede ser negativo");
+    }
+    if (count > most) {
+        throw ConvertError("El número de puntos no puede ser mayor que " + std::to_string(most));
     }
 }
 
@@ -100,8 +106,10 @@ private:
         window_.setResultLabel(ResultLabel::Label17, trial);
         makePoints();
         const std::int32_t numParelles = formPairSum(state_);
-        window_.setResultLabel(ResultLabel::Label8, static_cast<long double>(state_.Mida));
-        state_.MidaAux = state_.Mida;
+        const double pairSum = state_.Mida;
+        window_.setResultLabel(ResultLabel::Label8, static_cast<long double>(pairSum));
+        // Kept for the window, since Mida now becomes the search's bound.
+        state_.MidaAux = pairSum;
         window_.setResultLabel(ResultLabel::Label4, EmptyText{});
         window_.runMessagePump();
 
@@ -116,7 +124,7 @@ private:
         }
         window_.setResultLabel(ResultLabel::Label6, shownIteracions(state_));
 
-        const auto [meanDistance, v] = trialRatio(state_.Mida, state_.MidaAux, numParelles);
+        const auto [meanDistance, v] = trialRatio(found.length, pairSum, numParelles);
         window_.setResultLabel(ResultLabel::Label9, v);
         foldIntoExtremes(state_.MinV, state_.MaxV, v);
         const std::int32_t column = chartColumn(v, window_.chartWidth());
@@ -125,9 +133,9 @@ private:
         window_.setResultLabel(ResultLabel::Label15, static_cast<long double>(state_.MaxV));
         window_.setResultLabel(ResultLabel::Label11, meanDistance);
         if (observer_ != nullptr) {
-            observer_->trialFinished({trial, state_.MidaAux, meanDistance, state_.Mida, v,
-                                      found.calls, found.improvements, column,
-                                      std::move(found.path), found.certain});
+            observer_->trialFinished({trial, pairSum, meanDistance, found.length, v, found.calls,
+                                      found.improvements, column, std::move(found.path),
+                                      found.certain});
         }
         return true;
     }
@@ -174,7 +182,7 @@ void asRun(RunState &state, Window &window, Body &&body)
 std::int32_t readPointCount(std::string_view text)
 {
     const std::int32_t count = readWholeNumber(text);
-    checkPointCount(count);
+    checkPointCount(count, MaxPunts);
     return count;
 }
 
@@ -203,7 +211,7 @@ void runTrialOver(RunState &state, Window &window, std::span<const TPunt> points
                   TrialObserver *observer, const PathFinder &finder)
 {
     asRun(state, window, [&] {
-        checkPointCount(static_cast<std::int64_t>(points.size()));
+        checkPointCount(static_cast<std::int64_t>(points.size()), finder.mostPoints());
         state.NumPunts = static_cast<std::int32_t>(points.size());
         window.setStartButtonCaption(captionRunning);
         Run(state, window, observer, finder, points).trials(1);
@@ -214,7 +222,7 @@ void runTrials(RunState &state, Window &window, RunCounts counts, TrialObserver 
                const PathFinder &finder)
 {
     asRun(state, window, [&] {
-        checkPointCount(counts.points);
+        checkPointCount(counts.points, finder.mostPoints());
         state.NumPunts = counts.points;
         window.setStartButtonCaption(captionRunning);
         Run(state, window, observer, finder).trials(counts.trials);

@@ -1,5 +1,7 @@
 #pragma once
 
+// The trial run: what the start button does, and the same run for the console.
+
 #include "path_finder.h"
 #include "run_state.h"
 #include "trial_outcome.h"
@@ -24,8 +26,9 @@ inline constexpr std::string_view captionRunning = "Parar";
 // run once in every trial just before its search, at every improvement and every 50 ms or so of
 // a long search; the stop flag is checked at the start of every trial and after every search.
 //
-// An error (a field that is no whole number, more than MaxPunts points, the arithmetic error of a
-// trial with fewer than two distinct points) ends the run as a stop does and is then rethrown.
+// An error (a field that is no whole number, a point count readPointCount refuses, the arithmetic
+// error of a trial with fewer than two distinct points) ends the run as a stop does and is then
+// rethrown.
 void runTrials(RunState &state, Window &window);
 
 // The counts of a run, already read.
@@ -37,7 +40,7 @@ struct RunCounts
 
 // The same run from counts read elsewhere, as the console reads them, with the shortest path
 // found by `finder`; the observer, if any, is told of every improvement and every finished trial.
-// More than MaxPunts points fail as the field does.
+// A negative count, or more points than the finder takes, fails as the field does.
 void runTrials(RunState &state, Window &window, RunCounts counts, TrialObserver *observer,
                const PathFinder &finder);
 
@@ -46,7 +49,8 @@ void runTrials(RunState &state, Window &window, RunCounts counts, TrialObserver 
 void runTrialOver(RunState &state, Window &window, std::span<const TPunt> points,
                   TrialObserver *observer, const PathFinder &finder);
 
-// The point field's text as a count: a whole number of at most MaxPunts. Throws ConvertError.
+// The point field's text as a count: a whole number from 0 to MaxPunts; fewer than fewestPoints
+// are left to meet the arithmetic error of their trial. Throws ConvertError.
 std::int32_t readPointCount(std::string_view text);
 
 // A trial's mean distance and ratio as the run works them out from its shortest length, pair sum

@@ -1,5 +1,7 @@
 #pragma once
 
+// The one interface between the experiment and whatever shows it.
+
 #include "label_value.h"
 
 #include <cstdint>

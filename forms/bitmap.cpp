@@ -1,3 +1,5 @@
+// The BMP decoder.
+
 #include "bitmap.h"
 
 #include <bit>

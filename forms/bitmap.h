@@ -1,5 +1,7 @@
 #pragma once
 
+// Colours, bitmaps in memory and the BMP decoder.
+
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -1,3 +1,5 @@
+// The makers of the forms' controls, at their design places and sizes.
+
 #include "controls.h"
 
 #include <QCheckBox>

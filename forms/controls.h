@@ -1,5 +1,7 @@
 #pragma once
 
+// The makers of the forms' controls, at their design places and sizes.
+
 #include <QColor>
 #include <QFont>
 #include <QRect>

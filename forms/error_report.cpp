@@ -1,3 +1,5 @@
+// The default error report and the application's title.
+
 #include "error_report.h"
 
 #include <QCoreApplication>

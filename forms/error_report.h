@@ -1,5 +1,7 @@
 #pragma once
 
+// The default error report and the application's title.
+
 #include <QString>
 
 #include <exception>

@@ -1,3 +1,5 @@
+// The point marker, read from its file.
+
 #include "marker.h"
 
 #include <QFile>

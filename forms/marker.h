@@ -1,5 +1,7 @@
 #pragma once
 
+// The point marker: loaded from its file, drawn with its transparent colour.
+
 #include "bitmap.h"
 
 #include <QPoint>

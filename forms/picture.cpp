@@ -1,3 +1,5 @@
+// The picture control and its canvas.
+
 #include "picture.h"
 
 #include "marker.h"

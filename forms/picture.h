@@ -1,5 +1,7 @@
 #pragma once
 
+// The picture control and its canvas.
+
 #include "bitmap.h"
 
 #include <QImage>

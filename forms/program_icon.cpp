@@ -1,3 +1,5 @@
+// The program icon, from its XPM images.
+
 #include "program_icon.h"
 
 #include <QPixmap>

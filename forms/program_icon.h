@@ -1,5 +1,7 @@
 #pragma once
 
+// The program icon.
+
 #include <QIcon>
 
 namespace forms {

@@ -1,3 +1,5 @@
+// The splitter between the path picture and the chart.
+
 #include "splitter.h"
 
 #include <QKeyEvent>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The splitter between the path picture and the chart.
+
 #include <QWidget>
 
 #include <functional>

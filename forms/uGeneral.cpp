@@ -1,3 +1,5 @@
+// The main window: its controls, their handlers and the window operations.
+
 #include "uGeneral.h"
 
 #include "controls.h"
@@ -7,8 +9,8 @@
 #include "splitter.h"
 #include "uSobre.h"
 
+#include "experiment/distribution_chart.h"
 #include "experiment/number_display.h"
-#include "experiment/search.h"
 #include "experiment/trial_run.h"
 #include "platform/decimal_separator.h"
 
@@ -22,6 +24,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QThread>
+
+#include <optional>
 
 namespace forms {
 
@@ -189,11 +193,6 @@ void TfmGeneral::BitBtn1Click()
     experiment::runTrials(state_, *this);
 }
 
-void TfmGeneral::BuscaCami(std::int32_t level, std::int32_t point, double length)
-{
-    experiment::BuscaCami(state_, *this, level, point, length);
-}
-
 void TfmGeneral::FormCreate()
 {
     // The run flags and the extremes come before the marker, so that a marker that fails to load
@@ -327,12 +326,12 @@ void TfmGeneral::drawImprovement(const experiment::RunState &state)
 
 void TfmGeneral::plotChartPixel(std::int32_t column)
 {
-    // The first white pixel from the bottom up to row 1 turns black; row 0 is never examined.
-    for (int y = Image3->height() - 1; y >= 1; --y) {
-        if (Image3->pixel(column, y) == clWhite) {
-            Image3->setPixel(column, y, clBlack);
-            return;
-        }
+    // The column is looked at from the control's bottom row, whatever size its bitmap has kept;
+    // a pixel outside the bitmap reads as no colour at all, never as white.
+    const std::optional<std::int32_t> row = experiment::rowToBlacken(
+        Image3->height(), [&](std::int32_t y) { return Image3->pixel(column, y) == clWhite; });
+    if (row) {
+        Image3->setPixel(column, *row, clBlack);
     }
 }
 

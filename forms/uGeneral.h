@@ -1,5 +1,7 @@
 #pragma once
 
+// The main window.
+
 #include "marker.h"
 #include "picture.h"
 #include "uGeneral_controls.h"
@@ -40,7 +42,6 @@ public:
 
     // The handlers.
     void BitBtn1Click();
-    void BuscaCami(std::int32_t level, std::int32_t point, double length);
     void FormCreate();
     void cbGraficClick();
     void FormCloseQuery(bool &canClose);

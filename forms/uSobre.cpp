@@ -1,3 +1,5 @@
+// The About dialog.
+
 #include "uSobre.h"
 
 #include "controls.h"

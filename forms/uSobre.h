@@ -1,5 +1,7 @@
 #pragma once
 
+// The About dialog.
+
 #include <QDialog>
 
 class QFrame;

@@ -1,3 +1,5 @@
+// The user's decimal separator, from the locale.
+
 #include "decimal_separator.h"
 
 #include <langinfo.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The user's decimal separator, as the system gives it.
+
 #include <string>
 
 namespace platform {

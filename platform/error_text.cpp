@@ -1,3 +1,5 @@
+// The system's words for an error number.
+
 #include "error_text.h"
 
 #include <cstring>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The system's words for an error number.
+
 #include <string>
 
 namespace platform {

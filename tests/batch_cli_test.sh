@@ -307,6 +307,111 @@ status=$?
 expect_status plot 0
 grep -q '<svg' "$work/plot.svg" || fail "plot: no SVG"
 
+# --- The study's files: gnuplot kept in bounds, the merge's checks, messages, memory. ---
+# gnuplot_fake NAME BODY: a folder $work/gp-NAME holding a gnuplot that runs the shell BODY.
+gnuplot_fake() {
+    mkdir -p "$work/gp-$1"
+    printf '#!/bin/sh\n%s\n' "$2" >"$work/gp-$1/gnuplot"
+    chmod +x "$work/gp-$1/gnuplot"
+}
+# running PID: whether the process lives and is no zombie that nobody has reaped yet.
+running() {
+    [ -r "/proc/$1/status" ] && ! grep -q '^State:.*Z' "/proc/$1/status"
+}
+# A gnuplot that fails, or gives nothing or no picture: status 1, its first line in the message,
+# and no plot file.
+gnuplot_fake fails 'echo "<svg/>"; echo "line 3: undefined variable: x" >&2; exit 1'
+gnuplot_fake nothing 'exit 0'
+gnuplot_fake text 'echo "not a picture"'
+for fake in fails nothing text; do
+    PATH="$work/gp-$fake:$PATH" run "plot-$fake" --points 4 --trials 5 --plot "$work/$fake.svg"
+    expect_status "plot $fake" 1
+    [ -e "$work/$fake.svg" ] && fail "plot $fake: a plot file was written"
+done
+[ "$(tail -n 1 "$work/plot-fails.err")" = \
+    "vornesa-batch: gnuplot no pudo dibujar $work/fails.svg: line 3: undefined variable: x" ] \
+    || fail "plot fails: $(tail -n 1 "$work/plot-fails.err")"
+for fake in nothing text; do
+    [ "$(tail -n 1 "$work/plot-$fake.err")" = \
+        "vornesa-batch: gnuplot no pudo dibujar $work/$fake.svg: no dio ninguna imagen SVG" ] \
+        || fail "plot $fake: $(tail -n 1 "$work/plot-$fake.err")"
+done
+# A gnuplot that floods its error output: a message of a line, and little memory.
+gnuplot_fake floods 'yes | head -c 300000000 >&2; exit 1'
+PATH="$work/gp-floods:$PATH" run plot-floods --points 4 --trials 5 --plot "$work/floods.svg"
+expect_status "plot floods" 1
+[ "$(wc -c <"$work/plot-floods.err")" -lt 5000 ] || fail "plot floods: a long message"
+PATH="$work/gp-floods:$PATH" limit=16384 peak_memory plot-floods-memory --points 4 --trials 5 \
+    --plot "$work/floods.svg"
+# A gnuplot that never ends, and a child of its own that it leaves behind: the first interrupt
+# (timeout's SIGTERM) ends their group within a few seconds, status 124 from timeout, no plot;
+# the kernel ends gnuplot itself when the program is killed outright.
+gnuplot_fake hangs "sleep 300 & echo \$! >'$work/hangs-child.pid'; echo \$\$ >'$work/hangs.pid'; wait"
+PATH="$work/gp-hangs:$PATH" timeout 1 "$batch" --points 4 --trials 5 --plot "$work/hangs.svg" \
+    >/dev/null 2>"$work/hangs.err" &
+pid=$!
+ends_within "hanging gnuplot" 4 "$pid"
+expect_status "hanging gnuplot" 124
+[ "$(tail -n 1 "$work/hangs.err")" = \
+    "vornesa-batch: no se dibuja $work/hangs.svg: una interrupción paró gnuplot" ] \
+    || fail "hanging gnuplot: $(tail -n 1 "$work/hangs.err")"
+sleep 0.2
+for left in hangs hangs-child; do
+    running "$(cat "$work/$left.pid")" && fail "hanging gnuplot: $left still runs"
+done
+[ -e "$work/hangs.svg" ] && fail "hanging gnuplot: a plot file was written"
+gnuplot_fake lingers "echo \$\$ >'$work/lingers.pid'; exec sleep 300"
+PATH="$work/gp-lingers:$PATH" timeout -s KILL 1 "$batch" --points 4 --trials 5 \
+    --plot "$work/lingers.svg" >/dev/null 2>&1
+sleep 0.2
+running "$(cat "$work/lingers.pid")" && fail "killed program: gnuplot still runs"
+
+# The merge refuses a chunk of another area, naming the file, the line and what differs.
+run wide --points 5 --trials 3 --width 100
+run tall --points 5 --trials 3 --first-trial 4 --height 1000
+run default --points 5 --trials 3 --first-trial 4
+run mixed --merge "$work/wide.out" "$work/default.out"
+expect_status mixed 2
+expect_file mixed "$work/mixed.err" "vornesa-batch: $work/wide.out:2: pair_sum no es el del ensayo 1 \
+de 5 puntos en un área de 422 × 464; dé el --width y el --height de los trozos"
+run mixed-tall --merge "$work/wide.out" "$work/tall.out" --width 100
+expect_status mixed-tall 2
+grep -q "^vornesa-batch: $work/tall.out:2: pair_sum no es el del ensayo 4 de 5 puntos en un área \
+de 100 × 464" "$work/mixed-tall.err" || fail "mixed-tall: $(cat "$work/mixed-tall.err")"
+run wide-alone --merge "$work/wide.out" --width 100
+expect_status wide-alone 0
+cmp -s "$work/wide-alone.out" "$work/wide.out" || fail "wide-alone: not the chunk's rows"
+# Messages that say what to do: a folder, CRLF line ends, a file given twice, a points file that
+# starts with a byte-order mark.
+run folder --merge "$work"
+expect_status folder 2
+expect_file folder "$work/folder.err" \
+    "vornesa-batch: $work: es una carpeta; --merge lee los archivos CSV de los trozos"
+sed 's/$/\r/' "$work/default.out" >"$work/crlf.csv"
+run crlf --merge "$work/crlf.csv"
+expect_status crlf 2
+expect_file crlf "$work/crlf.err" "vornesa-batch: $work/crlf.csv:1: tiene fines de línea CRLF (de \
+Windows); vornesa-batch escribe y lee LF: conviértalo, por ejemplo con dos2unix"
+run twice --merge "$work/default.out" "$work/default.out"
+expect_status twice 2
+expect_file twice "$work/twice.err" "vornesa-batch: $work/default.out: se ha dado dos veces, la \
+primera como $work/default.out"
+printf '\357\273\277NAME : bom\nTYPE : TSP\nEDGE_WEIGHT_TYPE : EUC_2D\nNODE_COORD_SECTION\n1 0 0\n2 3 4\n3 0 4\n' \
+    >"$work/bom.tsp"
+run bom --points-file "$work/bom.tsp"
+expect_status bom 0
+[ "$(column "$work/bom.out" 4)" = "12 " ] || fail "bom: $(cat "$work/bom.out" "$work/bom.err")"
+# Points files of more than MaxPunts points are for the exact method.
+for i in $(seq 1 101); do echo "$i $((i * 7 % 101))"; done >"$work/many.txt"
+run many --points-file "$work/many.txt"
+expect_status many 2
+expect_file many "$work/many.err" \
+    "vornesa-batch: $work/many.txt: tiene 101 puntos; la búsqueda llega a 100, --method exact va más allá"
+# Merging two large chunks takes the memory of a few rows, not of the chunks.
+"$batch" --points 3 --trials 150000 --quiet >"$work/large-1.csv" 2>/dev/null
+"$batch" --points 3 --trials 150000 --first-trial 150001 --quiet >"$work/large-2.csv" 2>/dev/null
+limit=65536 peak_memory merge-memory --merge "$work/large-2.csv" "$work/large-1.csv"
+
 # The exact method: Ctrl+C ends a run within a second, even inside a long trial (the fifth at 100
 # points takes about two seconds), and a thread stays small at 100 points.
 "$batch" --method exact --points 100 --first-trial 5 --trials 1 --threads 1 >"$work/exact.out" \

@@ -1,10 +1,10 @@
 #include "console_run.h"
 
 #include "batch/batch_run.h"
-#include "batch/csv.h"
 #include "batch/options.h"
 #include "batch/output.h"
 #include "batch/progress.h"
+#include "study/csv.h"
 
 #include "experiment/number_display.h"
 #include "experiment/trial_run.h"

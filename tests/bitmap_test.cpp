@@ -1,9 +1,12 @@
+// The BMP decoder: the variants it reads, and everything it refuses.
+
 #include "bmp_writer.h"
 
 #include "forms/bitmap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -98,6 +101,27 @@ TEST(DecodeBmp, RefusesEveryTruncation)
             const std::span<const std::byte> part(whole.data(), length);
             EXPECT_THROW(decodeBmp(part), BitmapError) << c.name << ", " << length << " bytes";
         }
+    }
+}
+
+// The pixels may lie anywhere in the file, even in the unread tail of a longer header, so that
+// the palette ends the file: it is read to its last entry and not one further.
+TEST(DecodeBmp, ReadsAPaletteThatEndsTheFile)
+{
+    constexpr std::size_t headerEnd = 14 + 40; // where the 44-byte header's tail starts
+    for (const std::vector<TColor> &palette :
+         {std::vector<TColor>{red, blue}, std::vector<TColor>{green, red, blue}}) {
+        BmpLayout layout{1, 1, 4, 0, 44, palette, {}, {}, {1}};
+        BmpFile file{writeBmp(layout)};
+        // The pixel row, four bytes at the end, moves into the header's tail.
+        const std::size_t rowAt = file.bytes.size() - 4;
+        std::copy_n(file.bytes.begin() + static_cast<std::ptrdiff_t>(rowAt), 4,
+                    file.bytes.begin() + headerEnd);
+        file.bytes.resize(rowAt);
+        file.patch32(10, headerEnd);
+        file.patch32(2, static_cast<std::uint32_t>(file.bytes.size()));
+        const Bitmap bitmap = decodeBmp(file.bytes);
+        EXPECT_EQ(bitmap.pixel(0, 0), palette[1]) << palette.size() << " colours";
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// BMP files written field by field, for the decoder's and the marker's tests.
+
 #include "forms/bitmap.h"
 
 #include <cstddef>

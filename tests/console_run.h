@@ -1,5 +1,7 @@
 #pragma once
 
+// The console run in the tests' process, its outputs kept as strings.
+
 #include "batch/batch_run.h"
 #include "batch/options.h"
 #include "batch/output.h"

@@ -1,3 +1,5 @@
+// The search's table of distances against the distance rule.
+
 #include "experiment/distance_table.h"
 #include "experiment/point_set.h"
 #include "experiment/run_state.h"

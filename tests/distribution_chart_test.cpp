@@ -1,7 +1,10 @@
+// The distribution chart's rule and the chart that keeps its pixels.
+
 #include "experiment/distribution_chart.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,53 @@ TEST(DistributionChart, StacksEachColumnFromTheBottomUpToRowOne)
     EXPECT_EQ(rows(chart), (std::vector<std::string>{"....", ".#..", ".#..", ".#.#"}));
     EXPECT_FALSE(chart.isBlack(-1, 3));
     EXPECT_FALSE(chart.isBlack(1, 4));
+}
+
+// Outside the picture, on any side, no pixel is black, however full the columns next to its
+// edges are: the pixel right of a row's last is not the next row's first.
+TEST(DistributionChart, NothingOutsideIsBlack)
+{
+    DistributionChart chart(3, 4);
+    for (const std::int32_t column : {0, 0, 0, 2, 2, 2}) {
+        chart.plot(column);
+    }
+    EXPECT_EQ(rows(chart), (std::vector<std::string>{"...", "#.#", "#.#", "#.#"}));
+    for (std::int32_t y = -1; y <= chart.height(); ++y) {
+        EXPECT_FALSE(chart.isBlack(-1, y)) << y;
+        EXPECT_FALSE(chart.isBlack(chart.width(), y)) << y;
+    }
+    for (std::int32_t x = -1; x <= chart.width(); ++x) {
+        EXPECT_FALSE(chart.isBlack(x, -1)) << x;
+        EXPECT_FALSE(chart.isBlack(x, chart.height())) << x;
+    }
+}
+
+// The rule looks up its column from the bottom row and takes the first white pixel above row 0,
+// whatever lies below it.
+TEST(RowToBlacken, TakesTheLowestWhitePixelAboveRowZero)
+{
+    struct Case
+    {
+        std::string column; // from row 0 down, '#' black and '.' white
+        std::optional<std::int32_t> row;
+    };
+    const Case cases[] = {
+        {"....", 3},
+        {"...#", 2},
+        {".#.#", 2},
+        {".###", std::nullopt},
+        {"####", std::nullopt},
+        {"#..#", 2},
+        {"", std::nullopt},
+        {".", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const auto height = static_cast<std::int32_t>(c.column.size());
+        EXPECT_EQ(experiment::rowToBlacken(
+                      height, [&](std::int32_t y) { return c.column[std::size_t(y)] == '.'; }),
+                  c.row)
+            << c.column;
+    }
 }
 
 // A chart of no width or height has no pixel to blacken.

@@ -1,7 +1,9 @@
+// vornesa-batch with the exact method, against the search's rows.
+
 #include "console_run.h"
 
-#include "batch/csv.h"
 #include "batch/options.h"
+#include "study/csv.h"
 
 #include <gtest/gtest.h>
 
@@ -96,9 +98,9 @@ TEST(ExactConsole, ATsplibInstanceGivesItsOptimum)
 }
 
 // A path that the method could not be sure of says so: its row's path ends in "?", the closing
-// figures and the summary count it, and the merge reads it back as it was. Thirteen points on a
-// line, one of them twice: the search visits the doubled point's twins apart, at the same
-// length, which the method can't rule out beyond 11 points.
+// figures and the summary count it, and the merge reads it back as it was, against the points
+// of the file. Thirteen points on a line, one of them twice: the search visits the doubled
+// point's twins apart, at the same length, which the method can't rule out beyond 11 points.
 TEST(ExactConsole, AnUncertainPathSaysSo)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path()
@@ -121,7 +123,7 @@ TEST(ExactConsole, AnUncertainPathSaysSo)
     EXPECT_TRUE(table.ends_with(",1\n")) << table;
 
     std::ofstream(chunk) << exact.out;
-    const ConsoleOutput merged = run({"--merge", chunk});
+    const ConsoleOutput merged = run({"--merge", chunk, "--points-file", points});
     std::filesystem::remove_all(folder);
     EXPECT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(merged.out, exact.out);

@@ -1,6 +1,5 @@
 #include "fake_window.h"
 
-#include "batch/points_file.h"
 #include "exact/edge_fixes.h"
 #include "exact/lagrangian_bound.h"
 #include "exact/linear_program.h"
@@ -10,8 +9,11 @@
 #include "exact/tie_margins.h"
 #include "experiment/point_set.h"
 #include "experiment/search.h"
+#include "study/points_file.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <bit>
@@ -98,7 +100,7 @@ void expectTheSearchsAnswer(const RunState &trial)
     FakeWindow exactWindow;
     const experiment::FoundPath found = exact::exactMethod().find(byExact, exactWindow, nullptr);
     EXPECT_EQ(found.path, expected.path);
-    EXPECT_EQ(bits(byExact.Mida), bits(bySearch.Mida));
+    EXPECT_EQ(bits(found.length), bits(expected.length));
     EXPECT_TRUE(found.certain);
     EXPECT_FALSE(found.calls.has_value());
     EXPECT_FALSE(found.improvements.has_value());
@@ -216,16 +218,19 @@ TEST(ExactMethod, FindsThePublishedOptimaOfTsplibInstances)
 struct LargerTrials
 {
     std::int32_t points;
-    int trials;
+    std::int64_t first;
+    std::int64_t last;
 };
 
-// Trials of 30 to 100 points, out of the search's reach: branching on the longest fractional
+// Trials of 30 to 200 points, out of the search's reach: branching on the longest fractional
 // edge instead of the one closest to 1/2 walks another tree to the same path and length.
 TEST(ExactMethod, AnotherBranchingRuleFindsTheSameOnLargerTrials)
 {
-    const LargerTrials cases[] = {{30, 12}, {60, 5}, {100, 2}};
+    const LargerTrials cases[] = {{30, 1, 12}, {60, 1, 5},  {100, 1, 2}, {101, 1, 1},
+                                  {101, 3, 4}, {200, 2, 2}, {200, 8, 8}};
     for (const LargerTrials &c : cases) {
-        for (int t = 1; t <= scaled(c.trials); ++t) {
+        for (std::int64_t t = c.first;
+             t <= c.first + scaled(static_cast<int>(c.last - c.first + 1)) - 1; ++t) {
             SCOPED_TRACE(testing::Message() << c.points << " points, trial " << t);
             const RunState trial = drawnTrial(c.points, t, {422, 464});
             const exact::SolveReport half = solved(trial, exact::Branching::closestToHalf);
@@ -235,8 +240,27 @@ TEST(ExactMethod, AnotherBranchingRuleFindsTheSameOnLargerTrials)
             EXPECT_TRUE(half.tour.certain);
             EXPECT_TRUE(longest.tour.certain);
             EXPECT_LT(half.tour.length, trial.Mida);
+            EXPECT_EQ(half.tour.path.size(), static_cast<std::size_t>(c.points));
         }
     }
+}
+
+// kroA150, of more than 100 cities, to its optimum for unrounded distances, which both
+// branching rules find alike (for rounded distances TSPLIB publishes 26524); the same path.
+TEST(ExactMethod, FindsTheOptimumOfATsplibInstanceOfMoreThanAHundredCitiesByBothRules)
+{
+    const RunState trial
+        = trialOf(batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/kroA150.tsp"));
+    ASSERT_EQ(trial.NumPunts, 150);
+    const exact::SolveReport half = solved(trial, exact::Branching::closestToHalf);
+    const exact::SolveReport longest = solved(trial, exact::Branching::longestFractional);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.4f", half.tour.length);
+    EXPECT_STREQ(shown, "26524.8630");
+    EXPECT_TRUE(half.tour.certain);
+    EXPECT_EQ(half.tour.path, longest.tour.path);
+    EXPECT_EQ(bits(half.tour.length), bits(longest.tour.length));
+    EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), half.tour.path)), bits(half.tour.length));
 }
 
 struct Line
@@ -298,6 +322,10 @@ public:
     {
         std::this_thread::sleep_for(delay_);
         return ++solves_ >= failFrom_ ? Outcome::failed : lp_->solve();
+    }
+    Outcome solveAfresh() override
+    {
+        return ++solves_ >= failFrom_ ? Outcome::failed : lp_->solveAfresh();
     }
     std::vector<Rise> probe(std::span<const std::int32_t> columns, std::int32_t iterations) override
     {
@@ -402,22 +430,34 @@ TEST(ExactMethod, TellsItsProgressAboutOnceASecond)
 
 using Clock = std::chrono::steady_clock;
 
-// A stop requested during a long 100-point solve ends it within a second, with nothing.
+// A stop requested during a long solve, at 100 or 1000 points, ends it within a second (two
+// under the sanitizers), with nothing; the 1000-point solve stays far below 1 GiB.
 TEST(ExactMethod, StopsWithinASecondOfTheRequest)
 {
-    const RunState trial = drawnTrial(100, 5, {422, 464});
-    int polls = 0;
-    std::optional<Clock::time_point> requested;
-    const std::function<bool()> stopRequested = [&] {
-        if (++polls < 10) {
-            return false;
-        }
-        requested = requested.value_or(Clock::now());
-        return true;
-    };
-    EXPECT_FALSE(exact::shortestTour(pointsOf(trial), trial.Mida, stopRequested).has_value());
-    ASSERT_TRUE(requested.has_value());
-    EXPECT_LT(Clock::now() - *requested, std::chrono::seconds(1));
+    const std::pair<std::int32_t, Clock::duration> cases[]
+        = {{100, std::chrono::milliseconds(0)}, {1000, std::chrono::milliseconds(1500)}};
+    for (const auto &[points, after] : cases) {
+        SCOPED_TRACE(testing::Message() << points << " points");
+        const RunState trial = drawnTrial(points, 5, {422, 464});
+        int polls = 0;
+        const auto start = Clock::now();
+        std::optional<Clock::time_point> requested;
+        const std::function<bool()> stopRequested = [&] {
+            if (++polls < 10 || Clock::now() - start < after) {
+                return false;
+            }
+            requested = requested.value_or(Clock::now());
+            return true;
+        };
+        EXPECT_FALSE(exact::shortestTour(pointsOf(trial), trial.Mida, stopRequested).has_value());
+        ASSERT_TRUE(requested.has_value());
+        EXPECT_LT(Clock::now() - *requested, std::chrono::seconds(slowdown));
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 512L * 1024) << "KiB at the peak";
+#endif
 }
 
 // As the trial run uses it, the method runs the window's pump while it works and gives up as

@@ -1,3 +1,5 @@
+// The split form of distances and the search's bound, against exact rounding.
+
 #include "experiment/extended_sum.h"
 #include "experiment/point_set.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// A clock that the tests move on, for the keep-alive.
+
 #include "experiment/keep_alive.h"
 
 #include <chrono>

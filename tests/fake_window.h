@@ -1,5 +1,7 @@
 #pragma once
 
+// The window of the core's tests, which records what it was asked.
+
 #include "experiment/number_display.h"
 #include "experiment/run_state.h"
 #include "experiment/window.h"

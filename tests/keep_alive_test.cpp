@@ -1,3 +1,5 @@
+// When the keep-alive looks at the clock and when it runs the pump.
+
 #include "fake_clock.h"
 
 #include "experiment/keep_alive.h"
@@ -9,7 +11,7 @@
 #include <cstdint>
 #include <iterator>
 
-using experiment::KeepAlive;
+using experiment::CountedKeepAlive;
 using namespace std::chrono_literals;
 
 namespace {
@@ -25,7 +27,7 @@ struct Look
 // and the pump is due once 50 ms have passed since the last one, or since that first look.
 TEST(KeepAlive, LooksEveryFewCallsAndPumpsEveryInterval)
 {
-    constexpr std::uint32_t every = KeepAlive::callsBetweenLooks;
+    constexpr std::uint32_t every = CountedKeepAlive::callsBetweenLooks;
     const Look looks[] = {
         {0, false, false},
         {every - 1, false, false},
@@ -40,7 +42,7 @@ TEST(KeepAlive, LooksEveryFewCallsAndPumpsEveryInterval)
     };
     for (const std::uint32_t start : {0u, 0xFFFFFFF0u, 0u - 3 * every}) {
         FakeClock clock(20ms);
-        KeepAlive keepAlive(clock, start);
+        CountedKeepAlive keepAlive(clock, start);
         for (const Look &look : looks) {
             const std::uint32_t calls = start + look.callsSinceStart;
             ASSERT_EQ(keepAlive.lookDue(calls), look.lookDue)
@@ -60,8 +62,8 @@ TEST(KeepAlive, LooksEveryFewCallsAndPumpsEveryInterval)
 TEST(KeepAlive, NoLookNoReading)
 {
     FakeClock clock(1h);
-    const KeepAlive keepAlive(clock, 7);
-    EXPECT_FALSE(keepAlive.lookDue(7 + KeepAlive::callsBetweenLooks - 1));
+    const CountedKeepAlive keepAlive(clock, 7);
+    EXPECT_FALSE(keepAlive.lookDue(7 + CountedKeepAlive::callsBetweenLooks - 1));
     EXPECT_EQ(clock.readings, 0);
 }
 

@@ -426,6 +426,8 @@ private slots:
         QCOMPARE(form().Label17->text(), QStringLiteral("1"));
     }
 
+    // 101 points are refused with the field's message and no trial runs; 100 run, and their
+    // search shows paths through all of them until a click stops it.
     void tooManyPointsAreRefused()
     {
         form().menp->setText(QStringLiteral("101"));
@@ -435,6 +437,26 @@ private slots:
         QCOMPARE(reports.front().text,
                  QStringLiteral("El número de puntos no puede ser mayor que 100."));
         QCOMPARE(form().Label17->text(), QStringLiteral("-"));
+
+        click(form().cbLento);
+        form().menp->setText(QStringLiteral("100"));
+        form().men->setText(QStringLiteral("1"));
+        bool stopped = false;
+        duringRun([&] {
+            if (form().Label4->text().count(QStringLiteral(" - ")) != 100) {
+                return false; // no path of the trial shown yet
+            }
+            stopped = true;
+            click(form().BitBtn1);
+            return true;
+        });
+        click(form().BitBtn1);
+        QVERIFY(stopped);
+        QVERIFY(watcher->takeReports().empty());
+        QCOMPARE(form().Label17->text(), QStringLiteral("1"));
+        QCOMPARE(form().Label4->text().count(QStringLiteral(" - ")), 100);
+        QCOMPARE(program->state.NumPunts, 100);
+        QVERIFY(!program->state.Processant);
     }
 
     // One point: the arithmetic error ends the run; the trial's labels keep what they got.

@@ -1,5 +1,7 @@
 #pragma once
 
+// Message boxes and dialogs closed and recorded, so that none hangs a window test.
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>

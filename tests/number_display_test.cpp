@@ -1,3 +1,5 @@
+// The number display and the reading of whole numbers.
+
 #include "experiment/errors.h"
 #include "experiment/number_display.h"
 

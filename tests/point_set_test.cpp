@@ -1,3 +1,5 @@
+// The random source, the point sets, the pair sum and the distance rule.
+
 #include "fake_window.h"
 
 #include "experiment/point_set.h"

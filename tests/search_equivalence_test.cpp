@@ -1,3 +1,5 @@
+// The fast search held to the step-by-step one, every event to the last bit.
+
 #include "fake_window.h"
 
 #include "experiment/keep_alive.h"

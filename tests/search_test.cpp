@@ -1,3 +1,5 @@
+// The search: its improvements, calls, pumps and stops.
+
 #include "fake_clock.h"
 #include "fake_window.h"
 
@@ -11,7 +13,7 @@
 #include <vector>
 
 using experiment::BuscaCami;
-using experiment::KeepAlive;
+using experiment::CountedKeepAlive;
 using namespace std::chrono_literals;
 using experiment::formatReal;
 using experiment::RunState;
@@ -270,8 +272,8 @@ TEST_F(SearchTest, ALongSearchRunsThePumpWhenItIsDue)
         // Each look comes within the calls below a node of five points left, at most 325, after
         // 2^16 more have been counted.
         const auto looks = static_cast<std::uint32_t>(readings[j]);
-        EXPECT_GE(calls[j], looks * KeepAlive::callsBetweenLooks);
-        EXPECT_LE(calls[j], looks * (KeepAlive::callsBetweenLooks + 325));
+        EXPECT_GE(calls[j], looks * CountedKeepAlive::callsBetweenLooks);
+        EXPECT_LE(calls[j], looks * (CountedKeepAlive::callsBetweenLooks + 325));
     }
 }
 
@@ -302,7 +304,7 @@ TEST_F(SearchTest, AStopInAPumpBetweenImprovementsUnwinds)
     BuscaCami(state, window, 1, 1, 0.0, nullptr, clock);
     EXPECT_EQ(clock.readings, 3);
     EXPECT_EQ(state.Iteracions, callsAtStop);
-    EXPECT_GE(callsAtStop, 3 * KeepAlive::callsBetweenLooks);
+    EXPECT_GE(callsAtStop, 3 * CountedKeepAlive::callsBetweenLooks);
     EXPECT_LT(callsAtStop, allCalls);
     EXPECT_EQ(window.pumps, static_cast<int>(improvementsAtStop) + 1);
     ASSERT_GT(improvementsAtStop, 0u);

@@ -1,25 +1,31 @@
 #include "console_run.h"
 
 #include "batch/batch_run.h"
-#include "batch/chart_image.h"
-#include "batch/csv.h"
-#include "batch/merge.h"
 #include "batch/options.h"
 #include "batch/output.h"
-#include "batch/plot.h"
-#include "batch/points_file.h"
-#include "batch/summary.h"
+#include "study/chart_image.h"
+#include "study/csv.h"
+#include "study/merge.h"
+#include "study/plot.h"
+#include "study/points_file.h"
+#include "study/summary.h"
 
+#include "exact/preferred_path.h"
 #include "experiment/number_display.h"
+#include "experiment/point_set.h"
+#include "experiment/trial_run.h"
 
 #include <gtest/gtest.h>
 
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -275,12 +281,12 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
     // The same figures again, from the run's rows, as the merge reads them.
     const std::string rows = file("rows.csv");
     writeFile(rows, out.text());
-    const batch::MergedRun merged = batch::readChunks(std::vector<std::string>{rows}, 369);
-    for (const batch::MergedCount &count : merged.counts) {
-        batch::CountResult result{count.points, {}, {0, 0}};
-        for (const batch::ChunkRow &row : count.rows) {
-            result.statistics.add(row.outcome);
-        }
+    const batch::MergedRun merged(std::vector<std::string>{rows}, {369, {300, 100}, {}});
+    for (const std::int32_t points : merged.counts()) {
+        batch::CountResult result{points, {}, {0, 0}};
+        merged.forEachRow(points, [&](std::int64_t, const experiment::TrialOutcome &row) {
+            result.statistics.add(row);
+        });
         counts.push_back(std::move(result));
     }
     const std::string script = batch::plotScript(counts, {300, 100}, "study.svg", ",");
@@ -304,6 +310,122 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
               std::string::npos);
     EXPECT_NE(batch::plotScript(counts, {300, 100}, "study.png", ".").find("pngcairo"),
               std::string::npos);
+}
+
+// A count of one trial has no standard error: its summary leaves the field empty, as its closing
+// line shows "-".
+TEST_F(StudyTest, OneTrialHasNoStandardError)
+{
+    const std::string summary = file("summary.csv");
+    const Output one = run({"--points", "5", "--trials", "1", "--summary", summary.c_str()});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(lines(one.err)[3], "Error típico de la media : -");
+    const auto table = csvTable(readFile(summary));
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[1][6], "");
+    EXPECT_NE(table[1][5], "");
+}
+
+experiment::TrialOutcome outcomeOfV(long double v)
+{
+    experiment::TrialOutcome outcome;
+    outcome.v = v;
+    outcome.shortest = 10;
+    outcome.meanDistance = 2;
+    return outcome;
+}
+
+// The plot's data hold the counts that have trials, whatever their number of points, and its
+// range spans them.
+TEST(Plot, DrawsTheCountsWithTrials)
+{
+    std::vector<batch::CountResult> counts(3);
+    counts[0].points = 5;
+    counts[0].statistics.add(outcomeOfV(4.0L));
+    counts[0].statistics.add(outcomeOfV(5.0L));
+    counts[1].points = 6; // cut short before its first trial
+    counts[2].points = 150;
+    counts[2].statistics.add(outcomeOfV(7.5L));
+    const std::string script = batch::plotScript(counts, {422, 464}, "p.svg", ".");
+    EXPECT_NE(script.find("$study << EOD\n5 4.5 0.5\n150 7.5 0\nEOD\n"), std::string::npos)
+        << script;
+    EXPECT_NE(script.find("set xrange [4:151]\n"), std::string::npos) << script;
+}
+
+// The study's files as a test sees them: what was written, and the temporary files that live.
+class RecordedFiles final : public batch::FileSink
+{
+public:
+    std::vector<std::string> written;
+    std::vector<std::string> temporaries;
+
+    void write(const std::string &fileName, std::string_view) override
+    {
+        written.push_back(fileName);
+    }
+    void temporaryCreated(const std::string &fileName) override { temporaries.push_back(fileName); }
+    void temporaryRemoved(const std::string &fileName) override
+    {
+        std::erase(temporaries, fileName);
+    }
+};
+
+// A gnuplot that never ends is stopped at the plot's time limit: no plot, a message that says
+// so, and the script's temporary file gone.
+TEST_F(StudyTest, AGnuplotThatNeverEndsIsStopped)
+{
+    writeFile(file("gnuplot"), "#!/bin/sh\nexec sleep 30\n");
+    std::filesystem::permissions(file("gnuplot"), std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
+    std::vector<batch::CountResult> counts(1);
+    counts[0].points = 5;
+    counts[0].statistics.add(outcomeOfV(4.0L));
+    RecordedFiles files;
+    const std::atomic<int> noInterrupt = 0;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        batch::drawPlot(counts, {422, 464}, "p.svg", ".", files, noInterrupt,
+                        {std::chrono::milliseconds(300), std::chrono::milliseconds(100)});
+        ADD_FAILURE() << "drawn";
+    } catch (const batch::StudyFileError &error) {
+        EXPECT_STREQ(error.what(), "vornesa-batch: gnuplot no pudo dibujar p.svg: no terminó en "
+                                   "300 ms");
+    }
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(files.written.empty());
+    EXPECT_TRUE(files.temporaries.empty());
+}
+
+// A row reads back into what was written, at any point count a trial can have; a line with
+// another number of fields says how many a row has.
+TEST(Csv, ARowReadsBackAsItWasWritten)
+{
+    experiment::TrialOutcome outcome;
+    outcome.pairSum = 123456.25;
+    outcome.meanDistance = 0.1L;
+    outcome.shortest = 7.5;
+    outcome.v = 3.25L;
+    outcome.chartColumn = 99;
+    outcome.certain = false;
+    for (std::int32_t point = 1; point <= experiment::largestTrial; ++point) {
+        outcome.path.push_back(point);
+    }
+    const std::string written = batch::csvRow(17, outcome, experiment::largestTrial);
+    const batch::CsvRow row = batch::readCsvRow(written.substr(0, written.size() - 1), true);
+    EXPECT_EQ(row.points, experiment::largestTrial);
+    EXPECT_EQ(row.trial, 17);
+    EXPECT_EQ(row.outcome.path, outcome.path);
+    EXPECT_FALSE(row.outcome.certain);
+    EXPECT_EQ(batch::methodOf(row.outcome), batch::Method::exact);
+    EXPECT_EQ(batch::csvRow(row.trial, row.outcome, row.points), written);
+    try {
+        batch::readCsvRow(written.substr(written.find(',') + 1), true);
+        ADD_FAILURE() << "read a row without its point count";
+    } catch (const batch::CsvRowError &error) {
+        EXPECT_STREQ(error.what(), "la fila no tiene 10 campos");
+    }
 }
 
 // Chunks of one run, merged in any order, give what the one run wrote, byte for byte: its rows,
@@ -341,6 +463,50 @@ TEST_F(StudyTest, MergedChunksAreTheOneRun)
     }
 }
 
+// A row of the exact method's over the trial's points in their order, as the merge checks it:
+// the path need not be the shortest, as only solving again would tell.
+std::string exactRowInOrder(std::int32_t points, std::int64_t trial)
+{
+    auto state = std::make_unique<experiment::RunState>();
+    experiment::drawTrial(*state, points, trial, {422, 464});
+    experiment::TrialOutcome outcome;
+    for (std::int32_t point = 1; point <= points; ++point) {
+        outcome.path.push_back(point);
+    }
+    outcome.pairSum = state->MidaAux;
+    outcome.shortest = exact::searchLength(
+        std::span(&state->Punts[1], static_cast<std::size_t>(points)), outcome.path);
+    const experiment::TrialRatio ratio
+        = experiment::trialRatio(outcome.shortest, outcome.pairSum, points * (points - 1));
+    outcome.meanDistance = ratio.meanDistance;
+    outcome.v = ratio.v;
+    outcome.chartColumn = experiment::chartColumn(ratio.v, 369);
+    return batch::csvRow(trial, outcome, points);
+}
+
+// Trials beyond the search's 100 points merge and sum up as any other count.
+TEST_F(StudyTest, TrialsBeyondTheSearchMergeAsAnyOther)
+{
+    const std::int32_t points = experiment::MaxPunts + 50;
+    const std::string header = batch::csvHeader(true);
+    const std::string first = exactRowInOrder(points, 1);
+    const std::string second = exactRowInOrder(points, 2);
+    writeFile(file("a.csv"), header + second);
+    writeFile(file("b.csv"), header + first);
+    const std::string summary = file("summary.csv");
+    const std::string chart = file("chart.png");
+    const Output merged = run({"--merge", file("a.csv").c_str(), file("b.csv").c_str(), "--summary",
+                               summary.c_str(), "--chart", chart.c_str()});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out, header + first + second);
+    const auto table = csvTable(readFile(summary));
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[1][0], std::to_string(points));
+    EXPECT_EQ(table[1][1], "exact");
+    EXPECT_EQ(table[1][2], "2");
+    EXPECT_TRUE(std::filesystem::exists(batch::chartFileForCount(chart, points)));
+}
+
 struct RefusedMerge
 {
     const char *name;
@@ -365,16 +531,28 @@ TEST_F(StudyTest, MergeRefusesWhatIsNotOneRun)
     cut.pop_back();
     std::string longer = rows[2];
     longer.replace(longer.find(','), 1, ",0"); // a trial number "02": no row of the program's
-    // Row 1 with its field `index` (from 0) replaced.
-    const auto withField = [&](std::size_t index, const std::string &value) {
-        std::vector<std::string> row = csvTable(rows[1]).front();
+    // The row with its field `index` (from 0) replaced.
+    const auto replaced = [](const std::string &line, std::size_t index, const std::string &value) {
+        std::vector<std::string> row = csvTable(line).front();
         row[index] = value;
         std::string joined;
         for (const std::string &field : row) {
             joined += (joined.empty() ? "" : ",") + field;
         }
-        return with(joined);
+        return joined;
     };
+    const auto withField = [&](std::size_t index, const std::string &value) {
+        return with(replaced(rows[1], index, value));
+    };
+    // Rows 1 and 2 with their trial numbers swapped, and row 1 with another closed path.
+    const std::string swapped
+        = header + replaced(rows[2], 0, "1") + "\n" + replaced(rows[1], 0, "2") + "\n";
+    std::vector<std::string> otherPath = csvTable(rows[1]).front();
+    std::swap(otherPath[8][2], otherPath[8][4]);
+    // A sweep's 7-point row with the path of its 5-point row.
+    const std::vector<std::string> sweepRows = lines(sweep.out);
+    const std::string shortPath
+        = sweepRows[0] + "\n" + replaced(sweepRows[3], 9, csvTable(sweepRows[1]).front()[9]) + "\n";
     const Output wideChart = run({"--points", "7", "--trials", "2", "--chart-width", "800"});
     const Output noRows = run({"--points", "5,7", "--trials", "0"});
     const RefusedMerge cases[] = {
@@ -413,6 +591,23 @@ TEST_F(StudyTest, MergeRefusesWhatIsNotOneRun)
         {"long line",
          {{"a", header + std::string(70000, '1') + "\n"}},
          ":2: la línea es demasiado larga para una fila CSV de vornesa-batch"},
+        {"another mean distance",
+         {{"a", withField(2, "14.5")}},
+         ":2: v y mean_distance no son los de pair_sum y shortest"},
+        {"no length",
+         {{"a", withField(3, "0")}},
+         ":2: la fila no es una de las que escribe vornesa-batch"},
+        {"swapped trials",
+         {{"a", swapped}},
+         ":2: pair_sum no es el del ensayo 1 de 7 puntos en un área de 422 × 464; dé el --width y "
+         "el --height de los trozos"},
+        {"another path",
+         {{"a", withField(8, otherPath[8])}},
+         ":2: shortest no es la longitud del camino por los puntos del ensayo 1"},
+        {"a short path", {{"a", shortPath}}, ":2: el camino no es el de una fila de 7 puntos"},
+        {"no path",
+         {{"a", sweepRows[0] + "\n" + replaced(sweepRows[1], 9, "") + "\n"}},
+         ":2: el camino no es el de una fila de 5 puntos"},
     };
     for (const RefusedMerge &c : cases) {
         std::vector<std::string> names;
@@ -430,6 +625,13 @@ TEST_F(StudyTest, MergeRefusesWhatIsNotOneRun)
         EXPECT_NE(merged.err.find(c.message), std::string::npos) << c.name << ": " << merged.err;
         EXPECT_TRUE(merged.err.starts_with("vornesa-batch: " + folder.string())) << merged.err;
     }
+    // Every count of a sweep has the same trials: a chunk whose last count was cut short, as an
+    // interrupted run leaves it, is refused.
+    const std::string interrupted = file("interrupted-sweep.csv");
+    writeFile(interrupted, sweep.out.substr(0, sweep.out.rfind('\n', sweep.out.size() - 2) + 1));
+    const Output cutSweep = run({"--merge", interrupted.c_str()});
+    EXPECT_EQ(cutSweep.status, batch::wrongUsage);
+    EXPECT_EQ(cutSweep.err, "vornesa-batch: los 7 puntos no tienen los mismos ensayos que los 5\n");
     // A sweep's chunks without a row do not tell its point counts.
     const std::string empty = file("empty-sweep.csv");
     writeFile(empty, noRows.out);
@@ -460,6 +662,11 @@ TEST(PointsFile, ReadsTsplibAndPlainLines)
          "TYPE: TSP\r\nEDGE_WEIGHT_TYPE: EUC_2D\r\nNODE_COORD_SECTION\r\n2 0 32767\r\n1 7 8\r\n",
          {{7, 8}, {0, 32767}}},
         {"plain", "# x y\n10 20\n\n30.00 40\t\n", {{10, 20}, {30, 40}}},
+        {"a byte-order mark, as Windows editors write",
+         "\xEF\xBB\xBFNAME : bom\nTYPE : TSP\nEDGE_WEIGHT_TYPE : EUC_2D\nNODE_COORD_SECTION\n1 1 "
+         "2\n"
+         "2 3 4\n",
+         {{1, 2}, {3, 4}}},
     };
     for (const PointsCase &c : cases) {
         std::vector<std::pair<std::int32_t, std::int32_t>> read;
@@ -468,6 +675,12 @@ TEST(PointsFile, ReadsTsplibAndPlainLines)
         }
         EXPECT_EQ(read, c.points) << c.name;
     }
+    // As many points as a trial holds, for the exact method.
+    std::string most;
+    for (int i = 0; i < experiment::largestTrial; ++i) {
+        most += std::to_string(i) + " " + std::to_string(i * 7 % 1000) + "\n";
+    }
+    EXPECT_EQ(std::ssize(batch::parsePoints(most, "f")), experiment::largestTrial);
 }
 
 struct BadPointsCase
@@ -480,9 +693,9 @@ struct BadPointsCase
 TEST(PointsFile, RefusesWhatIsNoSetOfPoints)
 {
     const std::string tsp = "TYPE : TSP\nEDGE_WEIGHT_TYPE : EUC_2D\nNODE_COORD_SECTION\n";
-    std::string hundredAndOne;
-    for (int i = 0; i < 101; ++i) {
-        hundredAndOne += "1 2\n";
+    std::string tooMany;
+    for (int i = 0; i <= experiment::largestTrial; ++i) {
+        tooMany += "1 2\n";
     }
     const BadPointsCase cases[] = {
         {"1 2\n3.5 4\n", "f:2: la coordenada '3.5' no es un número entero"},
@@ -490,9 +703,9 @@ TEST(PointsFile, RefusesWhatIsNoSetOfPoints)
         {"1 2\n32768 4\n", "f:2: la coordenada 32768 no está entre 0 y 32767"},
         {"1 2\n3 4 5\n", "f:2: se esperaban dos coordenadas, x y"},
         {"1 2\nx 4\n", "f:2: la coordenada 'x' no es un número entero"},
-        {"1 2\n", "f: tiene 1 punto; hacen falta de 2 a 100"},
-        {"", "f: tiene 0 puntos; hacen falta de 2 a 100"},
-        {hundredAndOne, "f:101: hay más de 100 puntos"},
+        {"1 2\n", "f: tiene 1 punto; hacen falta de 2 a 1000"},
+        {"", "f: tiene 0 puntos; hacen falta de 2 a 1000"},
+        {tooMany, "f:1001: hay más de 1000 puntos"},
         {"TYPE : ATSP\n", "f:1: TYPE ha de ser TSP, no 'ATSP'"},
         {"TYPE : TSP\nEDGE_WEIGHT_TYPE : GEO\n",
          "f:2: EDGE_WEIGHT_TYPE ha de ser EUC_2D, no 'GEO'"},

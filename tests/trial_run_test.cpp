@@ -1,3 +1,5 @@
+// The trial run: labels, chart, extremes, errors, stops and outcomes.
+
 #include "fake_window.h"
 
 #include "experiment/errors.h"
@@ -6,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -207,6 +211,7 @@ TEST_F(TrialRunTest, UnreadableFieldsEndTheRunBeforeAnyTrial)
         {"1 2", "100    ", "'1 2' is not a valid integer value", false},
         {"101", "100    ", "El número de puntos no puede ser mayor que 100", false},
         {"999", "       ", "El número de puntos no puede ser mayor que 100", false},
+        {"-3 ", "100    ", "El número de puntos no puede ser negativo", false},
         {"7  ", "1 2    ", "'1 2' is not a valid integer value", true},
         {"7  ", "       ", "'' is not a valid integer value", true},
     };
@@ -453,6 +458,74 @@ TEST_F(TrialRunTest, ARunFromCountsIsTheRunOfTheFields)
         EXPECT_STREQ(error.what(), "El número de puntos no puede ser mayor que 100");
     }
     EXPECT_FALSE(counted.Processant);
+}
+
+// A finder that takes up to `most` points and finds, for any trial, a path of half the pair sum,
+// without touching Mida: what the run makes of a trial is what the finder returns.
+class HalfPairSumFinder final : public experiment::PathFinder
+{
+public:
+    explicit HalfPairSumFinder(std::int32_t most)
+        : most_(most)
+    {}
+
+    experiment::FoundPath find(RunState &state, experiment::Window &,
+                               experiment::ImprovementObserver *) const override
+    {
+        return {{1}, state.Mida / 2, std::nullopt, std::nullopt, true};
+    }
+    std::int32_t mostPoints() const override { return most_; }
+
+private:
+    std::int32_t most_;
+};
+
+struct CountCase
+{
+    std::int32_t points;
+    std::int32_t most; // what the finder takes
+    std::string refusal;
+};
+
+// A run from counts takes from 0 points up to what its finder takes, and its trials' shortest
+// lengths are what the finder found.
+TEST(RunFromCounts, TakesWhatItsFinderTakes)
+{
+    using experiment::largestTrial;
+    using experiment::MaxPunts;
+    const std::string tooMany = "El número de puntos no puede ser mayor que ";
+    const CountCase cases[] = {
+        {MaxPunts + 1, largestTrial, ""},
+        {largestTrial, largestTrial, ""},
+        {largestTrial + 1, largestTrial, tooMany + std::to_string(largestTrial)},
+        {MaxPunts + 1, MaxPunts, tooMany + std::to_string(MaxPunts)},
+        {-1, largestTrial, "El número de puntos no puede ser negativo"},
+        {std::numeric_limits<std::int32_t>::min(), MaxPunts,
+         "El número de puntos no puede ser negativo"},
+    };
+    for (const CountCase &c : cases) {
+        RunState state;
+        experiment::startUp(state);
+        FakeWindow window;
+        RecordingObserver observer;
+        const HalfPairSumFinder finder(c.most);
+        try {
+            runTrials(state, window, {c.points, 1}, &observer, finder);
+            EXPECT_EQ(c.refusal, "") << c.points;
+        } catch (const experiment::ConvertError &error) {
+            EXPECT_EQ(error.what(), c.refusal) << c.points;
+        }
+        EXPECT_FALSE(state.Processant);
+        if (!c.refusal.empty()) {
+            EXPECT_TRUE(observer.outcomes.empty()) << c.points;
+            continue;
+        }
+        ASSERT_EQ(observer.outcomes.size(), 1u) << c.points;
+        const experiment::TrialOutcome &outcome = observer.outcomes.front();
+        EXPECT_EQ(outcome.shortest, outcome.pairSum / 2);
+        EXPECT_EQ(state.MidaAux, outcome.pairSum);
+        EXPECT_EQ(outcome.v, static_cast<long double>(c.points) * (c.points - 1) / 2);
+    }
 }
 
 // The chart spans v = 0 to 12: at width 369, v from 4.6 to 5.2 lands in columns 141 to 159.

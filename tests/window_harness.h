@@ -1,5 +1,7 @@
 #pragma once
 
+// A freshly started program, for the window tests.
+
 #include "modal_watcher.h"
 
 #include "experiment/run_state.h"

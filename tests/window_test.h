@@ -1,5 +1,7 @@
 #pragma once
 
+// What every window test suite shares.
+
 #include "modal_watcher.h"
 
 #include "forms/application.h"

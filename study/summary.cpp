@@ -5,11 +5,6 @@
 namespace batch {
 namespace {
 
-std::string methodName(Method method)
-{
-    return method == Method::exact ? "exact" : "search";
-}
-
 std::string realIf(bool known, long double value)
 {
     return known ? roundTrip(static_cast<double>(value)) : std::string();
@@ -25,7 +20,7 @@ std::string summaryTable(std::span<const CountResult> counts, Method method)
         const RunStatistics &statistics = count.statistics;
         const bool any = statistics.count() > 0;
         const auto standardError = statistics.standardError();
-        table += std::to_string(count.points) + ',' + methodName(method) + ','
+        table += std::to_string(count.points) + ',' + std::string(methodName(method)) + ','
                  + std::to_string(statistics.count()) + ',' + realIf(any, statistics.minV()) + ','
                  + realIf(any, statistics.maxV()) + ',' + realIf(any, statistics.meanV()) + ','
                  + realIf(standardError.has_value(), standardError.value_or(0)) + ','

@@ -18,8 +18,9 @@ public:
 
 // The points of a file, point 1 first: a TSPLIB file (TYPE: TSP, EDGE_WEIGHT_TYPE: EUC_2D, a
 // NODE_COORD_SECTION) or plain lines of "x y" (blank lines and lines from "#" on skipped).
-// Coordinates are whole numbers, written 565 or 565.0, from 0 to 32767; a file has 2 to MaxPunts
-// points. Throws PointsFileError.
+// Coordinates are whole numbers, written 565 or 565.0, from 0 to 32767; a file has fewestPoints to
+// largestTrial points (only the exact method goes past MaxPunts). A UTF-8 byte-order mark at the
+// start is skipped. Throws PointsFileError.
 std::vector<experiment::TPunt> readPointsFile(const std::string &fileName);
 
 // The same from the file's text, for a file of that name.

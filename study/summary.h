@@ -1,7 +1,7 @@
 #pragma once
 
-#include "options.h"
-#include "report.h"
+#include "count_result.h"
+#include "method.h"
 
 #include <span>
 #include <string>

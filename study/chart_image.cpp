@@ -1,15 +1,14 @@
 #include "chart_image.h"
 
-#include "file_output.h"
+#include "study_files.h"
 
 #include <png.h>
 
-#include <string_view>
 #include <vector>
 
 namespace batch {
 
-void writeChartPicture(const experiment::DistributionChart &chart, const std::string &fileName)
+std::string chartPicture(const experiment::DistributionChart &chart, const std::string &fileName)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -27,17 +26,16 @@ void writeChartPicture(const experiment::DistributionChart &chart, const std::st
     }
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
-        throw WriteError("vornesa-batch: no se pudo hacer la imagen " + fileName + ": "
-                         + image.message);
+        throw StudyFileError("vornesa-batch: no se pudo hacer la imagen " + fileName + ": "
+                             + image.message);
     }
-    std::vector<char> png(size);
+    std::string png(size, '\0');
     if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr)) {
-        throw WriteError("vornesa-batch: no se pudo hacer la imagen " + fileName + ": "
-                         + image.message);
+        throw StudyFileError("vornesa-batch: no se pudo hacer la imagen " + fileName + ": "
+                             + image.message);
     }
-    FileReplacement file(fileName);
-    file.output().write(std::string_view(png.data(), size));
-    file.commit();
+    png.resize(size);
+    return png;
 }
 
 std::string chartFileForCount(const std::string &fileName, std::int32_t points)

@@ -2,6 +2,7 @@
 
 #include "number_text.h"
 
+#include "experiment/point_set.h"
 #include "platform/error_text.h"
 
 #include <algorithm>
@@ -14,9 +15,12 @@
 namespace batch {
 namespace {
 
-constexpr std::int32_t largestCoordinate = 32767;
-constexpr std::int32_t fewestPoints = 2;
-// A file of 100 points takes a few kilobytes; more is no points file.
+using experiment::fewestPoints;
+using experiment::largestCoordinate;
+using experiment::largestTrial;
+// The byte-order mark that Windows editors put at the start of a UTF-8 file.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+// A file of the most points takes some kilobytes; more is no points file.
 constexpr std::streamsize largestFile = 4 * 1024 * 1024;
 
 std::string_view trimmed(std::string_view text)
@@ -46,7 +50,7 @@ class Parser
 {
 public:
     Parser(const std::string &text, const std::string &fileName)
-        : text_(text)
+        : text_(withoutByteOrderMark(text))
         , fileName_(fileName)
     {}
 
@@ -56,16 +60,21 @@ public:
         const bool tsplib = nextContentLine(line) && looksLikeTsplib(line);
         rewind();
         std::vector<experiment::TPunt> points = tsplib ? tsplibPoints() : plainPoints();
-        if (points.size() < fewestPoints || points.size() > experiment::MaxPunts) {
+        if (std::ssize(points) < fewestPoints || std::ssize(points) > largestTrial) {
             throw PointsFileError(fileName_ + ": tiene " + std::to_string(points.size())
                                   + (points.size() == 1 ? " punto" : " puntos")
                                   + "; hacen falta de " + std::to_string(fewestPoints) + " a "
-                                  + std::to_string(experiment::MaxPunts));
+                                  + std::to_string(largestTrial));
         }
         return points;
     }
 
 private:
+    static std::string_view withoutByteOrderMark(std::string_view text)
+    {
+        return text.starts_with(byteOrderMark) ? text.substr(byteOrderMark.size()) : text;
+    }
+
     static bool looksLikeTsplib(std::string_view line)
     {
         const std::string_view key = trimmed(line.substr(0, line.find(':')));
@@ -157,8 +166,8 @@ private:
 
     void tooManySoFar(std::size_t count) const
     {
-        if (count >= experiment::MaxPunts) {
-            refuse("hay más de " + std::to_string(experiment::MaxPunts) + " puntos");
+        if (count >= largestTrial) {
+            refuse("hay más de " + std::to_string(largestTrial) + " puntos");
         }
     }
 
@@ -206,9 +215,9 @@ private:
                 refuse("se esperaba un nodo: número, x y");
             }
             const std::size_t number = static_cast<std::size_t>(wholeNumber("el nodo", node[0]));
-            if (number < 1 || number > experiment::MaxPunts) {
+            if (number < 1 || number > largestTrial) {
                 refuse("el nodo " + std::string(node[0]) + " no está entre 1 y "
-                       + std::to_string(experiment::MaxPunts));
+                       + std::to_string(largestTrial));
             }
             nodes.resize(std::max(nodes.size(), number));
             if (nodes[number - 1]) {

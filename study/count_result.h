@@ -1,0 +1,19 @@
+// What the run of one point count leaves behind for the study's files, beside its rows.
+#pragma once
+
+#include "statistics.h"
+
+#include "experiment/distribution_chart.h"
+
+#include <cstdint>
+
+namespace batch {
+
+struct CountResult
+{
+    std::int32_t points = 0;
+    RunStatistics statistics;
+    experiment::DistributionChart chart{0, 0};
+};
+
+} // namespace batch

@@ -1,0 +1,473 @@
+#include "merge.h"
+
+#include "csv.h"
+
+#include "exact/preferred_path.h"
+#include "experiment/errors.h"
+#include "experiment/trial_run.h"
+#include "platform/error_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace batch {
+namespace {
+
+// A row of the program's takes at most a few kilobytes; a longer line is no row.
+constexpr std::size_t longestLine = 64 * 1024;
+
+// A line of a file, for messages.
+struct SourceLine
+{
+    const std::string *file = nullptr;
+    std::int64_t line = 0;
+
+    std::string name() const { return *file + ":" + std::to_string(line); }
+};
+
+[[noreturn]] void refuse(const SourceLine &where, const std::string &reason)
+{
+    throw MergeError("vornesa-batch: " + where.name() + ": " + reason);
+}
+
+[[noreturn]] void refuseFile(const std::string &file, const std::string &reason)
+{
+    throw MergeError("vornesa-batch: " + file + ": " + reason);
+}
+
+// A chunk's lines, read through a buffer of its own, with the offset of each.
+class LineReader
+{
+public:
+    explicit LineReader(const std::string &file)
+        : file_(file)
+        , descriptor_(open(file.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        if (descriptor_ < 0) {
+            refuseFile(file, "no se puede abrir: " + platform::errorText(errno));
+        }
+    }
+    ~LineReader() { close(descriptor_); }
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
+
+    struct stat status() const
+    {
+        struct stat status = {};
+        fstat(descriptor_, &status);
+        return status;
+    }
+
+    void seek(std::int64_t offset)
+    {
+        if (lseek(descriptor_, offset, SEEK_SET) < 0) {
+            refuseFile(file_, "no se puede leer: " + platform::errorText(errno));
+        }
+        offset_ = offset;
+        start_ = end_ = 0;
+    }
+    // Where the next line starts.
+    std::int64_t offset() const { return offset_; }
+
+    // The next line, without its end; false at the end of the file.
+    bool next(std::string &line, const SourceLine &where)
+    {
+        line.clear();
+        while (true) {
+            if (start_ == end_ && !fill()) {
+                if (!line.empty()) {
+                    refuse(where, "la última fila está cortada");
+                }
+                return false;
+            }
+            const char *begin = buffer_.get() + start_;
+            const char *limit = buffer_.get() + end_;
+            const char *stop = std::find(begin, limit, '\n');
+            const std::size_t taken = static_cast<std::size_t>(stop - begin);
+            if (line.size() + taken > longestLine) {
+                refuse(where, "la línea es demasiado larga para una fila CSV de vornesa-batch");
+            }
+            line.append(begin, taken);
+            const bool ended = stop != limit;
+            start_ += taken + (ended ? 1 : 0);
+            offset_ += static_cast<std::int64_t>(taken + (ended ? 1 : 0));
+            if (ended) {
+                return true;
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t bufferSize = 64 * 1024;
+
+    bool fill()
+    {
+        while (true) {
+            const ssize_t got = read(descriptor_, buffer_.get(), bufferSize);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                refuseFile(file_, "no se puede leer: " + platform::errorText(errno));
+            }
+            start_ = 0;
+            end_ = static_cast<std::size_t>(got);
+            return got > 0;
+        }
+    }
+
+    const std::string &file_;
+    int descriptor_;
+    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(bufferSize);
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    std::int64_t offset_ = 0;
+};
+
+std::string areaText(experiment::Area area)
+{
+    return std::to_string(area.width) + " × " + std::to_string(area.height);
+}
+
+// The row's point count: a sweep's row gives it, another's path tells it (no path: two points).
+std::int32_t pointsOf(const CsvRow &row)
+{
+    if (row.points != 0) {
+        return row.points;
+    }
+    const auto &path = row.outcome.path;
+    return path.empty() ? experiment::fewestPoints : static_cast<std::int32_t>(path.size());
+}
+
+// The row's figures as its run worked them out from its pair sum, shortest length and point
+// count, to the last bit, and its chart column as a chart of `chartWidth` has it. The mean and
+// the ratio take back the extended precision that the run gave them.
+void checkFigures(CsvRow &row, std::int32_t chartWidth, const SourceLine &where)
+{
+    experiment::TrialOutcome &outcome = row.outcome;
+    const std::int32_t pairs = row.points * (row.points - 1);
+    experiment::TrialRatio ratio;
+    try {
+        ratio = experiment::trialRatio(outcome.shortest, outcome.pairSum, pairs);
+    } catch (const experiment::FloatingPointError &) {
+        refuse(where, "la fila no es una de las que escribe vornesa-batch");
+    }
+    if (static_cast<double>(ratio.meanDistance) != static_cast<double>(outcome.meanDistance)
+        || static_cast<double>(ratio.v) != static_cast<double>(outcome.v)) {
+        refuse(where, "v y mean_distance no son los de pair_sum y shortest");
+    }
+    outcome.meanDistance = ratio.meanDistance;
+    outcome.v = ratio.v;
+    if (experiment::chartColumn(ratio.v, chartWidth) != outcome.chartColumn) {
+        refuse(where, "chart_column no es la de un gráfico de " + std::to_string(chartWidth)
+                          + " píxeles de ancho; dé el --chart-width de los trozos");
+    }
+}
+
+// The one trial of a run over the points of a file.
+void placeGivenPoints(const CsvRow &row, experiment::RunState &state,
+                      const std::vector<experiment::TPunt> &points, const SourceLine &where)
+{
+    if (row.trial != 1 || row.points != std::ssize(points)) {
+        refuse(where, "no es el ensayo de los " + std::to_string(points.size())
+                          + " puntos del archivo de puntos");
+    }
+    state.NumPunts = row.points;
+    std::copy(points.begin(), points.end(), state.Punts.begin() + 1);
+    experiment::formPairSum(state);
+    state.MidaAux = state.Mida;
+}
+
+// The row against its trial as the run drew it: the same pair sum, and a path through all of
+// its points that is as long, in the search's arithmetic, as the row's shortest. The search
+// improves on the pair sum, at its first closed path, whenever there are three points or more;
+// two points have one closed path, as long as the pair sum, and leave the path empty.
+void checkTrial(const CsvRow &row, experiment::RunState &state, const MergeSettings &settings,
+                const SourceLine &where)
+{
+    const experiment::Area area = settings.area;
+    const experiment::TrialOutcome &outcome = row.outcome;
+    const bool pathless = row.points == experiment::fewestPoints;
+    if (outcome.path.size() != (pathless ? 0u : static_cast<std::size_t>(row.points))) {
+        refuse(where,
+               "el camino no es el de una fila de " + std::to_string(row.points) + " puntos");
+    }
+    if (!settings.givenPoints.empty()) {
+        placeGivenPoints(row, state, settings.givenPoints, where);
+    } else {
+        experiment::drawTrial(state, row.points, row.trial, area);
+    }
+    if (state.MidaAux != outcome.pairSum) {
+        refuse(where, !settings.givenPoints.empty()
+                          ? "pair_sum no es el de los puntos del archivo"
+                          : "pair_sum no es el del ensayo " + std::to_string(row.trial) + " de "
+                                + std::to_string(row.points) + " puntos en un área de "
+                                + areaText(area) + "; dé el --width y el --height de los trozos");
+    }
+    const std::span<const experiment::TPunt> points(&state.Punts[1],
+                                                    static_cast<std::size_t>(row.points));
+    const double length = pathless ? outcome.pairSum : exact::searchLength(points, outcome.path);
+    if (length != outcome.shortest) {
+        refuse(where, "shortest no es la longitud del camino por los puntos del ensayo "
+                          + std::to_string(row.trial));
+    }
+}
+
+// What the first pass has seen so far over all files.
+struct Seen
+{
+    std::optional<std::string> header;
+    std::string headerTeller; // the file of the first header
+    std::optional<Method> method;
+    std::string methodTeller;
+    std::optional<std::int32_t> points; // of rows that do not start with it, all alike
+    std::string pointsTeller;
+
+    // Every row is of the method of the first, and without a sweep of its point count.
+    void note(const CsvRow &row, bool sweep, const SourceLine &where)
+    {
+        if (!sweep && points && *points != row.points) {
+            refuse(where, "tiene " + std::to_string(row.points) + " puntos, y " + pointsTeller
+                              + " tiene " + std::to_string(*points));
+        }
+        if (!sweep && !points) {
+            points = row.points;
+            pointsTeller = where.name();
+        }
+        const Method rowMethod = methodOf(row.outcome);
+        if (method && *method != rowMethod) {
+            refuse(where, "no es del mismo método que " + methodTeller);
+        }
+        if (!method) {
+            method = rowMethod;
+            methodTeller = where.name();
+        }
+    }
+};
+
+bool isSweepHeader(const std::string &header, const SourceLine &where)
+{
+    if (header + '\n' == csvHeader(true)) {
+        return true;
+    }
+    if (header + '\n' == csvHeader(false)) {
+        return false;
+    }
+    if (header.ends_with('\r')
+        && (header.substr(0, header.size() - 1) + '\n' == csvHeader(true)
+            || header.substr(0, header.size() - 1) + '\n' == csvHeader(false))) {
+        refuse(where, "tiene fines de línea CRLF (de Windows); vornesa-batch escribe y lee LF: "
+                      "conviértalo, por ejemplo con dos2unix");
+    }
+    refuse(where, "no tiene la cabecera CSV de vornesa-batch");
+}
+
+// A row's place in its file's runs of consecutive trials of one count.
+void addToCounts(MergedRun::InputFile &file, const CsvRow &row, const SourceLine &where,
+                 std::int64_t offset)
+{
+    if (!file.counts.empty() && file.counts.back().points == row.points) {
+        MergedRun::CountRows &rows = file.counts.back();
+        if (row.trial != rows.lastTrial + 1) {
+            refuse(where, "el ensayo " + std::to_string(row.trial) + " no sigue al "
+                              + std::to_string(rows.lastTrial) + " de la línea anterior");
+        }
+        rows.lastTrial = row.trial;
+        return;
+    }
+    for (const MergedRun::CountRows &rows : file.counts) {
+        if (rows.points == row.points) {
+            refuse(where, "los ensayos de " + std::to_string(row.points)
+                              + " puntos no van seguidos: ya acabaron en la línea "
+                              + std::to_string(rows.firstLine + rows.lastTrial - rows.firstTrial));
+        }
+    }
+    file.counts.push_back({row.points, row.trial, row.trial, where.line, offset});
+}
+
+MergedRun::InputFile readFile(const std::string &name, const MergeSettings &settings, Seen &seen,
+                              experiment::RunState &state)
+{
+    LineReader reader(name);
+    if (S_ISDIR(reader.status().st_mode)) {
+        refuseFile(name, "es una carpeta; --merge lee los archivos CSV de los trozos");
+    }
+    MergedRun::InputFile file{name, {}};
+    SourceLine where{&file.name, 1};
+    std::string line;
+    if (!reader.next(line, where)) {
+        refuse(where, "no tiene la cabecera CSV de vornesa-batch");
+    }
+    const bool sweep = isSweepHeader(line, where);
+    if (seen.header && *seen.header != line) {
+        refuse(where, "no tiene la cabecera de " + seen.headerTeller);
+    }
+    if (!seen.header) {
+        seen.header = line;
+        seen.headerTeller = name;
+    }
+    for (std::int64_t offset = reader.offset(); ++where.line, reader.next(line, where);
+         offset = reader.offset()) {
+        CsvRow row;
+        try {
+            row = readCsvRow(line, sweep);
+        } catch (const CsvRowError &error) {
+            refuse(where, error.what());
+        }
+        row.points = pointsOf(row);
+        seen.note(row, sweep, where);
+        checkFigures(row, settings.chartWidth, where);
+        checkTrial(row, state, settings, where);
+        addToCounts(file, row, where, offset);
+    }
+    return file;
+}
+
+// The same file under two names would overlap itself: say what happened instead.
+void refuseSecondGiving(const std::string &name, std::span<const std::string> files,
+                        std::vector<std::pair<dev_t, ino_t>> &identities)
+{
+    const LineReader reader(name);
+    const struct stat status = reader.status();
+    const auto identity = std::pair{status.st_dev, status.st_ino};
+    const auto same = std::find(identities.begin(), identities.end(), identity);
+    if (same != identities.end()) {
+        refuseFile(name, "se ha dado dos veces, la primera como "
+                             + files[static_cast<std::size_t>(same - identities.begin())]);
+    }
+    identities.push_back(identity);
+}
+
+} // namespace
+
+MergedRun::MergedRun(std::span<const std::string> files, MergeSettings settings)
+    : settings_(std::move(settings))
+{
+    Seen seen;
+    auto state = std::make_unique<experiment::RunState>();
+    std::vector<std::pair<dev_t, ino_t>> identities;
+    for (const std::string &name : files) {
+        refuseSecondGiving(name, files, identities);
+        files_.push_back(readFile(name, settings_, seen, *state));
+    }
+    sweep_ = seen.header && *seen.header + '\n' == csvHeader(true);
+    method_ = seen.method.value_or(Method::search);
+    takeCounts();
+    if (counts_.empty() && sweep_) {
+        throw MergeError("vornesa-batch: ninguna fila dice de qué números de puntos es el estudio "
+                         "de "
+                         + files.front());
+    }
+    std::optional<std::pair<std::int64_t, std::int64_t>> trials; // of the first count
+    for (const std::int32_t points : counts_) {
+        const std::pair span = joinedTrials(points);
+        if (trials && span != *trials) {
+            throw MergeError("vornesa-batch: los " + std::to_string(points)
+                             + " puntos no tienen los mismos ensayos que los "
+                             + std::to_string(counts_.front()));
+        }
+        trials = span;
+    }
+}
+
+// The counts of every file with rows, all in the same order.
+void MergedRun::takeCounts()
+{
+    const InputFile *teller = nullptr;
+    for (const InputFile &file : files_) {
+        if (file.counts.empty()) {
+            continue;
+        }
+        std::vector<std::int32_t> order;
+        for (const CountRows &rows : file.counts) {
+            order.push_back(rows.points);
+        }
+        if (teller != nullptr && order != counts_) {
+            refuse({&file.name, file.counts.front().firstLine},
+                   "no tiene los mismos números de puntos que " + teller->name);
+        }
+        teller = teller != nullptr ? teller : &file;
+        counts_ = order;
+    }
+}
+
+// The first and last trial of the count's rows over all files, which follow each other without
+// overlap or gap.
+std::pair<std::int64_t, std::int64_t> MergedRun::joinedTrials(std::int32_t points) const
+{
+    const std::vector<Piece> pieces = piecesOf(points);
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        const auto &[beforeFile, before] = pieces[i - 1];
+        const auto &[afterFile, after] = pieces[i];
+        const SourceLine where{&afterFile->name, after->firstLine};
+        const auto lineOf = [&](std::int64_t trial) {
+            return SourceLine{&beforeFile->name, before->firstLine + trial - before->firstTrial}
+                .name();
+        };
+        if (after->firstTrial <= before->lastTrial) {
+            refuse(where, "el ensayo " + std::to_string(after->firstTrial) + " ya está en "
+                              + lineOf(after->firstTrial));
+        }
+        if (after->firstTrial != before->lastTrial + 1) {
+            refuse(where, "faltan los ensayos " + std::to_string(before->lastTrial + 1) + " a "
+                              + std::to_string(after->firstTrial - 1) + ", tras "
+                              + lineOf(before->lastTrial));
+        }
+    }
+    return {pieces.front().second->firstTrial, pieces.back().second->lastTrial};
+}
+
+std::vector<MergedRun::Piece> MergedRun::piecesOf(std::int32_t points) const
+{
+    std::vector<Piece> pieces;
+    for (const InputFile &file : files_) {
+        for (const CountRows &rows : file.counts) {
+            if (rows.points == points) {
+                pieces.emplace_back(&file, &rows);
+            }
+        }
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) {
+        return a.second->firstTrial < b.second->firstTrial;
+    });
+    return pieces;
+}
+
+void MergedRun::forEachRow(std::int32_t points, const RowTaker &take) const
+{
+    const std::vector<Piece> pieces = piecesOf(points);
+    std::string line;
+    for (const auto &[file, rows] : pieces) {
+        LineReader reader(file->name);
+        reader.seek(rows->offset);
+        SourceLine where{&file->name, rows->firstLine};
+        for (std::int64_t trial = rows->firstTrial; trial <= rows->lastTrial;
+             ++trial, ++where.line) {
+            CsvRow row;
+            try {
+                if (!reader.next(line, where)) {
+                    refuse(where, "el archivo ha cambiado mientras se leía");
+                }
+                row = readCsvRow(line, sweep_);
+                row.points = pointsOf(row);
+                if (row.trial != trial || row.points != points) {
+                    refuse(where, "el archivo ha cambiado mientras se leía");
+                }
+            } catch (const CsvRowError &) {
+                refuse(where, "el archivo ha cambiado mientras se leía");
+            }
+            checkFigures(row, settings_.chartWidth, where);
+            take(row.trial, row.outcome);
+        }
+    }
+}
+
+} // namespace batch

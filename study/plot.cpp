@@ -1,0 +1,456 @@
+#include "plot.h"
+
+#include "csv.h"
+
+#include "platform/error_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace batch {
+namespace {
+
+// A text as a gnuplot string: in single quotes nothing is special but the quote, written twice.
+std::string quoted(std::string_view text)
+{
+    std::string result = "'";
+    for (const char c : text) {
+        result += c == '\'' ? "''" : std::string(1, c);
+    }
+    return result + "'";
+}
+
+std::string number(double value)
+{
+    return roundTrip(value);
+}
+
+// The script's own file, removed once gnuplot has read it.
+class ScriptFile
+{
+public:
+    ScriptFile(const std::string &script, FileSink &files)
+        : files_(files)
+    {
+        const char *folder = std::getenv("TMPDIR");
+        name_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp")
+                + "/vornesa-plot.XXXXXX";
+        const int descriptor = mkstemp(name_.data());
+        if (descriptor < 0) {
+            throw StudyFileError("vornesa-batch: no se pudo preparar el dibujo: "
+                                 + platform::errorText(errno));
+        }
+        files_.temporaryCreated(name_);
+        const bool written = writeAll(descriptor, script);
+        const int error = errno;
+        close(descriptor);
+        if (!written) {
+            remove();
+            throw StudyFileError("vornesa-batch: no se pudo preparar el dibujo: "
+                                 + platform::errorText(error));
+        }
+    }
+    ~ScriptFile() { remove(); }
+    ScriptFile(const ScriptFile &) = delete;
+    ScriptFile &operator=(const ScriptFile &) = delete;
+
+    const std::string &name() const { return name_; }
+
+private:
+    static bool writeAll(int descriptor, std::string_view text)
+    {
+        while (!text.empty()) {
+            const ssize_t written = write(descriptor, text.data(), text.size());
+            if (written < 0 && errno != EINTR) {
+                return false;
+            }
+            text.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(written, 0)));
+        }
+        return true;
+    }
+
+    void remove()
+    {
+        if (!name_.empty()) {
+            unlink(name_.c_str());
+            files_.temporaryRemoved(name_);
+            name_.clear();
+        }
+    }
+
+    FileSink &files_;
+    std::string name_;
+};
+
+// Both ends of a pipe, closed when it goes.
+struct Pipe
+{
+    int read = -1;
+    int write = -1;
+
+    Pipe()
+    {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            throw StudyFileError("vornesa-batch: no se pudo dibujar: "
+                                 + platform::errorText(errno));
+        }
+        read = ends[0];
+        write = ends[1];
+    }
+    ~Pipe()
+    {
+        closeRead();
+        closeWrite();
+    }
+    Pipe(const Pipe &) = delete;
+    Pipe &operator=(const Pipe &) = delete;
+
+    void closeRead()
+    {
+        if (read >= 0) {
+            close(read);
+            read = -1;
+        }
+    }
+    void closeWrite()
+    {
+        if (write >= 0) {
+            close(write);
+            write = -1;
+        }
+    }
+};
+
+// The program on PATH, as a shell finds it; empty when there is none.
+std::string programOnPath(const std::string &program)
+{
+    const char *path = std::getenv("PATH");
+    std::string_view folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const std::size_t colon = folders.find(':');
+        const std::string_view folder = folders.substr(0, colon);
+        const std::string candidate
+            = (folder.empty() ? std::string(".") : std::string(folder)) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        if (colon == std::string_view::npos) {
+            return {};
+        }
+        folders.remove_prefix(colon + 1);
+    }
+}
+
+// gnuplot at work: a process in a group of its own, so that a Ctrl+C on the terminal, which
+// reaches this program's group, leaves the plot of what was done to be finished; the kernel
+// ends it should this program end first, and the group is ended when the run is over, however
+// it ends.
+class Gnuplot
+{
+public:
+    Gnuplot(const std::string &program, const std::string &script, int out, int errors)
+    {
+        Pipe failure; // what exec failed with, if it did
+        std::string programName = program;
+        std::string scriptName = script;
+        char *arguments[] = {programName.data(), scriptName.data(), nullptr};
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ < 0) {
+            throw StudyFileError("vornesa-batch: no se pudo dibujar: "
+                                 + platform::errorText(errno));
+        }
+        if (pid_ == 0) {
+            startInChild(parent, arguments, out, errors, failure.write);
+        }
+        setpgid(pid_, pid_); // also here, so that the group exists before the parent goes on
+        failure.closeWrite();
+        int error = 0;
+        ssize_t got = 0;
+        while ((got = ::read(failure.read, &error, sizeof error)) < 0 && errno == EINTR) {
+        }
+        if (got > 0) {
+            reap();
+            throw StudyFileError("vornesa-batch: no se pudo dibujar: "
+                                 + platform::errorText(error));
+        }
+    }
+    ~Gnuplot()
+    {
+        end();
+        if (!status_) {
+            reap();
+        }
+    }
+    Gnuplot(const Gnuplot &) = delete;
+    Gnuplot &operator=(const Gnuplot &) = delete;
+
+    // Its exit status once it has ended, without waiting.
+    std::optional<int> status()
+    {
+        if (!status_) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                status_ = status;
+            }
+        }
+        return status_;
+    }
+    // Ends its whole group.
+    void end() const { kill(-pid_, SIGKILL); }
+
+private:
+    [[noreturn]] static void startInChild(pid_t parent, char **arguments, int out, int errors,
+                                          int failure)
+    {
+        // Only what is safe between fork and exec.
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        for (const int signal : {SIGPIPE, SIGINT, SIGTERM}) {
+            sigaction(signal, &byDefault, nullptr);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (dup2(out, STDOUT_FILENO) >= 0 && dup2(errors, STDERR_FILENO) >= 0) {
+            execve(arguments[0], arguments, environ);
+        }
+        const int error = errno;
+        [[maybe_unused]] const ssize_t told = write(failure, &error, sizeof error);
+        _exit(127);
+    }
+
+    void reap()
+    {
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        status_ = status;
+    }
+
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// What gnuplot gave back.
+struct GnuplotOutput
+{
+    std::string picture;
+    std::string errors; // its first keptGnuplotErrors bytes
+    int status = 0;
+    enum { ended, timedOut, interrupted, tooLarge } end = ended;
+};
+
+// Reads gnuplot's picture and errors until it has ended, within its limits.
+GnuplotOutput watch(Gnuplot &gnuplot, Pipe &out, Pipe &errors, const std::atomic<int> &interrupt,
+                    PlotLimits limits)
+{
+    using Clock = std::chrono::steady_clock;
+    const bool interruptedBefore = interrupt != 0;
+    Clock::time_point deadline = Clock::now() + limits.time;
+    bool graceGiven = false;
+    GnuplotOutput output;
+    char buffer[64 * 1024];
+    while (out.read >= 0 || errors.read >= 0 || !gnuplot.status()) {
+        const Clock::time_point now = Clock::now();
+        if (!interruptedBefore && !graceGiven && interrupt != 0) {
+            graceGiven = true;
+            deadline = std::min(deadline, now + limits.afterInterrupt);
+        }
+        if (now >= deadline) {
+            output.end = graceGiven ? GnuplotOutput::interrupted : GnuplotOutput::timedOut;
+            return output;
+        }
+        pollfd watched[2];
+        nfds_t count = 0;
+        for (const int descriptor : {out.read, errors.read}) {
+            if (descriptor >= 0) {
+                watched[count++] = {descriptor, POLLIN, 0};
+            }
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        poll(watched, count, static_cast<int>(std::clamp<std::int64_t>(wait.count() + 1, 0, 50)));
+        for (nfds_t i = 0; i < count; ++i) {
+            if (watched[i].revents == 0) {
+                continue;
+            }
+            Pipe &pipe = watched[i].fd == out.read ? out : errors;
+            const ssize_t got = read(pipe.read, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                pipe.closeRead();
+                continue;
+            }
+            std::string &kept = &pipe == &out ? output.picture : output.errors;
+            const std::size_t room = (&pipe == &out ? largestPlot + 1 : keptGnuplotErrors)
+                                     - std::min(kept.size(), largestPlot + 1);
+            kept.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+            if (output.picture.size() > largestPlot) {
+                output.end = GnuplotOutput::tooLarge;
+                return output;
+            }
+        }
+    }
+    output.status = *gnuplot.status();
+    return output;
+}
+
+bool isPicture(const std::string &picture, bool svg)
+{
+    if (svg) {
+        return picture.substr(0, 4096).find("<svg") != std::string::npos;
+    }
+    return picture.starts_with("\x89PNG\r\n\x1a\n");
+}
+
+std::string durationText(std::chrono::milliseconds duration)
+{
+    return duration.count() % 1000 == 0 ? std::to_string(duration.count() / 1000) + " s"
+                                        : std::to_string(duration.count()) + " ms";
+}
+
+std::string firstLine(const std::string &text)
+{
+    const std::size_t start = text.find_first_not_of("\n ");
+    if (start == std::string::npos) {
+        return {};
+    }
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+} // namespace
+
+double meanDistanceInRectangle(double width, double height)
+{
+    const double a = width;
+    const double b = height;
+    if (a <= 0 || b <= 0) {
+        return std::max(a, b) / 3; // a segment
+    }
+    const double d = std::hypot(a, b);
+    return (a * a * a / (b * b) + b * b * b / (a * a) + d * (3 - a * a / (b * b) - b * b / (a * a)))
+               / 15
+           + (b * b / a * std::log((a + d) / b) + a * a / b * std::log((b + d) / a)) / 6;
+}
+
+std::string plotScript(std::span<const CountResult> counts, experiment::Area area,
+                       const std::string &fileName, const std::string &decimalSeparator)
+{
+    const bool svg = fileName.ends_with(".svg");
+    std::string script
+        = svg ? "set terminal svg size 900,600 dynamic\n" : "set terminal pngcairo size 900,600\n";
+    script += "set encoding utf8\n"
+              "set decimalsign "
+              + quoted(decimalSeparator) + "\n" + "set title "
+              + quoted("v frente al número de puntos, área de " + std::to_string(area.width) + " × "
+                       + std::to_string(area.height) + " píxeles")
+              + "\n"
+                "set xlabel 'Número de puntos'\n"
+                "set ylabel 'v = camino cerrado más corto / distancia media'\n"
+                "set key below\n"
+                "set grid\n";
+    // Points, mean of v, standard error (0 for a count of fewer than two trials).
+    std::int32_t fewest = experiment::largestTrial;
+    std::int32_t most = 0;
+    script += "$study << EOD\n";
+    for (const CountResult &count : counts) {
+        if (count.statistics.count() == 0) {
+            continue;
+        }
+        fewest = std::min(fewest, count.points);
+        most = std::max(most, count.points);
+        script += std::to_string(count.points) + ' '
+                  + number(static_cast<double>(count.statistics.meanV())) + ' '
+                  + number(static_cast<double>(count.statistics.standardError().value_or(0)))
+                  + '\n';
+    }
+    script += "EOD\n";
+    script += "set xrange [" + std::to_string(fewest - 1) + ":" + std::to_string(most + 1) + "]\n"
+              + "set xtics " + std::to_string(std::max(1, (most - fewest + 9) / 10)) + "\n";
+    const double meanDistance = meanDistanceInRectangle(area.width, area.height);
+    std::string plot = "plot $study using 1:2:3 with yerrorbars pointtype 7 linecolor rgb "
+                       "'#1f4e9c' title 'Media de v, con su error típico', \\\n"
+                       "     $study using 1:2 with lines linecolor rgb '#1f4e9c' notitle";
+    if (meanDistance > 0) {
+        script += "law(n) = " + number(shortestPathConstant) + " * sqrt(n * "
+                  + std::to_string(area.width) + " * " + std::to_string(area.height) + ") / "
+                  + number(meanDistance) + "\n";
+        std::string beta = number(shortestPathConstant);
+        beta.replace(beta.find('.'), 1, decimalSeparator);
+        plot += ", \\\n     law(x) with lines dashtype 2 linecolor rgb '#b03030' title "
+                + quoted("Ley para n grande: " + beta + " · √(n · " + std::to_string(area.width)
+                         + " · " + std::to_string(area.height) + ") / distancia media del área");
+    }
+    return script + plot + "\n";
+}
+
+void drawPlot(std::span<const CountResult> counts, experiment::Area area,
+              const std::string &fileName, const std::string &decimalSeparator, FileSink &files,
+              const std::atomic<int> &interrupt, PlotLimits limits)
+{
+    if (std::none_of(counts.begin(), counts.end(),
+                     [](const CountResult &count) { return count.statistics.count() > 0; })) {
+        throw StudyFileError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
+    }
+    const std::string program = programOnPath("gnuplot");
+    if (program.empty()) {
+        throw StudyFileError("vornesa-batch: no se pudo dibujar " + fileName
+                             + ": falta gnuplot (paquete gnuplot-nox)");
+    }
+    const ScriptFile script(plotScript(counts, area, fileName, decimalSeparator), files);
+    Pipe out;
+    Pipe errors;
+    GnuplotOutput output;
+    {
+        Gnuplot gnuplot(program, script.name(), out.write, errors.write);
+        out.closeWrite();
+        errors.closeWrite();
+        output = watch(gnuplot, out, errors, interrupt, limits);
+    }
+    const std::string failed = "vornesa-batch: gnuplot no pudo dibujar " + fileName;
+    switch (output.end) {
+    case GnuplotOutput::interrupted:
+        throw PlotInterrupted("vornesa-batch: no se dibuja " + fileName
+                              + ": una interrupción paró gnuplot");
+    case GnuplotOutput::timedOut:
+        throw StudyFileError(failed + ": no terminó en " + durationText(limits.time));
+    case GnuplotOutput::tooLarge:
+        throw StudyFileError(failed + ": dio más de " + std::to_string(largestPlot / 1024 / 1024)
+                             + " MiB");
+    case GnuplotOutput::ended:
+        break;
+    }
+    if (!WIFEXITED(output.status) || WEXITSTATUS(output.status) != 0) {
+        const std::string why = firstLine(output.errors);
+        throw StudyFileError(failed + (why.empty() ? std::string() : ": " + why));
+    }
+    const bool svg = fileName.ends_with(".svg");
+    if (!isPicture(output.picture, svg)) {
+        throw StudyFileError(failed + ": no dio ninguna imagen " + (svg ? "SVG" : "PNG"));
+    }
+    files.write(fileName, output.picture);
+}
+
+} // namespace batch

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "count_result.h"
+#include "study_files.h"
+
+#include "experiment/point_set.h"
+
+#include <atomic>
+#include <chrono>
+#include <span>
+#include <string>
+
+namespace batch {
+
+// The constant of the shortest closed path through n uniform random points of an area A, which
+// grows as beta * sqrt(n * A).
+inline constexpr double shortestPathConstant = 0.7124;
+
+// How long gnuplot may take: a plot takes it well under a second, so one that takes a minute is
+// not coming; after an interrupt it may still finish the plot of what was done, for a moment.
+struct PlotLimits
+{
+    std::chrono::milliseconds time{60'000};
+    std::chrono::milliseconds afterInterrupt{2'000};
+};
+// What is kept of gnuplot's error output for the message, and the largest picture taken from it.
+inline constexpr std::size_t keptGnuplotErrors = 4 * 1024;
+inline constexpr std::size_t largestPlot = 64 * 1024 * 1024;
+
+// The mean distance between two points drawn uniformly at random over a width x height rectangle,
+// in closed form.
+double meanDistanceInRectangle(double width, double height);
+
+// The gnuplot script that draws a study: the mean of v with its standard error against the
+// number of points, and as a dashed reference the large-n law
+//     v = beta * sqrt(n * width * height) / (mean distance in the area).
+// The counts' figures are handed over in the script itself, in round-trip precision; the picture
+// goes to gnuplot's standard output, as SVG or PNG after the file name's extension. Counts
+// without a trial are left out.
+std::string plotScript(std::span<const CountResult> counts, experiment::Area area,
+                       const std::string &fileName, const std::string &decimalSeparator);
+
+// A plot that was not drawn because an interrupt came while gnuplot drew it.
+class PlotInterrupted : public StudyFileError
+{
+public:
+    using StudyFileError::StudyFileError;
+};
+
+// Draws the study into the file, with gnuplot run on the script as a process of its own group,
+// which ends with the program however the program ends. Throws StudyFileError when there is
+// nothing to draw or gnuplot is missing, fails, takes longer than its limit or gives no SVG
+// or PNG picture (no file is written then), PlotInterrupted when an interrupt cut it short, and
+// what `files` throws when the file can't be written.
+void drawPlot(std::span<const CountResult> counts, experiment::Area area,
+              const std::string &fileName, const std::string &decimalSeparator, FileSink &files,
+              const std::atomic<int> &interrupt, PlotLimits limits = {});
+
+} // namespace batch

@@ -1,0 +1,67 @@
+// The files a study writes beside its rows, and what the program around them does for them.
+#pragma once
+
+#include "count_result.h"
+#include "method.h"
+
+#include "experiment/point_set.h"
+
+#include <atomic>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace batch {
+
+// What the study's writers ask of the program: files that appear whole or not at all, and
+// temporary files that go with the program should it end at once.
+class FileSink
+{
+public:
+    virtual ~FileSink() = default;
+    // Throws a std::runtime_error whose message says why the file could not be written.
+    virtual void write(const std::string &fileName, std::string_view content) = 0;
+    // The temporary file lives from the first call to the second.
+    virtual void temporaryCreated(const std::string &fileName) = 0;
+    virtual void temporaryRemoved(const std::string &fileName) = 0;
+
+protected:
+    FileSink() = default;
+    FileSink(const FileSink &) = default;
+    FileSink &operator=(const FileSink &) = default;
+};
+
+// A study's file that could not be made; the message says why.
+class StudyFileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct StudySettings
+{
+    std::optional<std::string> summaryFile;
+    std::optional<std::string> chartFile; // in a sweep, one per count: chartFileForCount
+    std::optional<std::string> plotFile;
+    Method method = Method::search;
+    bool sweep = false;
+    experiment::Area area; // the points' area, for the plot's law
+    std::string decimalSeparator = ".";
+};
+
+struct StudyFilesWritten
+{
+    std::vector<std::string> failures; // one message each
+    bool interrupted = false;          // an interrupt cut the plot short
+};
+
+// Writes the summary, the charts and the plot of the counts' runs. A failure of one is reported,
+// and the others are still written. `interrupt` turning non-zero cuts the plot short.
+StudyFilesWritten writeStudyFiles(const StudySettings &settings,
+                                  std::span<const CountResult> counts, FileSink &files,
+                                  const std::atomic<int> &interrupt);
+
+} // namespace batch
