@@ -35,6 +35,29 @@ const experiment::PathFinder &finderFor(Method method)
     return method == Method::exact ? exact::exactMethod() : experiment::exhaustiveSearch();
 }
 
+// On the torus the points of a file must lie inside the area, whose sides it joins.
+void checkInsideTorus(std::span<const experiment::TPunt> points, const Options &options)
+{
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (points[k].X >= options.width || points[k].Y >= options.height) {
+            throw PointsFileError(*options.pointsFile + ": el punto " + std::to_string(k + 1) + " ("
+                                  + std::to_string(points[k].X) + ' ' + std::to_string(points[k].Y)
+                                  + ") cae fuera del toro de " + std::to_string(options.width)
+                                  + " × " + std::to_string(options.height));
+        }
+    }
+}
+
+// The points of --points-file, on the torus inside it. Throws PointsFileError.
+std::vector<experiment::TPunt> givenPointsOf(const Options &options)
+{
+    std::vector<experiment::TPunt> points = readPointsFile(*options.pointsFile);
+    if (options.torus) {
+        checkInsideTorus(points, options);
+    }
+    return points;
+}
+
 // The study's files, each written whole or not at all, and its temporary files removed by a
 // second interrupt.
 class ReplacedFiles final : public FileSink
@@ -64,6 +87,10 @@ private:
 int writeStudyFiles(const StudySettings &settings, std::span<const CountResult> counts,
                     TextOutput &messages, const std::atomic<int> &interrupt)
 {
+    // The estimate of beta closes the figures, before any file's failure.
+    if (const std::optional<std::string> estimate = closingEstimate(settings, counts)) {
+        messages.write(*estimate);
+    }
     ReplacedFiles files;
     const StudyFilesWritten written = writeStudyFiles(settings, counts, files, interrupt);
     for (const std::string &failure : written.failures) {
@@ -83,7 +110,9 @@ StudySettings studySettings(const Options &options, Method method, bool sweep)
             method,
             sweep,
             {options.width, options.height},
-            platform::userDecimalSeparator()};
+            platform::userDecimalSeparator(),
+            options.ratioPlotFile,
+            options.torus};
 }
 
 ReportSettings reportSettings(const Options &options, bool progressBar, std::int64_t trials)
@@ -104,7 +133,7 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
     std::vector<experiment::TPunt> given;
     if (options.pointsFile) {
         try {
-            given = readPointsFile(*options.pointsFile);
+            given = givenPointsOf(options);
         } catch (const PointsFileError &error) {
             messages.write("vornesa-batch: " + std::string(error.what()) + '\n');
             return wrongUsage;
@@ -127,6 +156,7 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
     RunPlan plan;
     plan.firstTrial = options.firstTrial;
     plan.area = {options.width, options.height};
+    plan.geometry = {options.torus, options.width, options.height};
     plan.chartWidth = options.chartWidth;
     plan.threads = options.threads;
     plan.finder = &finderFor(options.method);
@@ -184,10 +214,13 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
 int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
                 const std::atomic<int> &interrupt)
 {
-    MergeSettings given{options.chartWidth, {options.width, options.height}, {}};
+    MergeSettings given{options.chartWidth,
+                        {options.width, options.height},
+                        {},
+                        {options.torus, options.width, options.height}};
     if (options.pointsFile) {
         try {
-            given.givenPoints = readPointsFile(*options.pointsFile);
+            given.givenPoints = givenPointsOf(options);
         } catch (const PointsFileError &error) {
             messages.write("vornesa-batch: " + std::string(error.what()) + '\n');
             return wrongUsage;

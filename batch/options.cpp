@@ -157,6 +157,11 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             options.version = true;
             continue;
         }
+        if (argument == "--torus") {
+            given.emplace(argument);
+            options.torus = true;
+            continue;
+        }
         if (argument == "--quiet" || argument == "--trace") {
             given.emplace(argument);
             (argument == "--quiet" ? options.quiet : options.trace) = true;
@@ -183,7 +188,7 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
                            || name == "--height" || name == "--chart-width" || name == "--threads"
                            || name == "--first-trial" || name == "--method"
                            || name == "--points-file" || name == "--summary" || name == "--chart"
-                           || name == "--plot";
+                           || name == "--plot" || name == "--ratio-plot";
         if (!known) {
             throw UsageError("opción desconocida: " + std::string(argument));
         }
@@ -218,8 +223,10 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             options.summaryFile = *value;
         } else if (name == "--chart") {
             options.chartFile = withExtension(name, *value, {".png"});
-        } else {
+        } else if (name == "--plot") {
             options.plotFile = withExtension(name, *value, {".svg", ".png"});
+        } else {
+            options.ratioPlotFile = withExtension(name, *value, {".svg", ".png"});
         }
     }
     checkCombinations(options, given);
@@ -246,13 +253,21 @@ std::string usage()
            "                    cualquier número (todos los núcleos)\n"
            "  --method M        search: la búsqueda exhaustiva de la ventana (por omisión);\n"
            "                    exact: ramificación y corte, el mismo camino hasta 100 puntos\n"
+           "  --torus           el área es un toro: sus lados opuestos se unen, y la distancia\n"
+           "                    en cada eje es la más corta de las dos vueltas\n"
            "  --points-file F   un solo ensayo sobre los puntos del archivo F: TSPLIB (EUC_2D)\n"
            "                    o una línea \"x y\" por punto, enteros de 0 a 32767\n"
-           "  --summary F       escribe en F una fila CSV por número de puntos\n"
+           "  --summary F       escribe en F una fila CSV por número de puntos; en un\n"
+           "                    estudio que llega a 50 puntos, el ajuste de β en\n"
+           "                    F-beta.csv (de F.csv o de F)\n"
            "  --chart F.png     escribe el gráfico de distribución como imagen, de\n"
            "                    --chart-width por --height píxeles (con un estudio, un\n"
            "                    archivo F-N.png por número de puntos N)\n"
            "  --plot F.svg      dibuja con gnuplot la media de v frente al número de puntos\n"
+           "                    (también F.png)\n"
+           "  --ratio-plot F.svg\n"
+           "                    dibuja con gnuplot el camino cerrado más corto medio entre\n"
+           "                    √(n · W · H) frente al número de puntos, con el ajuste de β\n"
            "                    (también F.png)\n"
            "  --merge F...      junta los CSV de trozos de una misma serie (hechos con\n"
            "                    --first-trial y --trials) como si fueran una sola; con\n"

@@ -30,9 +30,11 @@ struct Options
     std::optional<std::string> summaryFile;
     std::optional<std::string> chartFile;
     std::optional<std::string> plotFile;
+    std::optional<std::string> ratioPlotFile;
     std::vector<std::string> mergeFiles; // the CSV files of chunks of one run
-    bool quiet = false;                  // no progress bar
-    bool trace = false;                  // every improvement on standard error
+    bool torus = false; // the area's opposite sides joined: distances round the torus
+    bool quiet = false; // no progress bar
+    bool trace = false; // every improvement on standard error
     bool help = false;
     bool version = false;
 };

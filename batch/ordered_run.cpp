@@ -137,6 +137,7 @@ private:
         const std::int64_t first = plan_.firstTrial + std::int64_t{chunk} * chunkSize_;
         experiment::RunState state;
         experiment::startUp(state);
+        state.geometry = plan_.geometry;
         experiment::skipTrials(state.random, first - 1, plan_.points);
         ConsoleWindow window(state, plan_.area, plan_.chartWidth, stop_);
         ChunkObserver observer(*this, chunk, first);

@@ -19,6 +19,7 @@ struct RunPlan
     std::int64_t firstTrial = 1; // the run starts with this trial of the sequence
     std::int32_t trials = 0;
     experiment::Area area;
+    experiment::Geometry geometry; // what the trials' distances are measured on
     std::int32_t chartWidth = 0;
     std::int32_t threads = 1;
     const experiment::PathFinder *finder = nullptr;

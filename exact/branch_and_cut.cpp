@@ -9,6 +9,7 @@
 #include "starting_tour.h"
 #include "subtour_separation.h"
 #include "tie_margins.h"
+#include "tied_tours.h"
 
 #include <algorithm>
 #include <array>
@@ -22,16 +23,12 @@ namespace {
 // The LP starts with the edges to each place's nearest neighbours and the starting tour's.
 constexpr std::int32_t candidateNeighbours = 10;
 constexpr std::size_t pricedPerRound = 100;
-// Beyond this many tours that may tie, the tree only proves the best length, to within this
-// share of it: the LP's bounds come within some 1e-14 of the length of a tour with thousands of
-// ties (points on a slanted line), not within the arithmetic's slack, and would never prune.
-constexpr std::int32_t maximumTiedTours = 64;
-constexpr long double provenShare = 1e-10L;
 constexpr double supportTolerance = 1e-9;
 // Cuts at a node stop paying once three rounds raise its bound by less than this share.
 constexpr long double tailingOff = 1e-6L;
 constexpr std::size_t tailRounds = 3;
 constexpr std::chrono::seconds progressInterval{1};
+constexpr std::size_t basesKept = 16384;
 // A cut row slack without a multiplier in this many solves in a row leaves the LP.
 constexpr std::int32_t retiredAfter = 6;
 // Strong branching: how many of the rule's candidates are tried, with how many dual pivots.
@@ -69,7 +66,8 @@ public:
         , stopRequested_(stopRequested)
         , branching_(settings.branching)
         , progress_(settings.progress)
-        , lp_(settings.makeLp ? settings.makeLp(distances.size()) : clpProgram(distances.size()))
+        , lp_(settings.makeLp ? settings.makeLp(distances.size(), stopRequested)
+                              : clpProgram(distances.size(), stopRequested))
         , columnOf_(static_cast<std::size_t>(edges_.count()), -1)
         , globalFixes_(static_cast<std::size_t>(edges_.count()), EdgeFix::free)
     {}
@@ -77,8 +75,11 @@ public:
     TreeResult run()
     {
         const auto neighbours = nearestNeighbours(d_, candidateNeighbours);
+        pollStop();
+        // At 1000 points the starting tour takes some 0.6 s, which no stop request interrupts.
         const PlaceTour start = startingTour(d_, neighbours);
-        record(start);
+        pollStop();
+        ties_.emplace(measure_, points_, start);
         std::vector<std::int32_t> initial;
         for (std::int32_t a = 0; a < places_; ++a) {
             for (const std::int32_t b : neighbours[static_cast<std::size_t>(a)]) {
@@ -98,12 +99,12 @@ public:
             Node node = std::move(open_.back());
             open_.pop_back();
             std::optional<Node> next = std::move(node);
-            while (next && next->bound <= threshold_) {
+            while (next && next->bound <= threshold()) {
                 next = process(*next);
             }
         }
-        result_.tours = tours_;
-        result_.complete = tiesCollected_ && result_.statistics.unsettled == 0;
+        result_.tours = ties_->tours();
+        result_.complete = ties_->complete() && result_.statistics.unsettled == 0;
         return result_;
     }
 
@@ -120,7 +121,7 @@ private:
 
     void reportProgress()
     {
-        if (!progress_) {
+        if (!progress_ || !ties_) {
             return;
         }
         const auto now = std::chrono::steady_clock::now();
@@ -132,9 +133,10 @@ private:
         if (!open_.empty()) {
             lower = std::min(lower, open_.front().bound);
         }
-        progress_({best_,
-                   static_cast<double>(std::clamp(lower, 0.0L, static_cast<long double>(best_))),
-                   static_cast<std::int64_t>(open_.size()) + 1});
+        progress_(
+            {ties_->best(),
+             static_cast<double>(std::clamp(lower, 0.0L, static_cast<long double>(ties_->best()))),
+             static_cast<std::int64_t>(open_.size()) + 1});
     }
 
     void push(Node node)
@@ -166,6 +168,9 @@ private:
             pollStop();
             ++result_.statistics.lpSolves;
             LinearProgram::Outcome outcome = lp_->solve();
+            if (outcome != LinearProgram::Outcome::optimal) {
+                pollStop(); // a solve that a stop request cut short fails
+            }
             if (outcome == LinearProgram::Outcome::infeasible) {
                 Refutation refutation = refuteInfeasible(*fixes);
                 if (refutation == Refutation::unsettled && !solvedAfresh) {
@@ -192,7 +197,7 @@ private:
                 edges_, &d_, cuts_, {lp_->degreeDuals(), lp_->cutDuals()}, *fixes, columnOf_);
             const long double realBound = realLowerBound(bound.value);
             currentBound_ = std::max(currentBound_, realBound);
-            if (realBound > threshold_) {
+            if (realBound > threshold()) {
                 return std::nullopt;
             }
             if (!bound.attractive.empty()) {
@@ -294,10 +299,10 @@ private:
 
     EdgeFix fixFromBound(long double bound, long double low, long double high) const
     {
-        if (low > 0 && realLowerBound(bound + low) > threshold_) {
+        if (low > 0 && realLowerBound(bound + low) > threshold()) {
             return EdgeFix::zero;
         }
-        if (high < 0 && realLowerBound(bound - high) > threshold_) {
+        if (high < 0 && realLowerBound(bound - high) > threshold()) {
             return EdgeFix::one;
         }
         return EdgeFix::free;
@@ -374,7 +379,7 @@ private:
                 continue;
             }
             result_.statistics.cuts += insertion.added ? 1 : 0;
-            LinearProgram::NewCut row{static_cast<double>(cut.rhs), {}, {}};
+            LinearProgram::NewCut row{static_cast<double>(cut.rhs), largestActivity(cut), {}, {}};
             for (std::int32_t column = 0; column < lp_->columns(); ++column) {
                 const std::int32_t coefficient
                     = cut.coefficient(edges_.edge(columnEdge_[static_cast<std::size_t>(column)]));
@@ -391,6 +396,17 @@ private:
         }
         lp_->addCuts(rows);
         return static_cast<std::int32_t>(rows.size());
+    }
+
+    // x(δ(S)) <= the degrees of S's places, 2 |S|, at any point of the LP; subtracted edges only
+    // lower it.
+    static double largestActivity(const Cut &cut)
+    {
+        double most = 0.0;
+        for (const PlaceSet &set : cut.sets) {
+            most += 2.0 * static_cast<double>(set.count());
+        }
+        return most;
     }
 
     std::vector<Cut> pooledCuts(std::span<const SupportEdge> support) const
@@ -506,18 +522,11 @@ private:
     }
 
     // A tour that the LP found is measured and kept, and from then on left out by its own cut:
-    // the LP has to show whether any other tour may still tie. Past too many of them, the tree
-    // only makes sure that none is shorter.
+    // the LP has to show whether any other tour may still tie.
     void collect(const PlaceTour &tour)
     {
-        if (!tiesCollected_) {
-            improve(tour);
-            return;
-        }
-        record(tour);
-        if (++tiedTours_ > maximumTiedTours) {
-            tiesCollected_ = false;
-            updateThreshold();
+        if (ties_->offer(tour) && !rootLow_.empty()) {
+            fixByRootBound();
         }
     }
 
@@ -534,37 +543,7 @@ private:
         return exclusion;
     }
 
-    // Measures a tour and lowers the threshold when it is the best so far.
-    void record(const PlaceTour &tour)
-    {
-        const double length = measure_(tour);
-        tours_.push_back(tour);
-        if (tours_.size() == 1 || length < best_) {
-            best_ = length;
-            updateThreshold();
-        }
-    }
-
-    // Past the tied tours, only a shorter one is kept.
-    void improve(const PlaceTour &tour)
-    {
-        const double length = measure_(tour);
-        if (length < best_) {
-            tours_.push_back(tour);
-            best_ = length;
-            updateThreshold();
-        }
-    }
-
-    void updateThreshold()
-    {
-        threshold_ = tiesCollected_
-                         ? tieThreshold(best_, points_)
-                         : best_ * (1.0L - std::max(arithmeticSlack(points_), provenShare));
-        if (!rootLow_.empty()) {
-            fixByRootBound();
-        }
-    }
+    long double threshold() const { return ties_->threshold(); }
 
     Node branch(const Node &node, Edge edge, const LagrangianBound &bound)
     {
@@ -581,8 +560,12 @@ private:
         }
         const std::size_t taken = children[1].bound < children[0].bound ? 1 : 0;
         Node &waiting = children[1 - taken];
-        waiting.basis = lp_->basis();
-        waiting.basisCuts = rowCuts_;
+        // A basis takes some 16 KB at 1000 points: past so many open parts, a part waits without
+        // one and starts from whatever basis the LP has then.
+        if (open_.size() < basesKept) {
+            waiting.basis = lp_->basis();
+            waiting.basisCuts = rowCuts_;
+        }
         push(std::move(waiting));
         return std::move(children[taken]);
     }
@@ -657,11 +640,7 @@ private:
     std::vector<long double> rootLow_;
     std::vector<long double> rootHigh_;
     std::vector<Node> open_;
-    std::vector<PlaceTour> tours_;
-    double best_ = 0.0;
-    long double threshold_ = 0.0L;
-    bool tiesCollected_ = true;
-    std::int32_t tiedTours_ = 0;
+    std::optional<TiedTours> ties_;
     long double currentBound_ = 0.0L;
     std::chrono::steady_clock::time_point nextReport_
         = std::chrono::steady_clock::now() + progressInterval;

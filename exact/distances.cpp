@@ -4,14 +4,15 @@
 
 namespace exact {
 
-Distances::Distances(std::span<const experiment::TPunt> places)
+Distances::Distances(std::span<const experiment::TPunt> places,
+                     const experiment::Geometry &geometry)
     : size_(static_cast<std::int32_t>(places.size()))
     , exact_(places.size() * places.size())
     , cost_(places.size() * places.size())
 {
     for (std::int32_t a = 0; a < size_; ++a) {
         for (std::int32_t b = 0; b < size_; ++b) {
-            const long double distance = experiment::distance(places[a], places[b]);
+            const long double distance = experiment::distance(places[a], places[b], geometry);
             exact_[index(a, b)] = distance;
             cost_[index(a, b)] = static_cast<double>(distance);
         }

@@ -8,13 +8,14 @@
 
 namespace exact {
 
-// The distances between places, computed once: as the search has them, at a 64-bit significand,
-// and rounded to doubles for the LP and the local search, which only need them to within a unit
-// of the last bit. Places are numbered from 0.
+// The distances between places on the trial's geometry, computed once: as the search has them, at
+// a 64-bit significand, and rounded to doubles for the LP and the local search, which only need
+// them to within a unit of the last bit. Places are numbered from 0.
 class Distances
 {
 public:
-    explicit Distances(std::span<const experiment::TPunt> places);
+    explicit Distances(std::span<const experiment::TPunt> places,
+                       const experiment::Geometry &geometry = experiment::plane);
 
     std::int32_t size() const { return size_; }
     long double exact(std::int32_t a, std::int32_t b) const { return exact_[index(a, b)]; }

@@ -29,10 +29,13 @@ public:
         std::vector<double> coefficients;
     };
 
-    // A cut's row: its right-hand side and its entries in the columns.
+    // A cut's row: its right-hand side, a bound above that no tour's left-hand side exceeds (so
+    // that the row's slack is boxed, which spares the dual simplex bounds of its own and the
+    // primal simplex's clean-up after them), and its entries in the columns.
     struct NewCut
     {
         double rhs = 0.0;
+        double most = 0.0;
         std::vector<std::int32_t> columns;
         std::vector<double> coefficients;
     };
@@ -75,7 +78,6 @@ public:
     virtual std::vector<Rise> probe(std::span<const std::int32_t> columns, std::int32_t iterations)
         = 0;
 
-    virtual double objective() const = 0;
     virtual std::span<const double> x() const = 0;
     virtual std::span<const double> degreeDuals() const = 0;
     virtual std::span<const double> cutDuals() const = 0;
@@ -95,10 +97,13 @@ protected:
     LinearProgram &operator=(const LinearProgram &) = default;
 };
 
-// Makes the LP over a number of places.
-using LinearProgramMaker = std::function<std::unique_ptr<LinearProgram>(std::int32_t places)>;
+// Makes the LP over a number of places; a solve that `interrupted` stops between two pivots
+// fails.
+using LinearProgramMaker = std::function<std::unique_ptr<LinearProgram>(
+    std::int32_t places, const std::function<bool()> &interrupted)>;
 
 // Clp's.
-std::unique_ptr<LinearProgram> clpProgram(std::int32_t places);
+std::unique_ptr<LinearProgram> clpProgram(std::int32_t places,
+                                          const std::function<bool()> &interrupted);
 
 } // namespace exact

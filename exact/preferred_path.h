@@ -22,8 +22,9 @@ struct PreferredPath
 };
 
 // The length of the closed path, point numbers from 1, as the search adds it up: from point 1
-// along the path, then back to point 1. `points[0]` is point 1.
-double searchLength(std::span<const experiment::TPunt> points, std::span<const std::int32_t> path);
+// along the path, then back to point 1, on `geometry`. `points[0]` is point 1.
+double searchLength(std::span<const experiment::TPunt> points, std::span<const std::int32_t> path,
+                    const experiment::Geometry &geometry);
 
 // The lexicographically smallest closed path that visits the places in the order `order`
 // (order[0] == 0) with every place's points in one run. Point 1's own place may put some of its
@@ -35,7 +36,7 @@ std::vector<std::int32_t> expandedPath(const Locations &locations,
 // one the search keeps: the shortest in its arithmetic, the lexicographically first among those
 // of equal length. `tours` is not empty.
 PreferredPath preferredPath(const Locations &locations, std::span<const experiment::TPunt> points,
-                            std::span<const PlaceTour> tours);
+                            std::span<const PlaceTour> tours, const experiment::Geometry &geometry);
 
 // Whether a path that visits some place's points in more than one run might tie with `best`.
 // Leaving one run out of such a path shortens it by d(a, g) + d(g, b) - d(a, b), where g is the

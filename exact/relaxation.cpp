@@ -1,5 +1,6 @@
 #include "relaxation.h"
 
+#include <ClpEventHandler.hpp>
 #include <ClpSimplex.hpp>
 #include <CoinMessageHandler.hpp>
 
@@ -22,14 +23,34 @@ public:
     CoinMessageHandler *clone() const override { return new SilentHandler(*this); }
 };
 
+// Stops a solve between two pivots once asked to, so that a stop request is answered within
+// even a long solve; the solve then ends with status 5, which counts as a failure.
+class InterruptionHandler : public ClpEventHandler
+{
+public:
+    explicit InterruptionHandler(const std::function<bool()> &interrupted)
+        : interrupted_(interrupted)
+    {}
+    int event(Event whichEvent) override
+    {
+        return whichEvent == endOfIteration && interrupted_() ? 0 : -1;
+    }
+    ClpEventHandler *clone() const override { return new InterruptionHandler(*this); }
+
+private:
+    const std::function<bool()> &interrupted_;
+};
+
 } // namespace
 
-Relaxation::Relaxation(std::int32_t places)
+Relaxation::Relaxation(std::int32_t places, const std::function<bool()> &interrupted)
     : places_(places)
     , silence_(std::make_unique<SilentHandler>())
+    , interruption_(std::make_unique<InterruptionHandler>(interrupted))
     , model_(std::make_unique<ClpSimplex>())
 {
     model_->passInMessageHandler(silence_.get());
+    model_->passInEventHandler(interruption_.get());
     model_->setLogLevel(0);
     // The matrix holds small whole numbers: scaling it would only cost each set-up (a tenth of
     // the time at 100 points).
@@ -42,9 +63,10 @@ Relaxation::Relaxation(std::int32_t places)
 
 Relaxation::~Relaxation() = default;
 
-std::unique_ptr<LinearProgram> clpProgram(std::int32_t places)
+std::unique_ptr<LinearProgram> clpProgram(std::int32_t places,
+                                          const std::function<bool()> &interrupted)
 {
-    return std::make_unique<Relaxation>(places);
+    return std::make_unique<Relaxation>(places, interrupted);
 }
 
 std::int32_t Relaxation::columns() const
@@ -90,13 +112,14 @@ void Relaxation::addCuts(std::span<const NewCut> cuts)
     std::vector<int> columns;
     std::vector<double> values;
     std::vector<double> lower;
+    std::vector<double> upper;
     for (const NewCut &cut : cuts) {
+        upper.push_back(cut.most);
         columns.insert(columns.end(), cut.columns.begin(), cut.columns.end());
         values.insert(values.end(), cut.coefficients.begin(), cut.coefficients.end());
         starts.push_back(static_cast<CoinBigIndex>(columns.size()));
         lower.push_back(cut.rhs);
     }
-    const std::vector<double> upper(cuts.size(), COIN_DBL_MAX);
     model_->addRows(static_cast<int>(cuts.size()), lower.data(), upper.data(), starts.data(),
                     columns.data(), values.data());
 }
@@ -186,11 +209,6 @@ std::vector<Relaxation::Rise> Relaxation::probe(std::span<const std::int32_t> co
     }
     model_->setMaximumIterations(oldLimit);
     return rises;
-}
-
-double Relaxation::objective() const
-{
-    return model_->objectiveValue();
 }
 
 std::span<const double> Relaxation::x() const

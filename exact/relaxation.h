@@ -4,10 +4,12 @@
 #include "linear_program.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
+class ClpEventHandler;
 class ClpSimplex;
 class CoinMessageHandler;
 
@@ -17,7 +19,8 @@ namespace exact {
 class Relaxation final : public LinearProgram
 {
 public:
-    explicit Relaxation(std::int32_t places);
+    // `interrupted` is asked after every pivot.
+    Relaxation(std::int32_t places, const std::function<bool()> &interrupted);
     ~Relaxation() override;
     Relaxation(const Relaxation &) = delete;
     Relaxation &operator=(const Relaxation &) = delete;
@@ -32,7 +35,6 @@ public:
     Outcome solveAfresh() override;
     std::vector<Rise> probe(std::span<const std::int32_t> columns,
                             std::int32_t iterations) override;
-    double objective() const override;
     std::span<const double> x() const override;
     std::span<const double> degreeDuals() const override;
     std::span<const double> cutDuals() const override;
@@ -44,6 +46,7 @@ public:
 private:
     std::int32_t places_;
     std::unique_ptr<CoinMessageHandler> silence_;
+    std::unique_ptr<ClpEventHandler> interruption_;
     std::unique_ptr<ClpSimplex> model_;
     bool basisReplaced_ = true;
 };

@@ -23,7 +23,8 @@ experiment::FoundPath ExactMethod::find(experiment::RunState &state, experiment:
             observer->progressMade(progress);
         }
     };
-    std::optional<ShortestTour> found = shortestTour(points, state.Mida, stopRequested, progress);
+    std::optional<ShortestTour> found
+        = shortestTour(points, state.Mida, stopRequested, state.geometry, progress);
     if (!found) {
         return {};
     }
@@ -32,11 +33,11 @@ experiment::FoundPath ExactMethod::find(experiment::RunState &state, experiment:
 
 std::optional<ShortestTour>
 shortestTour(std::span<const experiment::TPunt> points, double bound,
-             const std::function<bool()> &stopRequested,
+             const std::function<bool()> &stopRequested, const experiment::Geometry &geometry,
              const std::function<void(const experiment::SolveProgress &)> &progress)
 {
     std::optional<SolveReport> report
-        = solve(points, bound, stopRequested, {Branching::closestToHalf, progress, {}});
+        = solve(points, bound, stopRequested, {Branching::closestToHalf, progress, {}}, geometry);
     if (!report) {
         return std::nullopt;
     }

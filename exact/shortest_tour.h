@@ -17,19 +17,21 @@ namespace exact {
 // The path and length that the exhaustive search leaves, found by branch and cut: of all closed
 // paths from point 1, the shortest as the search adds lengths, the lexicographically first of
 // those, if it is shorter than `bound` (the search's first bound, the trial's pair sum).
-// `points[0]` is point 1. `stopRequested` is asked at least every few milliseconds of work; once
-// it answers true, the solve ends promptly with nothing. `progress`, if any, is told about once a
-// second how far the solve has come. Safe to call from many threads at once.
+// `points[0]` is point 1; distances are measured on `geometry`. `stopRequested` is asked at
+// least every few milliseconds of work; once it answers true, the solve ends promptly with
+// nothing. `progress`, if any, is told about once a second how far the solve has come. Safe to
+// call from many threads at once.
 std::optional<ShortestTour>
 shortestTour(std::span<const experiment::TPunt> points, double bound,
              const std::function<bool()> &stopRequested,
+             const experiment::Geometry &geometry = experiment::plane,
              const std::function<void(const experiment::SolveProgress &)> &progress = {});
 
-// The same as the trial run uses a way to find the path: it reads Punts[1 .. NumPunts] and the
-// bound Mida, takes up to largestTrial points, and runs the window's message pump whenever the
-// keep-alive finds it due on `clock` while it works, stopping when Aturar is set; its observer is
-// told how far it has come about once a second. It counts no calls and no improvements, and
-// leaves Mida as it found it.
+// The same as the trial run uses a way to find the path: it reads Punts[1 .. NumPunts], their
+// geometry and the bound Mida, takes up to largestTrial points, and runs the window's message pump
+// whenever the keep-alive finds it due on `clock` while it works, stopping when Aturar is set; its
+// observer is told how far it has come about once a second. It counts no calls and no
+// improvements, and leaves Mida as it found it.
 class ExactMethod final : public experiment::PathFinder
 {
 public:

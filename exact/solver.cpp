@@ -41,10 +41,11 @@ private:
 };
 
 std::optional<ShortestTour> searchExhaustively(std::span<const experiment::TPunt> points,
-                                               double bound,
+                                               const experiment::Geometry &geometry, double bound,
                                                const std::function<bool()> &stopRequested)
 {
     experiment::RunState state;
+    state.geometry = geometry;
     state.NumPunts = static_cast<std::int32_t>(points.size());
     for (std::size_t k = 0; k < points.size(); ++k) {
         state.Punts[k + 1] = {points[k].X, points[k].Y, false};
@@ -63,16 +64,16 @@ std::optional<ShortestTour> searchExhaustively(std::span<const experiment::TPunt
 
 std::optional<SolveReport> solve(std::span<const experiment::TPunt> points, double bound,
                                  const std::function<bool()> &stopRequested,
-                                 const TreeSettings &settings)
+                                 const TreeSettings &settings, const experiment::Geometry &geometry)
 {
     const auto n = static_cast<std::int32_t>(points.size());
     if (n == 0) {
         return SolveReport{{{}, bound, true}, false, {}};
     }
     const Locations locations = groupCoincidentPoints(points);
-    const Distances distances(locations.places);
+    const Distances distances(locations.places, geometry);
     const TourMeasure measure = [&](const PlaceTour &tour) {
-        return preferredPath(locations, points, std::span(&tour, 1)).length;
+        return preferredPath(locations, points, std::span(&tour, 1), geometry).length;
     };
     const std::optional<TreeResult> tree
         = locations.size() <= 3 ? theOnlyTour(locations.size())
@@ -80,13 +81,14 @@ std::optional<SolveReport> solve(std::span<const experiment::TPunt> points, doub
     if (!tree) {
         return std::nullopt;
     }
-    const PreferredPath preferred = preferredPath(locations, points, tree->tours);
+    const PreferredPath preferred = preferredPath(locations, points, tree->tours, geometry);
     const bool certain
         = tree->complete
           && !mayVisitPlaceApart(locations, distances, tree->tours, preferred.length, n);
     SolveReport report{{}, false, tree->statistics};
     if (!certain && n <= largestSearchedTrial) {
-        std::optional<ShortestTour> searched = searchExhaustively(points, bound, stopRequested);
+        std::optional<ShortestTour> searched
+            = searchExhaustively(points, geometry, bound, stopRequested);
         if (!searched) {
             return std::nullopt;
         }

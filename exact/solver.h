@@ -26,6 +26,7 @@ inline constexpr std::int32_t largestSearchedTrial = 11;
 // shortestTour with the tree's branching rule (and its LP) chosen and its report.
 std::optional<SolveReport> solve(std::span<const experiment::TPunt> points, double bound,
                                  const std::function<bool()> &stopRequested,
-                                 const TreeSettings &settings);
+                                 const TreeSettings &settings,
+                                 const experiment::Geometry &geometry = experiment::plane);
 
 } // namespace exact

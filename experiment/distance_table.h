@@ -23,7 +23,8 @@ public:
     {
         for (std::int32_t a = 1; a <= state.NumPunts; ++a) {
             for (std::int32_t b = 1; b <= state.NumPunts; ++b) {
-                const SplitExtended split(experiment::distance(state.Punts[a], state.Punts[b]));
+                const SplitExtended split(
+                    experiment::distance(state.Punts[a], state.Punts[b], state.geometry));
                 high_[index(a, b)] = split.high;
                 low_[index(a, b)] = split.low;
             }

@@ -8,9 +8,9 @@
 
 namespace experiment {
 
-long double distance(const TPunt &a, const TPunt &b)
+long double distance(const TPunt &a, const TPunt &b, const Geometry &geometry)
 {
-    return std::sqrt(static_cast<long double>(squaredDistance(a, b)));
+    return std::sqrt(static_cast<long double>(squaredDistance(a, b, geometry)));
 }
 
 namespace {
@@ -69,7 +69,8 @@ std::int32_t formPairSum(RunState &state)
             if (k == j) {
                 continue;
             }
-            state.Mida = addDistance(state.Mida, distance(state.Punts[k], state.Punts[j]));
+            state.Mida
+                = addDistance(state.Mida, distance(state.Punts[k], state.Punts[j], state.geometry));
             ++numParelles;
         }
     }

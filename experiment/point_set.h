@@ -24,15 +24,21 @@ static_assert(2 * std::int64_t{largestCoordinate} * largestCoordinate
               "the largest squared distance must fit 32 bits");
 
 // Squared distance in 32-bit integer arithmetic, for coordinates from 0 to largestCoordinate.
-inline std::int32_t squaredDistance(const TPunt &a, const TPunt &b)
+inline std::int32_t squaredDistance(const TPunt &a, const TPunt &b,
+                                    const Geometry &geometry = plane)
 {
-    const std::int32_t dx = a.X > b.X ? a.X - b.X : b.X - a.X;
-    const std::int32_t dy = a.Y > b.Y ? a.Y - b.Y : b.Y - a.Y;
+    std::int32_t dx = a.X > b.X ? a.X - b.X : b.X - a.X;
+    std::int32_t dy = a.Y > b.Y ? a.Y - b.Y : b.Y - a.Y;
+    if (geometry.torus) {
+        dx = Geometry::aroundTorus(dx, geometry.width);
+        dy = Geometry::aroundTorus(dy, geometry.height);
+    }
     return dx * dx + dy * dy;
 }
 
-// The distance at a 64-bit significand.
-long double distance(const TPunt &a, const TPunt &b);
+// The distance at a 64-bit significand, the root of the integer square: the one rule of every
+// length, on the plane and on the torus alike.
+long double distance(const TPunt &a, const TPunt &b, const Geometry &geometry = plane);
 
 // Every running length (pair sum, path length) grows by this one rule: the addition at a 64-bit
 // significand, rounded to nearest even, then rounded to a double and stored as one.
@@ -63,8 +69,8 @@ void skipTrials(RandomSource &random, std::int64_t trials, std::int32_t points);
 // MidaAux.
 void drawTrial(RunState &state, std::int32_t points, std::int64_t trial, Area area);
 
-// Sums the distance over every ordered pair of different points into Mida and returns how many
-// pairs it counted, n(n - 1); both stay 0 for fewer than two points.
+// Sums the distance (on the state's geometry) over every ordered pair of different points into Mida
+// and returns how many pairs it counted, n(n - 1); both stay 0 for fewer than two points.
 std::int32_t formPairSum(RunState &state);
 
 } // namespace experiment

@@ -44,8 +44,8 @@ void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t
     }
     state.Cami[level] = point;
     if (level == state.NumPunts) {
-        const double closed
-            = addDistance(length, distance(state.Punts[state.Cami[1]], state.Punts[point]));
+        const double closed = addDistance(
+            length, distance(state.Punts[state.Cami[1]], state.Punts[point], state.geometry));
         if (closed < state.Mida) {
             improve(state, window, observer, closed);
         }
@@ -56,9 +56,10 @@ void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t
             continue;
         }
         state.Punts[i].Visitat = true;
-        reference::BuscaCami(state, window, level + 1, i,
-                             addDistance(length, distance(state.Punts[point], state.Punts[i])),
-                             observer);
+        reference::BuscaCami(
+            state, window, level + 1, i,
+            addDistance(length, distance(state.Punts[point], state.Punts[i], state.geometry)),
+            observer);
         state.Punts[i].Visitat = false;
     }
 }

@@ -21,6 +21,7 @@
 //   Processant  a run is in progress (processing)
 //   Aturar      a stop is requested (aturar: to stop)
 
+#include "geometry.h"
 #include "random_source.h"
 
 #include <array>
@@ -67,6 +68,7 @@ struct RunState
     bool Processant = false; // a run is in progress
     bool Aturar = false;     // a stop has been requested for the run in progress
     RandomSource random;     // only the point sets draw from it
+    Geometry geometry;       // what every distance of the trial is measured on
 };
 
 // The extremes of v as start-up sets them: any first ratio replaces both.

@@ -553,8 +553,8 @@ void BuscaCami(RunState &state, Window &window, std::int32_t level, std::int32_t
     }
     state.Cami[level] = point;
     if (level == state.NumPunts) {
-        const double closed
-            = addDistance(length, distance(state.Punts[state.Cami[1]], state.Punts[point]));
+        const double closed = addDistance(
+            length, distance(state.Punts[state.Cami[1]], state.Punts[point], state.geometry));
         if (closed < state.Mida) {
             reportImprovement(state, window, observer, closed);
         }

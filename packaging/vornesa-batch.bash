@@ -37,7 +37,7 @@ _vornesa_batch()
             _filedir png
             return
             ;;
-        --plot)
+        --plot | --ratio-plot)
             _filedir '@(svg|png)'
             return
             ;;

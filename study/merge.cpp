@@ -186,6 +186,17 @@ void placeGivenPoints(const CsvRow &row, experiment::RunState &state,
     state.MidaAux = state.Mida;
 }
 
+// Whether the row's pair sum is that of the trial's points on the other geometry: the plane's
+// for the torus of the area, or the other way round.
+bool isOtherGeometrys(const experiment::TrialOutcome &outcome, experiment::RunState state,
+                      experiment::Area area)
+{
+    state.geometry = state.geometry.torus ? experiment::plane
+                                          : experiment::Geometry{true, area.width, area.height};
+    experiment::formPairSum(state);
+    return state.Mida == outcome.pairSum;
+}
+
 // The row against its trial as the run drew it: the same pair sum, and a path through all of
 // its points that is as long, in the search's arithmetic, as the row's shortest. The search
 // improves on the pair sum, at its first closed path, whenever there are three points or more;
@@ -200,12 +211,20 @@ void checkTrial(const CsvRow &row, experiment::RunState &state, const MergeSetti
         refuse(where,
                "el camino no es el de una fila de " + std::to_string(row.points) + " puntos");
     }
+    state.geometry = settings.geometry;
     if (!settings.givenPoints.empty()) {
         placeGivenPoints(row, state, settings.givenPoints, where);
     } else {
         experiment::drawTrial(state, row.points, row.trial, area);
     }
     if (state.MidaAux != outcome.pairSum) {
+        if (isOtherGeometrys(outcome, state, area)) {
+            refuse(where, settings.geometry.torus
+                              ? "la fila es del plano, y --torus pide el toro: no se juntan "
+                                "trozos del plano y del toro"
+                              : "la fila es del toro: dé --torus (no se juntan trozos del toro y "
+                                "del plano)");
+        }
         refuse(where, !settings.givenPoints.empty()
                           ? "pair_sum no es el de los puntos del archivo"
                           : "pair_sum no es el del ensayo " + std::to_string(row.trial) + " de "
@@ -214,7 +233,8 @@ void checkTrial(const CsvRow &row, experiment::RunState &state, const MergeSetti
     }
     const std::span<const experiment::TPunt> points(&state.Punts[1],
                                                     static_cast<std::size_t>(row.points));
-    const double length = pathless ? outcome.pairSum : exact::searchLength(points, outcome.path);
+    const double length
+        = pathless ? outcome.pairSum : exact::searchLength(points, outcome.path, settings.geometry);
     if (length != outcome.shortest) {
         refuse(where, "shortest no es la longitud del camino por los puntos del ensayo "
                           + std::to_string(row.trial));

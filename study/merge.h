@@ -30,6 +30,7 @@ struct MergeSettings
     experiment::Area area{422, 464}; // the points' area, which the trials were drawn over
     // The points of the one trial of a run over a points file; empty for drawn trials.
     std::vector<experiment::TPunt> givenPoints;
+    experiment::Geometry geometry; // what the trials' distances were measured on
 };
 
 // The CSV files that runs of consecutive trials wrote (vornesa-batch --first-trial K --trials M),
@@ -37,11 +38,12 @@ struct MergeSettings
 //
 // Refuses, before anything is handed on, chunks that overlap, leave a gap, differ in header,
 // point count or method, a file given twice, and any row that is not one that the program writes
-// for its trial (drawn, or over the given points): not byte for byte the text it writes, with a
-// mean distance and v that are not those of its pair sum and shortest length, a chart column that
-// is not that of v on a chart `chartWidth` wide, a pair sum that is not that of the trial drawn
-// over the area, or a path that is not a closed path through all of the trial's points whose
-// length, added up as the search adds it, is the row's shortest. A row's calls, improvements and
+// for its trial (drawn, or over the given points, on the settings' geometry): not byte for byte the
+// text it writes, with a mean distance and v that are not those of its pair sum and shortest
+// length, a chart column that is not that of v on a chart `chartWidth` wide, a pair sum that is not
+// that of the trial drawn over the area, or a path that is not a closed path through all of the
+// trial's points whose length, added up as the search adds it, is the row's shortest. A row's
+// calls, improvements and
 // "?" are not checked: that would take solving the trial again.
 //
 // Each file is read once to check it and once more as its rows are handed on, a row at a time,

@@ -1,6 +1,7 @@
 #include "plot.h"
 
 #include "csv.h"
+#include "torus_distance.h"
 
 #include "platform/error_text.h"
 
@@ -22,16 +23,6 @@ extern char **environ;
 
 namespace batch {
 namespace {
-
-// A text as a gnuplot string: in single quotes nothing is special but the quote, written twice.
-std::string quoted(std::string_view text)
-{
-    std::string result = "'";
-    for (const char c : text) {
-        result += c == '\'' ? "''" : std::string(1, c);
-    }
-    return result + "'";
-}
 
 std::string number(double value)
 {
@@ -342,6 +333,22 @@ std::string firstLine(const std::string &text)
 
 } // namespace
 
+std::string quoted(std::string_view text)
+{
+    std::string result = "'";
+    for (const char c : text) {
+        result += c == '\'' ? "''" : std::string(1, c);
+    }
+    return result + "'";
+}
+
+std::string gnuplotPreamble(const std::string &fileName, const std::string &decimalSeparator)
+{
+    return std::string(fileName.ends_with(".svg") ? "set terminal svg size 900,600 dynamic\n"
+                                                  : "set terminal pngcairo size 900,600\n")
+           + "set encoding utf8\n" + "set decimalsign " + quoted(decimalSeparator) + "\n";
+}
+
 double meanDistanceInRectangle(double width, double height)
 {
     const double a = width;
@@ -355,22 +362,19 @@ double meanDistanceInRectangle(double width, double height)
            + (b * b / a * std::log((a + d) / b) + a * a / b * std::log((b + d) / a)) / 6;
 }
 
-std::string plotScript(std::span<const CountResult> counts, experiment::Area area,
+std::string plotScript(std::span<const CountResult> counts, experiment::Area area, bool torus,
                        const std::string &fileName, const std::string &decimalSeparator)
 {
-    const bool svg = fileName.ends_with(".svg");
-    std::string script
-        = svg ? "set terminal svg size 900,600 dynamic\n" : "set terminal pngcairo size 900,600\n";
-    script += "set encoding utf8\n"
-              "set decimalsign "
-              + quoted(decimalSeparator) + "\n" + "set title "
-              + quoted("v frente al número de puntos, área de " + std::to_string(area.width) + " × "
-                       + std::to_string(area.height) + " píxeles")
-              + "\n"
-                "set xlabel 'Número de puntos'\n"
-                "set ylabel 'v = camino cerrado más corto / distancia media'\n"
-                "set key below\n"
-                "set grid\n";
+    std::string script = gnuplotPreamble(fileName, decimalSeparator);
+    script
+        += "set title "
+           + quoted("v frente al número de puntos, " + std::string(torus ? "toro" : "área") + " de "
+                    + std::to_string(area.width) + " × " + std::to_string(area.height) + " píxeles")
+           + "\n"
+             "set xlabel 'Número de puntos'\n"
+             "set ylabel 'v = camino cerrado más corto / distancia media'\n"
+             "set key below\n"
+             "set grid\n";
     // Points, mean of v, standard error (0 for a count of fewer than two trials).
     std::int32_t fewest = experiment::largestTrial;
     std::int32_t most = 0;
@@ -389,7 +393,8 @@ std::string plotScript(std::span<const CountResult> counts, experiment::Area are
     script += "EOD\n";
     script += "set xrange [" + std::to_string(fewest - 1) + ":" + std::to_string(most + 1) + "]\n"
               + "set xtics " + std::to_string(std::max(1, (most - fewest + 9) / 10)) + "\n";
-    const double meanDistance = meanDistanceInRectangle(area.width, area.height);
+    const double meanDistance = torus ? meanDistanceOnTorus(area.width, area.height)
+                                      : meanDistanceInRectangle(area.width, area.height);
     std::string plot = "plot $study using 1:2:3 with yerrorbars pointtype 7 linecolor rgb "
                        "'#1f4e9c' title 'Media de v, con su error típico', \\\n"
                        "     $study using 1:2 with lines linecolor rgb '#1f4e9c' notitle";
@@ -401,12 +406,13 @@ std::string plotScript(std::span<const CountResult> counts, experiment::Area are
         beta.replace(beta.find('.'), 1, decimalSeparator);
         plot += ", \\\n     law(x) with lines dashtype 2 linecolor rgb '#b03030' title "
                 + quoted("Ley para n grande: " + beta + " · √(n · " + std::to_string(area.width)
-                         + " · " + std::to_string(area.height) + ") / distancia media del área");
+                         + " · " + std::to_string(area.height) + ") / distancia media del "
+                         + (torus ? "toro" : "área"));
     }
     return script + plot + "\n";
 }
 
-void drawPlot(std::span<const CountResult> counts, experiment::Area area,
+void drawPlot(std::span<const CountResult> counts, experiment::Area area, bool torus,
               const std::string &fileName, const std::string &decimalSeparator, FileSink &files,
               const std::atomic<int> &interrupt, PlotLimits limits)
 {
@@ -414,12 +420,19 @@ void drawPlot(std::span<const CountResult> counts, experiment::Area area,
                      [](const CountResult &count) { return count.statistics.count() > 0; })) {
         throw StudyFileError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
     }
+    drawWithGnuplot(plotScript(counts, area, torus, fileName, decimalSeparator), fileName, files,
+                    interrupt, limits);
+}
+
+void drawWithGnuplot(const std::string &plotText, const std::string &fileName, FileSink &files,
+                     const std::atomic<int> &interrupt, PlotLimits limits)
+{
     const std::string program = programOnPath("gnuplot");
     if (program.empty()) {
         throw StudyFileError("vornesa-batch: no se pudo dibujar " + fileName
                              + ": falta gnuplot (paquete gnuplot-nox)");
     }
-    const ScriptFile script(plotScript(counts, area, fileName, decimalSeparator), files);
+    const ScriptFile script(plotText, files);
     Pipe out;
     Pipe errors;
     GnuplotOutput output;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace batch {
 
@@ -27,17 +28,24 @@ struct PlotLimits
 inline constexpr std::size_t keptGnuplotErrors = 4 * 1024;
 inline constexpr std::size_t largestPlot = 64 * 1024 * 1024;
 
+// A text as a gnuplot string: in single quotes nothing is special but the quote, written twice.
+std::string quoted(std::string_view text);
+
+// What every script begins with: the terminal after the file name's extension (SVG or PNG, 900
+// by 600), UTF-8 and the user's decimal separator.
+std::string gnuplotPreamble(const std::string &fileName, const std::string &decimalSeparator);
+
 // The mean distance between two points drawn uniformly at random over a width x height rectangle,
 // in closed form.
 double meanDistanceInRectangle(double width, double height);
 
 // The gnuplot script that draws a study: the mean of v with its standard error against the
 // number of points, and as a dashed reference the large-n law
-//     v = beta * sqrt(n * width * height) / (mean distance in the area).
+//     v = beta * sqrt(n * width * height) / (mean distance in the area, or on its torus).
 // The counts' figures are handed over in the script itself, in round-trip precision; the picture
 // goes to gnuplot's standard output, as SVG or PNG after the file name's extension. Counts
 // without a trial are left out.
-std::string plotScript(std::span<const CountResult> counts, experiment::Area area,
+std::string plotScript(std::span<const CountResult> counts, experiment::Area area, bool torus,
                        const std::string &fileName, const std::string &decimalSeparator);
 
 // A plot that was not drawn because an interrupt came while gnuplot drew it.
@@ -52,8 +60,13 @@ public:
 // nothing to draw or gnuplot is missing, fails, takes longer than its limit or gives no SVG
 // or PNG picture (no file is written then), PlotInterrupted when an interrupt cut it short, and
 // what `files` throws when the file can't be written.
-void drawPlot(std::span<const CountResult> counts, experiment::Area area,
+void drawPlot(std::span<const CountResult> counts, experiment::Area area, bool torus,
               const std::string &fileName, const std::string &decimalSeparator, FileSink &files,
               const std::atomic<int> &interrupt, PlotLimits limits = {});
+
+// Runs gnuplot on the script, whose picture goes to its standard output, into the file, as
+// drawPlot does.
+void drawWithGnuplot(const std::string &script, const std::string &fileName, FileSink &files,
+                     const std::atomic<int> &interrupt, PlotLimits limits = {});
 
 } // namespace batch

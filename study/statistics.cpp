@@ -24,10 +24,20 @@ void RunStatistics::add(const experiment::TrialOutcome &outcome)
 
 std::optional<long double> RunStatistics::standardError() const
 {
+    return standardErrorOf(v_);
+}
+
+std::optional<long double> RunStatistics::shortestStandardError() const
+{
+    return standardErrorOf(shortest_);
+}
+
+std::optional<long double> RunStatistics::standardErrorOf(const RunningMean &values) const
+{
     if (count_ < 2) {
         return std::nullopt;
     }
-    return std::sqrt(v_.squares / (count_ - 1) / count_);
+    return std::sqrt(values.squares / (count_ - 1) / count_);
 }
 
 } // namespace batch

@@ -25,6 +25,8 @@ public:
     // Only from two trials on.
     std::optional<long double> standardError() const;
     long double meanShortest() const { return shortest_.mean; }
+    // Only from two trials on.
+    std::optional<long double> shortestStandardError() const;
     long double meanPairDistance() const { return pairDistance_.mean; }
     // Trials whose path a method found without being sure that it is the search's.
     std::int64_t uncertain() const { return uncertain_; }
@@ -38,6 +40,8 @@ private:
         long double squares = 0;
         void add(long double value, std::int64_t count);
     };
+
+    std::optional<long double> standardErrorOf(const RunningMean &values) const;
 
     std::int64_t count_ = 0;
     std::int64_t uncertain_ = 0;

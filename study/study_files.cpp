@@ -1,11 +1,30 @@
 // The study's files written one after another, each failure reported apart.
 #include "study_files.h"
 
+#include "beta_estimate.h"
 #include "chart_image.h"
 #include "plot.h"
+#include "ratio_plot.h"
 #include "summary.h"
 
 namespace batch {
+namespace {
+
+std::optional<BetaFit> fitOf(const StudySettings &settings, std::span<const CountResult> counts)
+{
+    return fitBeta(ratiosOf(counts, settings.area), settings.torus);
+}
+
+} // namespace
+
+std::optional<std::string> closingEstimate(const StudySettings &settings,
+                                           std::span<const CountResult> counts)
+{
+    if (!asksForBeta(settings.sweep, counts)) {
+        return std::nullopt;
+    }
+    return estimateLine(fitOf(settings, counts), settings.torus, settings.decimalSeparator);
+}
 
 StudyFilesWritten writeStudyFiles(const StudySettings &settings,
                                   std::span<const CountResult> counts, FileSink &files,
@@ -22,8 +41,16 @@ StudyFilesWritten writeStudyFiles(const StudySettings &settings,
             written.failures.emplace_back(error.what());
         }
     };
+    const bool asked = asksForBeta(settings.sweep, counts);
+    const std::optional<BetaFit> fit = asked ? fitOf(settings, counts) : std::nullopt;
     if (settings.summaryFile) {
-        attempt([&] { files.write(*settings.summaryFile, summaryTable(counts, settings.method)); });
+        attempt([&] {
+            files.write(*settings.summaryFile,
+                        summaryTable(counts, settings.method, settings.area));
+        });
+        if (asked) {
+            attempt([&] { files.write(fitFileFor(*settings.summaryFile), fitTable(fit)); });
+        }
     }
     if (settings.chartFile) {
         for (const CountResult &count : counts) {
@@ -35,8 +62,14 @@ StudyFilesWritten writeStudyFiles(const StudySettings &settings,
     }
     if (settings.plotFile) {
         attempt([&] {
-            drawPlot(counts, settings.area, *settings.plotFile, settings.decimalSeparator, files,
-                     interrupt);
+            drawPlot(counts, settings.area, settings.torus, *settings.plotFile,
+                     settings.decimalSeparator, files, interrupt);
+        });
+    }
+    if (settings.ratioPlotFile) {
+        attempt([&] {
+            drawRatioPlot(ratiosOf(counts, settings.area), fit, settings.torus,
+                          *settings.ratioPlotFile, settings.decimalSeparator, files, interrupt);
         });
     }
     return written;

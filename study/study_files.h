@@ -50,6 +50,8 @@ struct StudySettings
     bool sweep = false;
     experiment::Area area; // the points' area, for the plot's law
     std::string decimalSeparator = ".";
+    std::optional<std::string> ratioPlotFile;
+    bool torus = false; // the area's opposite sides joined
 };
 
 struct StudyFilesWritten
@@ -58,7 +60,13 @@ struct StudyFilesWritten
     bool interrupted = false;          // an interrupt cut the plot short
 };
 
-// Writes the summary, the charts and the plot of the counts' runs. A failure of one is reported,
+// The line that closes a study's figures with its estimate of beta (see estimateLine); none when
+// the study asks for none (asksForBeta).
+std::optional<std::string> closingEstimate(const StudySettings &settings,
+                                           std::span<const CountResult> counts);
+
+// Writes the summary (and beside it the fit of beta, when the study asks for one), the charts,
+// the plot and the ratio plot of the counts' runs. A failure of one is reported,
 // and the others are still written. `interrupt` turning non-zero cuts the plot short.
 StudyFilesWritten writeStudyFiles(const StudySettings &settings,
                                   std::span<const CountResult> counts, FileSink &files,

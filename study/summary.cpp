@@ -1,5 +1,6 @@
 #include "summary.h"
 
+#include "beta_estimate.h"
 #include "csv.h"
 
 namespace batch {
@@ -12,21 +13,26 @@ std::string realIf(bool known, long double value)
 
 } // namespace
 
-std::string summaryTable(std::span<const CountResult> counts, Method method)
+std::string summaryTable(std::span<const CountResult> counts, Method method, experiment::Area area)
 {
     std::string table = "points,method,trials,min_v,max_v,mean_v,standard_error,mean_shortest,"
-                        "mean_pair_distance,uncertain\n";
+                        "mean_pair_distance,uncertain,ratio,ratio_standard_error\n";
     for (const CountResult &count : counts) {
         const RunStatistics &statistics = count.statistics;
         const bool any = statistics.count() > 0;
         const auto standardError = statistics.standardError();
-        table += std::to_string(count.points) + ',' + std::string(methodName(method)) + ','
-                 + std::to_string(statistics.count()) + ',' + realIf(any, statistics.minV()) + ','
-                 + realIf(any, statistics.maxV()) + ',' + realIf(any, statistics.meanV()) + ','
-                 + realIf(standardError.has_value(), standardError.value_or(0)) + ','
-                 + realIf(any, statistics.meanShortest()) + ','
-                 + realIf(any, statistics.meanPairDistance()) + ','
-                 + std::to_string(statistics.uncertain()) + '\n';
+        const std::optional<RatioPoint> ratio = ratioOf(count, area);
+        table
+            += std::to_string(count.points) + ',' + std::string(methodName(method)) + ','
+               + std::to_string(statistics.count()) + ',' + realIf(any, statistics.minV()) + ','
+               + realIf(any, statistics.maxV()) + ',' + realIf(any, statistics.meanV()) + ','
+               + realIf(standardError.has_value(), standardError.value_or(0)) + ','
+               + realIf(any, statistics.meanShortest()) + ','
+               + realIf(any, statistics.meanPairDistance()) + ','
+               + std::to_string(statistics.uncertain()) + ','
+               + realIf(ratio.has_value(), ratio ? ratio->ratio : 0) + ','
+               + realIf(ratio && ratio->standardError, ratio ? ratio->standardError.value_or(0) : 0)
+               + '\n';
     }
     return table;
 }

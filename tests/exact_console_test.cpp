@@ -120,7 +120,12 @@ TEST(ExactConsole, AnUncertainPathSaysSo)
     EXPECT_TRUE(exact.err.ends_with("Ensayos de camino incierto : 1\n")) << exact.err;
     std::ifstream summaryFile(summary);
     const std::string table{std::istreambuf_iterator<char>(summaryFile), {}};
-    EXPECT_TRUE(table.ends_with(",1\n")) << table;
+    // The uncertain column, the tenth.
+    std::string row = lines(table).at(1);
+    for (int field = 0; field < 9; ++field) {
+        row.erase(0, row.find(',') + 1);
+    }
+    EXPECT_TRUE(row.starts_with("1,")) << table;
 
     std::ofstream(chunk) << exact.out;
     const ConsoleOutput merged = run({"--merge", chunk, "--points-file", points});

@@ -210,7 +210,7 @@ TEST(ExactMethod, FindsThePublishedOptimaOfTsplibInstances)
         EXPECT_EQ(sorted, all);
         ASSERT_FALSE(report.tour.path.empty());
         EXPECT_EQ(report.tour.path.front(), 1);
-        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path)),
+        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path, trial.geometry)),
                   bits(report.tour.length));
     }
 }
@@ -260,7 +260,8 @@ TEST(ExactMethod, FindsTheOptimumOfATsplibInstanceOfMoreThanAHundredCitiesByBoth
     EXPECT_TRUE(half.tour.certain);
     EXPECT_EQ(half.tour.path, longest.tour.path);
     EXPECT_EQ(bits(half.tour.length), bits(longest.tour.length));
-    EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), half.tour.path)), bits(half.tour.length));
+    EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), half.tour.path, trial.geometry)),
+              bits(half.tour.length));
 }
 
 struct Line
@@ -293,7 +294,7 @@ TEST(ExactMethod, EndsOnALineOfCountlessTiedToursWithItsLengthAndUnsure)
         EXPECT_FALSE(report.tour.certain);
         EXPECT_LE(std::fabs(report.tour.length - shortest),
                   shortest * exact::arithmeticSlack(line.points));
-        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path)),
+        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path, trial.geometry)),
                   bits(report.tour.length));
     }
 }
@@ -304,7 +305,7 @@ class UnreliableProgram final : public exact::LinearProgram
 public:
     UnreliableProgram(std::int32_t places, std::int32_t failFrom,
                       std::chrono::milliseconds delay = {})
-        : lp_(exact::clpProgram(places))
+        : lp_(exact::clpProgram(places, neverStop))
         , failFrom_(failFrom)
         , delay_(delay)
     {}
@@ -331,7 +332,6 @@ public:
     {
         return lp_->probe(columns, iterations);
     }
-    double objective() const override { return lp_->objective(); }
     std::span<const double> x() const override { return lp_->x(); }
     std::span<const double> degreeDuals() const override { return lp_->degreeDuals(); }
     std::span<const double> cutDuals() const override { return lp_->cutDuals(); }
@@ -352,8 +352,9 @@ private:
 
 exact::LinearProgramMaker failingFrom(std::int32_t solve)
 {
-    return
-        [solve](std::int32_t places) { return std::make_unique<UnreliableProgram>(places, solve); };
+    return [solve](std::int32_t places, const std::function<bool()> &) {
+        return std::make_unique<UnreliableProgram>(places, solve);
+    };
 }
 
 struct FailingLp
@@ -388,7 +389,7 @@ TEST(ExactMethod, AnUnsettledLpLeavesThePathUnsureOrToTheSearch)
         std::vector<std::int32_t> all(static_cast<std::size_t>(c.points));
         std::iota(all.begin(), all.end(), 1);
         EXPECT_EQ(sorted, all);
-        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path)),
+        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path, trial.geometry)),
                   bits(report.tour.length));
     }
 }
@@ -406,7 +407,7 @@ TEST(ExactMethod, TellsItsProgressAboutOnceASecond)
                                            told.push_back(progress);
                                            when.push_back(std::chrono::steady_clock::now());
                                        },
-                                       [](std::int32_t places) {
+                                       [](std::int32_t places, const std::function<bool()> &) {
                                            return std::make_unique<UnreliableProgram>(
                                                places, std::numeric_limits<std::int32_t>::max(),
                                                std::chrono::milliseconds(250));
@@ -546,7 +547,7 @@ TEST(TieMargins, HoldTheSearchsSumWithinTheArithmeticsSlackOfTheRealLength)
             real = sum;
         }
         real += carried;
-        const double searched = exact::searchLength(points, path);
+        const double searched = exact::searchLength(points, path, experiment::plane);
         SCOPED_TRACE(testing::Message() << "round " << round << ", " << n << " points");
         EXPECT_LE(real, exact::tieThreshold(searched, n));
         EXPECT_GE(real, searched * (1.0L - exact::arithmeticSlack(n)));

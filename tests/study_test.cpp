@@ -166,9 +166,10 @@ TEST_F(StudyTest, ASummaryRowHoldsTheFiguresOfItsRun)
     const std::string written = readFile(summary);
     const auto table = csvTable(written);
     ASSERT_EQ(table.size(), 3u);
-    EXPECT_EQ(table[0], (std::vector<std::string>{"points", "method", "trials", "min_v", "max_v",
-                                                  "mean_v", "standard_error", "mean_shortest",
-                                                  "mean_pair_distance", "uncertain"}));
+    EXPECT_EQ(table[0],
+              (std::vector<std::string>{"points", "method", "trials", "min_v", "max_v", "mean_v",
+                                        "standard_error", "mean_shortest", "mean_pair_distance",
+                                        "uncertain", "ratio", "ratio_standard_error"}));
     const auto rows = csvTable(sweep.out);
     const std::vector<std::string> figures = lines(sweep.err);
     for (std::size_t count = 0; count < 2; ++count) {
@@ -281,7 +282,7 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
     // The same figures again, from the run's rows, as the merge reads them.
     const std::string rows = file("rows.csv");
     writeFile(rows, out.text());
-    const batch::MergedRun merged(std::vector<std::string>{rows}, {369, {300, 100}, {}});
+    const batch::MergedRun merged(std::vector<std::string>{rows}, {369, {300, 100}, {}, {}});
     for (const std::int32_t points : merged.counts()) {
         batch::CountResult result{points, {}, {0, 0}};
         merged.forEachRow(points, [&](std::int64_t, const experiment::TrialOutcome &row) {
@@ -289,7 +290,7 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
         });
         counts.push_back(std::move(result));
     }
-    const std::string script = batch::plotScript(counts, {300, 100}, "study.svg", ",");
+    const std::string script = batch::plotScript(counts, {300, 100}, false, "study.svg", ",");
     const std::size_t start = script.find("$study << EOD\n");
     ASSERT_NE(start, std::string::npos);
     const std::string data
@@ -308,7 +309,7 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
     EXPECT_NE(script.find("set decimalsign ','"), std::string::npos);
     EXPECT_NE(script.find("title 'Ley para n grande: 0,7124 · √(n · 300 · 100)"),
               std::string::npos);
-    EXPECT_NE(batch::plotScript(counts, {300, 100}, "study.png", ".").find("pngcairo"),
+    EXPECT_NE(batch::plotScript(counts, {300, 100}, false, "study.png", ".").find("pngcairo"),
               std::string::npos);
 }
 
@@ -346,7 +347,7 @@ TEST(Plot, DrawsTheCountsWithTrials)
     counts[1].points = 6; // cut short before its first trial
     counts[2].points = 150;
     counts[2].statistics.add(outcomeOfV(7.5L));
-    const std::string script = batch::plotScript(counts, {422, 464}, "p.svg", ".");
+    const std::string script = batch::plotScript(counts, {422, 464}, false, "p.svg", ".");
     EXPECT_NE(script.find("$study << EOD\n5 4.5 0.5\n150 7.5 0\nEOD\n"), std::string::npos)
         << script;
     EXPECT_NE(script.find("set xrange [4:151]\n"), std::string::npos) << script;
@@ -385,7 +386,7 @@ TEST_F(StudyTest, AGnuplotThatNeverEndsIsStopped)
     const std::atomic<int> noInterrupt = 0;
     const auto start = std::chrono::steady_clock::now();
     try {
-        batch::drawPlot(counts, {422, 464}, "p.svg", ".", files, noInterrupt,
+        batch::drawPlot(counts, {422, 464}, false, "p.svg", ".", files, noInterrupt,
                         {std::chrono::milliseconds(300), std::chrono::milliseconds(100)});
         ADD_FAILURE() << "drawn";
     } catch (const batch::StudyFileError &error) {
@@ -474,8 +475,9 @@ std::string exactRowInOrder(std::int32_t points, std::int64_t trial)
         outcome.path.push_back(point);
     }
     outcome.pairSum = state->MidaAux;
-    outcome.shortest = exact::searchLength(
-        std::span(&state->Punts[1], static_cast<std::size_t>(points)), outcome.path);
+    outcome.shortest
+        = exact::searchLength(std::span(&state->Punts[1], static_cast<std::size_t>(points)),
+                              outcome.path, state->geometry);
     const experiment::TrialRatio ratio
         = experiment::trialRatio(outcome.shortest, outcome.pairSum, points * (points - 1));
     outcome.meanDistance = ratio.meanDistance;

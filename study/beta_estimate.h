@@ -1,0 +1,34 @@
+// A study's ratios of the mean shortest length to sqrt(n * W * H), and the estimate of beta that
+// closes it.
+#pragma once
+
+#include "beta_fit.h"
+#include "count_result.h"
+
+#include "experiment/point_set.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace batch {
+
+// The count's ratio, with its standard error from two trials on; none without a trial or for an
+// area of no size.
+std::optional<RatioPoint> ratioOf(const CountResult &count, experiment::Area area);
+
+// Whether a study asks for beta: a sweep that reaches fewestFittedPoints points.
+bool asksForBeta(bool sweep, std::span<const CountResult> counts);
+
+// The ratios of the counts that have one.
+std::vector<RatioPoint> ratiosOf(std::span<const CountResult> counts, experiment::Area area);
+
+// The line that closes a study's figures: beta with its standard error, the geometry, how many
+// counts entered and chi^2 per degree of freedom, its numbers as the figures show them; or why
+// there is no estimate.
+std::string estimateLine(const std::optional<BetaFit> &fit, bool torus,
+                         std::string_view decimalSeparator);
+
+} // namespace batch
