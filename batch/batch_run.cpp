@@ -2,11 +2,10 @@
 
 #include "file_output.h"
 #include "ordered_run.h"
+#include "output_clash.h"
 #include "report.h"
 
 #include "exact/shortest_tour.h"
-#include "experiment/errors.h"
-#include "experiment/number_display.h"
 #include "experiment/search.h"
 #include "experiment/trial_run.h"
 #include "platform/decimal_separator.h"
@@ -15,20 +14,12 @@
 #include "study/study_files.h"
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
 namespace batch {
 namespace {
-
-std::optional<std::int32_t> wholeNumber(const std::string &text)
-{
-    try {
-        return experiment::readWholeNumber(text);
-    } catch (const experiment::ConvertError &) {
-        return std::nullopt;
-    }
-}
 
 const experiment::PathFinder &finderFor(Method method)
 {
@@ -58,8 +49,8 @@ std::vector<experiment::TPunt> givenPointsOf(const Options &options)
     return points;
 }
 
-// The study's files, each written whole or not at all, and its temporary files removed by a
-// second interrupt.
+// The study's files, each written as FileReplacement writes it, and its temporary files removed
+// by a second interrupt.
 class ReplacedFiles final : public FileSink
 {
 public:
@@ -92,7 +83,12 @@ int writeStudyFiles(const StudySettings &settings, std::span<const CountResult> 
         messages.write(*estimate);
     }
     ReplacedFiles files;
-    const StudyFilesWritten written = writeStudyFiles(settings, counts, files, interrupt);
+    StudyFilesWritten written;
+    try {
+        written = writeStudyFiles(settings, counts, files, interrupt);
+    } catch (const std::bad_alloc &) {
+        written.failures.push_back("vornesa-batch: " + std::string(outOfMemory));
+    }
     for (const std::string &failure : written.failures) {
         messages.write(failure + '\n');
     }
@@ -125,6 +121,48 @@ ReportSettings reportSettings(const Options &options, bool progressBar, std::int
             {options.chartWidth, options.height}};
 }
 
+// The points of the file that the options name, or the status that reading it ended with: an
+// interrupt that cut the reading short, or a file that can't be read.
+std::optional<int> readGivenPoints(const Options &options, std::vector<experiment::TPunt> &points,
+                                   TextOutput &messages, const std::atomic<int> &interrupt)
+{
+    try {
+        points = givenPointsOf(options);
+        return std::nullopt;
+    } catch (const PointsFileError &error) {
+        if (interrupt != 0) {
+            return 128 + interrupt;
+        }
+        messages.write("vornesa-batch: " + std::string(error.what()) + '\n');
+        return wrongUsage;
+    }
+}
+
+// The run of one point count. A write that fails ends it with its message and no figures, which
+// could not go out either; a trial that fails ends it with the reason and the figures of the
+// trials before it.
+RunResult runCount(const RunPlan &plan, Report &report, bool first,
+                   const std::atomic<int> &interrupt)
+{
+    RunResult result;
+    try {
+        if (first) {
+            report.start();
+        }
+        result = runInOrder(plan, report, interrupt);
+    } catch (const WriteError &error) {
+        report.failure(error.what());
+        return {RunResult::failed, error.what()};
+    } catch (const std::bad_alloc &) {
+        result = {RunResult::failed, std::string(outOfMemory)};
+    }
+    if (result.end == RunResult::failed) {
+        report.failure("vornesa-batch: " + result.failure);
+    }
+    report.showFigures();
+    return result;
+}
+
 // The runs of a study, one per point count, each from the start of the sequence (or a single
 // trial over the points of a file); then the files it writes.
 int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool progressBar,
@@ -132,11 +170,9 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
 {
     std::vector<experiment::TPunt> given;
     if (options.pointsFile) {
-        try {
-            given = givenPointsOf(options);
-        } catch (const PointsFileError &error) {
-            messages.write("vornesa-batch: " + std::string(error.what()) + '\n');
-            return wrongUsage;
+        if (const std::optional<int> status
+            = readGivenPoints(options, given, messages, interrupt)) {
+            return *status;
         }
         // The file may hold up to largestTrial points; the search takes MaxPunts.
         if (options.method == Method::search && std::ssize(given) > experiment::MaxPunts) {
@@ -147,59 +183,38 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
             return wrongUsage;
         }
     }
-    const std::int64_t runs = options.sweep.empty() ? 1 : std::ssize(options.sweep);
-    const std::int32_t trials = options.pointsFile ? 1 : wholeNumber(options.trials).value_or(0);
-    const ReportSettings settings = reportSettings(options, progressBar, runs * trials);
-    Report report(out, messages, settings);
-    report.start();
-
+    std::vector<std::int32_t> counts
+        = options.sweep.empty() ? std::vector<std::int32_t>{options.points} : options.sweep;
     RunPlan plan;
+    plan.trials = options.trials;
+    if (options.pointsFile) {
+        plan.givenPoints = given;
+        counts = {static_cast<std::int32_t>(given.size())};
+        plan.trials = 1;
+    }
     plan.firstTrial = options.firstTrial;
     plan.area = {options.width, options.height};
     plan.geometry = {options.torus, options.width, options.height};
     plan.chartWidth = options.chartWidth;
     plan.threads = options.threads;
     plan.finder = &finderFor(options.method);
-    std::vector<std::int32_t> counts = options.sweep;
-    try {
-        if (options.pointsFile) {
-            plan.givenPoints = given;
-            counts = {static_cast<std::int32_t>(given.size())};
-            plan.trials = 1;
-        } else {
-            // A single count is read as the window reads its fields, the point count first.
-            if (counts.empty()) {
-                counts = {experiment::readPointCount(options.points)};
-            }
-            plan.trials = experiment::readWholeNumber(options.trials);
-        }
-    } catch (const experiment::ConvertError &error) {
-        report.failure(error.what());
-        return runFailed;
-    }
+    plan.improvements = options.trace;
+    const ReportSettings settings
+        = reportSettings(options, progressBar, std::ssize(counts) * plan.trials);
+    Report report(out, messages, settings);
 
     std::vector<CountResult> results;
     int status = allTrialsDone;
     for (const std::int32_t points : counts) {
         plan.points = points;
         report.beginCount(points);
-        RunResult result;
-        try {
-            result = runInOrder(plan, report, interrupt);
-        } catch (const WriteError &error) {
-            // The rows can't go out; the files of what was done still can.
-            result = {RunResult::failed, error.what()};
-        }
+        const RunResult result = runCount(plan, report, results.empty(), interrupt);
+        results.push_back(report.takeCount());
         if (result.end == RunResult::failed) {
-            report.failure(result.failure);
             status = runFailed;
-        } else {
-            report.showFigures();
-        }
-        if (result.end == RunResult::stopped) {
+        } else if (result.end == RunResult::stopped) {
             status = 128 + interrupt; // an interrupt cut the run short
         }
-        results.push_back(report.takeCount());
         if (result.end != RunResult::allDone) {
             break;
         }
@@ -210,7 +225,8 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
     return status != allTrialsDone ? status : filesStatus;
 }
 
-// The rows of chunks of one run, written as that run would have written them.
+// The rows of chunks of one run, written as that run would have written them. Rows that can't
+// be written stop it with their message; the study's files of what was read are still written.
 int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
                 const std::atomic<int> &interrupt)
 {
@@ -219,11 +235,9 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
                         {},
                         {options.torus, options.width, options.height}};
     if (options.pointsFile) {
-        try {
-            given.givenPoints = givenPointsOf(options);
-        } catch (const PointsFileError &error) {
-            messages.write("vornesa-batch: " + std::string(error.what()) + '\n');
-            return wrongUsage;
+        if (const std::optional<int> status
+            = readGivenPoints(options, given.givenPoints, messages, interrupt)) {
+            return *status;
         }
     }
     try {
@@ -231,28 +245,39 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
         ReportSettings settings = reportSettings(options, false, 0);
         settings.sweep = merged.sweep();
         Report report(out, messages, settings);
-        report.start();
         std::vector<CountResult> results;
-        for (const std::int32_t points : merged.counts()) {
-            report.beginCount(points);
-            std::int64_t rows = 0;
-            merged.forEachRow(points, [&](std::int64_t trial, const experiment::TrialOutcome &row) {
-                report.trialFinished(trial, row);
-                // Out in pieces, so that no count's rows wait in memory.
-                if (++rows % 1024 == 0) {
-                    report.caughtUp();
-                }
-            });
-            report.caughtUp();
-            report.showFigures();
-            results.push_back(report.takeCount());
+        int status = allTrialsDone;
+        try {
+            report.start();
+            for (const std::int32_t points : merged.counts()) {
+                report.beginCount(points);
+                std::int64_t rows = 0;
+                merged.forEachRow(points,
+                                  [&](std::int64_t trial, const experiment::TrialOutcome &row) {
+                                      report.trialFinished(trial, row);
+                                      // Out in pieces, so that no count's rows wait in memory.
+                                      if (++rows % 1024 == 0) {
+                                          report.caughtUp();
+                                      }
+                                  });
+                report.caughtUp();
+                report.showFigures();
+                results.push_back(report.takeCount());
+            }
+            if (!merged.sweep() && merged.counts().empty()) {
+                report.showFigures(); // no trial at all, as a run of none shows
+            }
+        } catch (const WriteError &error) {
+            report.failure(error.what());
+            status = runFailed;
         }
-        if (!merged.sweep() && merged.counts().empty()) {
-            report.showFigures(); // no trial at all, as a run of none shows
-        }
-        return writeStudyFiles(studySettings(options, merged.method(), merged.sweep()), results,
-                               messages, interrupt);
+        const int filesStatus = writeStudyFiles(
+            studySettings(options, merged.method(), merged.sweep()), results, messages, interrupt);
+        return status != allTrialsDone ? status : filesStatus;
     } catch (const MergeError &error) {
+        if (interrupt != 0) {
+            return 128 + interrupt; // the interrupt cut the reading short
+        }
         messages.write(std::string(error.what()) + '\n');
         return wrongUsage;
     }
@@ -264,15 +289,21 @@ int runBatch(const Options &options, TextOutput &out, TextOutput &err, bool prog
              const std::atomic<int> &interrupt)
 {
     BestEffortOutput messages(err);
+    int status = allTrialsDone;
     try {
-        if (!options.mergeFiles.empty()) {
-            return mergeChunks(options, out, messages, interrupt);
+        if (const std::optional<std::string> clash = outputClash(options)) {
+            messages.write("vornesa-batch: " + *clash + '\n');
+            return wrongUsage;
         }
-        return runStudy(options, out, messages, progressBar, interrupt);
-    } catch (const WriteError &error) {
-        messages.write(std::string(error.what()) + '\n');
+        status = options.mergeFiles.empty()
+                     ? runStudy(options, out, messages, progressBar, interrupt)
+                     : mergeChunks(options, out, messages, interrupt);
+    } catch (const std::bad_alloc &) {
+        messages.write("vornesa-batch: " + std::string(outOfMemory) + '\n');
         return runFailed;
     }
+    // The figures, or a message, that did not reach standard error.
+    return status == allTrialsDone && messages.failed() ? runFailed : status;
 }
 
 } // namespace batch

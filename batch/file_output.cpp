@@ -5,12 +5,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace batch {
 namespace {
+
+// As the system follows links before it gives up (its ELOOP).
+constexpr int mostLinks = 40;
 
 [[noreturn]] void failWith(const std::string &fileName, int error)
 {
@@ -18,50 +24,148 @@ namespace {
                      + platform::errorText(error));
 }
 
-int makeTemporary(std::string &name, const std::string &fileName)
+// The file that the name stands for once every symbolic link on its end is followed; a link to
+// a file that does not exist yet names the file that it is to become.
+std::string linkTarget(const std::string &fileName)
 {
-    const int descriptor = mkstemp(name.data());
-    if (descriptor < 0) {
-        failWith(fileName, errno);
+    std::string name = fileName;
+    for (int links = 0; links <= mostLinks; ++links) {
+        struct stat status = {};
+        if (lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return name;
+        }
+        std::vector<char> text(static_cast<std::size_t>(status.st_size) + 1);
+        const ssize_t length = readlink(name.c_str(), text.data(), text.size());
+        if (length < 0) {
+            failWith(fileName, errno);
+        }
+        const std::string link(text.data(), static_cast<std::size_t>(length));
+        const std::size_t slash = name.rfind('/');
+        name = link.starts_with('/') || slash == std::string::npos
+                   ? link
+                   : name.substr(0, slash + 1) + link;
     }
-    // Read as any file that the user makes, whatever the umask allows.
+    failWith(fileName, ELOOP);
+}
+
+// Read as any file that the user makes, whatever the umask allows.
+void giveNewFileMode(int descriptor)
+{
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(descriptor, 0666 & ~mask);
-    return descriptor;
+}
+
+// The replacement of a file takes its owner, where the program may give it, and its mode.
+void giveModeOf(int descriptor, const struct stat &replaced)
+{
+    if (fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
+        // Only the superuser may give a file away; the user's own file stays the user's.
+    }
+    fchmod(descriptor, replaced.st_mode & 07777);
 }
 
 } // namespace
 
 FileReplacement::FileReplacement(std::string fileName)
     : fileName_(std::move(fileName))
-    , temporaryName_(fileName_ + ".XXXXXX")
-    , descriptor_(makeTemporary(temporaryName_, fileName_))
-    , removal_(temporaryName_)
-    , output_(descriptor_, fileName_)
-{}
+    , target_(linkTarget(fileName_))
+    , output_(-1, fileName_)
+{
+    open();
+    output_ = FileOutput(descriptor_, fileName_);
+}
+
+void FileReplacement::open()
+{
+    struct stat existing = {};
+    const bool exists = stat(target_.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+        way_ = Way::direct;
+        descriptor_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+        if (descriptor_ < 0) {
+            failWith(fileName_, errno);
+        }
+        return;
+    }
+    if (exists && S_ISDIR(existing.st_mode)) {
+        failWith(fileName_, EISDIR);
+    }
+    if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+        failWith(fileName_, errno);
+    }
+    way_ = exists && existing.st_nlink > 1 ? Way::copiedIntoLinks : Way::replaced;
+    temporaryName_ = target_ + ".XXXXXX";
+    descriptor_ = mkostemp(temporaryName_.data(), O_CLOEXEC);
+    if (descriptor_ < 0) {
+        failWith(fileName_, errno);
+    }
+    removal_.emplace(temporaryName_);
+    if (exists) {
+        giveModeOf(descriptor_, existing);
+    } else {
+        giveNewFileMode(descriptor_);
+    }
+}
 
 FileReplacement::~FileReplacement()
 {
     if (descriptor_ >= 0) {
         close(descriptor_);
-        unlink(temporaryName_.c_str());
+        if (way_ != Way::direct) {
+            unlink(temporaryName_.c_str());
+        }
     }
 }
 
 void FileReplacement::commit()
 {
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    if (close(descriptor) != 0) {
-        const int error = errno;
+    if (way_ == Way::copiedIntoLinks) {
+        copyIntoTarget();
+    }
+    int error = close(std::exchange(descriptor_, -1)) == 0 ? 0 : errno;
+    if (way_ == Way::replaced && error == 0
+        && std::rename(temporaryName_.c_str(), target_.c_str()) != 0) {
+        error = errno;
+    }
+    if (way_ == Way::copiedIntoLinks || (way_ == Way::replaced && error != 0)) {
         unlink(temporaryName_.c_str());
+    }
+    if (error != 0) {
         failWith(fileName_, error);
     }
-    if (std::rename(temporaryName_.c_str(), fileName_.c_str()) != 0) {
-        const int error = errno;
-        unlink(temporaryName_.c_str());
-        failWith(fileName_, error);
+}
+
+// The whole of the temporary file, written over the one that several names share.
+void FileReplacement::copyIntoTarget()
+{
+    const int target = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (target < 0) {
+        failWith(fileName_, errno);
+    }
+    FileOutput copy(target, fileName_);
+    try {
+        char buffer[65536];
+        for (off_t offset = 0;;) {
+            const ssize_t got = pread(descriptor_, buffer, sizeof buffer, offset);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                failWith(fileName_, errno);
+            }
+            if (got == 0) {
+                break;
+            }
+            copy.write(std::string_view(buffer, static_cast<std::size_t>(got)));
+            offset += got;
+        }
+    } catch (...) {
+        close(target);
+        throw;
+    }
+    if (close(target) != 0) {
+        failWith(fileName_, errno);
     }
 }
 

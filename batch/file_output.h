@@ -3,13 +3,20 @@
 #include "interrupts.h"
 #include "output.h"
 
+#include <optional>
 #include <string>
 
 namespace batch {
 
-// A file that appears whole or not at all: it is written under a temporary name beside it and
-// takes its own name only when commit() is called, so that a run that fails or is interrupted
-// leaves no half-written file behind, nor a file of that name that is not its own.
+// A file of the program's output, written as a careful program writes it:
+// - a regular file appears whole or not at all: it is written under a temporary name beside it
+//   and takes its own name only when commit() is called, so that a run that fails or is
+//   interrupted leaves no half-written file behind, nor a file of that name that is not its own.
+//   A file that is already there is refused when the user may not write it, as the shell's ">"
+//   refuses it, and its replacement keeps its mode (and its owner where the program may set it);
+//   one of several hard links is written in place at commit(), so that every name shows it;
+// - a symbolic link is followed, and its target is the file written;
+// - a device, FIFO or socket is opened and written directly, without a temporary file.
 class FileReplacement
 {
 public:
@@ -18,17 +25,23 @@ public:
     FileReplacement(const FileReplacement &) = delete;
     FileReplacement &operator=(const FileReplacement &) = delete;
 
-    // The open temporary file, for writing.
-    int descriptor() const { return descriptor_; }
+    // The open file, for writing: the temporary one, or the device itself.
     TextOutput &output() { return output_; }
     // Throws WriteError.
     void commit();
 
 private:
-    std::string fileName_;
+    enum class Way { replaced, copiedIntoLinks, direct };
+
+    void open();
+    void copyIntoTarget();
+
+    std::string fileName_; // as the user named it
+    std::string target_;   // the file it names, past every symbolic link
     std::string temporaryName_;
+    Way way_ = Way::replaced;
     int descriptor_ = -1;
-    RemovedOnInterrupt removal_;
+    std::optional<RemovedOnInterrupt> removal_;
     FileOutput output_;
 };
 

@@ -1,5 +1,8 @@
 #include "interrupts.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <iterator>
 
 #include <pthread.h>
@@ -8,8 +11,17 @@
 namespace batch {
 namespace {
 
+// The signals that ask the run to stop: Ctrl+C, a terminal that closes, and kill or timeout.
+constexpr int interruptSignals[] = {SIGINT, SIGHUP, SIGTERM};
+
+// A signal that comes again within this time of the first is the same request: GNU timeout sends
+// SIGTERM to the program and then to its process group, a terminal's hang-up may come with a
+// SIGTERM of the session's end.
+constexpr std::int64_t sameRequestNanoseconds = 500'000'000;
+
 std::atomic<int> firstSignal = 0;
-std::atomic<int> endingSignal = 0; // a second interrupt that waits for a write to end
+std::atomic<std::int64_t> firstSignalAt = 0; // on the monotonic clock, in nanoseconds
+std::atomic<int> endingSignal = 0;           // a second interrupt that waits for a write to end
 std::atomic<int> writesInProgress = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler uses these");
 
@@ -33,10 +45,25 @@ TemporarySlot temporaries[8];
     _exit(128 + signal);
 }
 
+std::int64_t monotonicNanoseconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now); // safe in a signal handler
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
 extern "C" void onInterrupt(int signal)
 {
+    const int savedErrno = errno;
+    const std::int64_t now = monotonicNanoseconds();
     int none = 0;
     if (firstSignal.compare_exchange_strong(none, signal)) {
+        firstSignalAt = now;
+        errno = savedErrno;
+        return;
+    }
+    if (now - firstSignalAt.load() < sameRequestNanoseconds) {
+        errno = savedErrno;
         return;
     }
     if (writesInProgress.load() > 0) {
@@ -46,12 +73,13 @@ extern "C" void onInterrupt(int signal)
     endAsKilledBy(signal);
 }
 
-sigset_t interruptSignals()
+sigset_t interruptSignalSet()
 {
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    for (const int signal : interruptSignals) {
+        sigaddset(&signals, signal);
+    }
     return signals;
 }
 
@@ -64,9 +92,16 @@ void catchInterrupts()
     // No SA_RESTART: a write blocked on a full pipe returns, so that a second interrupt can end
     // the program between two rows.
     action.sa_flags = 0;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    action.sa_mask
+        = interruptSignalSet(); // one handler at a time: the first is timed before the next
+    for (const int signal : interruptSignals) {
+        // A signal that the program was started with ignored, as a shell starts a job in the
+        // background or nohup a program, stays ignored.
+        struct sigaction inherited = {};
+        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN) {
+            sigaction(signal, &action, nullptr);
+        }
+    }
     // A reader that goes away is a failed write like any other, reported, not a silent death
     // that leaves the study's files unwritten.
     signal(SIGPIPE, SIG_IGN);
@@ -127,7 +162,7 @@ RemovedOnInterrupt::~RemovedOnInterrupt()
 
 InterruptsBlockedInNewThreads::InterruptsBlockedInNewThreads()
 {
-    const sigset_t signals = interruptSignals();
+    const sigset_t signals = interruptSignalSet();
     pthread_sigmask(SIG_BLOCK, &signals, &previous_);
 }
 

@@ -6,10 +6,12 @@
 
 namespace batch {
 
-// SIGINT (Ctrl+C) and SIGTERM. The first asks the run to stop as the window's "Parar" does, so
-// that what is done is kept; a second ends the program at once, with the status a shell reports
-// for a program ended by that signal, but never while a text is half written. SIGPIPE is
-// ignored: a closed pipe fails the write, which stops the run with its reason.
+// SIGINT (Ctrl+C), SIGHUP (a terminal that closes) and SIGTERM, unless the program was started
+// with one ignored. The first asks the run to stop as the window's "Parar" does, so that what is
+// done is kept; the same or another coming within half a second is the same request, and one
+// after that ends the program at once, with the status a shell reports for a program ended by
+// that signal, but never while a text is half written. SIGPIPE is ignored: a closed pipe fails
+// the write, which stops the run with its reason.
 void catchInterrupts();
 
 // The number of the first interrupt's signal; 0 while none has come.

@@ -37,5 +37,5 @@ int main(int argc, char **argv)
     }
     batch::catchInterrupts();
     const bool progressBar = !options.quiet && err.isTerminal();
-    return batch::runBatch(options, out, err, progressBar, batch::firstInterrupt());
+    return batch::runBatch(options, out, errors, progressBar, batch::firstInterrupt());
 }

@@ -18,37 +18,64 @@ namespace {
 using experiment::largestAreaSide;
 constexpr std::int32_t maxChartWidth = 1000000;
 constexpr std::int32_t maxThreads = 1024;
-// Fewer points have no mean distance to divide by.
-constexpr std::int32_t fewestSweptPoints = 2;
+
+UsageError outOfRange(std::string_view name, const std::string &text, std::int32_t lowest,
+                      std::int32_t highest, std::string_view hint = {})
+{
+    return UsageError(std::string(name) + " espera un número entero de " + std::to_string(lowest)
+                      + " a " + std::to_string(highest) + ", no '" + text + "'"
+                      + std::string(hint));
+}
 
 std::int32_t readNumber(std::string_view name, const std::string &text, std::int32_t lowest,
-                        std::int32_t highest)
+                        std::int32_t highest, std::string_view hint = {})
 {
-    const auto outOfRange = [&] {
-        return UsageError(std::string(name) + " espera un número entero de "
-                          + std::to_string(lowest) + " a " + std::to_string(highest) + ", no '"
-                          + text + "'");
-    };
     std::int32_t value = 0;
     try {
         value = experiment::readWholeNumber(text);
     } catch (const experiment::ConvertError &) {
-        throw outOfRange();
+        throw outOfRange(name, text, lowest, highest, hint);
     }
     if (value < lowest || value > highest) {
-        throw outOfRange();
+        throw outOfRange(name, text, lowest, highest, hint);
     }
     return value;
 }
 
-// A list or a range of counts, as opposed to a single count that the run reads as the window
-// reads its field (where "-5" is a negative number).
+std::optional<std::int32_t> wholeNumber(const std::string &text)
+{
+    try {
+        return experiment::readWholeNumber(text);
+    } catch (const experiment::ConvertError &) {
+        return std::nullopt;
+    }
+}
+
+// The most points a trial of the method may have; the search's refusal of more says where the
+// exact method stops.
+struct PointLimit
+{
+    std::int32_t most;
+    std::string hint;
+};
+
+PointLimit pointLimit(Method method)
+{
+    if (method == Method::exact) {
+        return {experiment::largestTrial, {}};
+    }
+    return {experiment::MaxPunts,
+            " (--method exact llega a " + std::to_string(experiment::largestTrial) + ")"};
+}
+
+// A list or a range of counts, as opposed to a single count that is read as the window reads its
+// field (where "-5" is a negative number).
 bool isSweep(std::string_view text)
 {
     return text.find(',') != std::string_view::npos || text.find('-', 1) != std::string_view::npos;
 }
 
-std::vector<std::int32_t> readSweep(const std::string &text)
+std::vector<std::int32_t> readSweep(const std::string &text, const PointLimit &limit)
 {
     const auto invalid = [&](const std::string &why) {
         return UsageError("--points: " + why + " en '" + text + "'");
@@ -58,9 +85,11 @@ std::vector<std::int32_t> readSweep(const std::string &text)
         if (!value) {
             throw invalid("se espera un número de puntos, una serie 5-30 o una lista 5,10,20");
         }
-        if (*value < fewestSweptPoints || *value > experiment::MaxPunts) {
-            throw invalid("cada número de puntos ha de ir de " + std::to_string(fewestSweptPoints)
-                          + " a " + std::to_string(experiment::MaxPunts));
+        if (*value < experiment::fewestPoints || *value > limit.most) {
+            throw UsageError("--points: cada número de puntos ha de ir de "
+                             + std::to_string(experiment::fewestPoints) + " a "
+                             + std::to_string(limit.most) + " en '" + text + "'"
+                             + (*value > limit.most ? limit.hint : std::string()));
         }
         return *value;
     };
@@ -88,22 +117,39 @@ std::vector<std::int32_t> readSweep(const std::string &text)
     }
 }
 
-Method readMethod(const std::string &text)
+// The point count or counts, once the method that sets their limit is known.
+void readPoints(Options &options, const std::string &text)
 {
-    if (text == "search") {
-        return Method::search;
+    const PointLimit limit = pointLimit(options.method);
+    if (isSweep(text)) {
+        options.sweep = readSweep(text, limit);
+        return;
     }
-    if (text == "exact") {
-        return Method::exact;
-    }
-    throw UsageError("--method espera search o exact, no '" + text + "'");
+    const std::optional<std::int32_t> count = wholeNumber(text);
+    options.points = readNumber("--points", text, experiment::fewestPoints, limit.most,
+                                count && *count > limit.most ? limit.hint : "");
 }
 
+Method readMethod(const std::string &text)
+{
+    if (const std::optional<Method> method = methodNamed(text)) {
+        return *method;
+    }
+    std::string names;
+    for (const auto &[method, name] : methodNames) {
+        names += (names.empty() ? "" : " o ") + std::string(name);
+    }
+    throw UsageError("--method espera " + names + ", no '" + text + "'");
+}
+
+// A file name that is more than its extension, such as "plot.svg", but not ".svg" alone.
 std::string withExtension(std::string_view name, const std::string &file,
                           std::initializer_list<std::string_view> extensions)
 {
+    const std::string_view baseName = std::string_view(file).substr(
+        file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1);
     for (const std::string_view extension : extensions) {
-        if (file.size() > extension.size() && file.ends_with(extension)) {
+        if (baseName.size() > extension.size() && baseName.ends_with(extension)) {
             return file;
         }
     }
@@ -135,8 +181,20 @@ void checkCombinations(const Options &options, const std::set<std::string, std::
                          + " píxeles, y --chart-width por --height son "
                          + std::to_string(chartPixels));
     }
-    if (options.trace && options.method == Method::exact) {
-        throw UsageError("--trace sigue las mejoras de la búsqueda y no va con --method exact");
+}
+
+// The files that follow "--merge", up to the next option; the first may follow an equals sign.
+void readMergeFiles(Options &options, std::span<const char *const> arguments, std::size_t &i)
+{
+    const std::string_view argument = arguments[i];
+    if (argument.size() > std::string_view("--merge=").size()) {
+        options.mergeFiles.emplace_back(argument.substr(std::string_view("--merge=").size()));
+    }
+    while (i + 1 < arguments.size() && !std::string_view(arguments[i + 1]).starts_with("--")) {
+        options.mergeFiles.emplace_back(arguments[++i]);
+    }
+    if (options.mergeFiles.empty()) {
+        throw UsageError("falta el valor de --merge");
     }
 }
 
@@ -147,6 +205,7 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
     Options options;
     options.threads = std::max(cores, 1);
     std::set<std::string, std::less<>> given;
+    std::optional<std::string> pointsText;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
@@ -167,15 +226,9 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             (argument == "--quiet" ? options.quiet : options.trace) = true;
             continue;
         }
-        if (argument == "--merge") {
-            given.emplace(argument);
-            while (i + 1 < arguments.size()
-                   && !std::string_view(arguments[i + 1]).starts_with("--")) {
-                options.mergeFiles.emplace_back(arguments[++i]);
-            }
-            if (options.mergeFiles.empty()) {
-                throw UsageError("falta el valor de --merge");
-            }
+        if (argument == "--merge" || argument.starts_with("--merge=")) {
+            given.emplace("--merge");
+            readMergeFiles(options, arguments, i);
             continue;
         }
         std::string_view name = argument;
@@ -200,10 +253,9 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
         }
         given.emplace(name);
         if (name == "--points") {
-            options.points = *value;
-            options.sweep = isSweep(*value) ? readSweep(*value) : std::vector<std::int32_t>{};
+            pointsText = *value;
         } else if (name == "--trials") {
-            options.trials = *value;
+            options.trials = readNumber(name, *value, 0, std::numeric_limits<std::int32_t>::max());
         } else if (name == "--width") {
             options.width = readNumber(name, *value, 0, largestAreaSide);
         } else if (name == "--height") {
@@ -229,6 +281,9 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             options.ratioPlotFile = withExtension(name, *value, {".svg", ".png"});
         }
     }
+    if (pointsText) {
+        readPoints(options, *pointsText);
+    }
     checkCombinations(options, given);
     return options;
 }
@@ -240,9 +295,10 @@ std::string usage()
            "ensayo; al final, en la salida de errores, los valores mínimo y máximo de v, su\n"
            "media y el error típico de la media.\n"
            "\n"
-           "  --points N        puntos por ensayo, como el campo \"Número de puntos\" (7); una\n"
-           "                    serie 5-30 o una lista 5,10,20 hace un estudio: una serie de\n"
-           "                    ensayos por cada número de puntos, cada una desde el principio\n"
+           "  --points N        puntos por ensayo, como el campo \"Número de puntos\" (7), de 2\n"
+           "                    a 100 (a 1000 con --method exact); una serie 5-30 o una lista\n"
+           "                    5,10,20 hace un estudio: una serie de ensayos por cada número\n"
+           "                    de puntos, cada una desde el principio\n"
            "  --trials N        número de ensayos, como el campo \"Número de ensayos\" (100)\n"
            "  --width N         ancho del área de los puntos, en píxeles, de 0 a 32768 (422)\n"
            "  --height N        alto del área de los puntos, en píxeles, de 0 a 32768 (464)\n"
@@ -252,7 +308,7 @@ std::string usage()
            "  --threads N       hilos que buscan a la vez; la salida es la misma con\n"
            "                    cualquier número (todos los núcleos)\n"
            "  --method M        search: la búsqueda exhaustiva de la ventana (por omisión);\n"
-           "                    exact: ramificación y corte, el mismo camino hasta 100 puntos\n"
+           "                    exact: ramificación y corte, el mismo camino, hasta 1000 puntos\n"
            "  --torus           el área es un toro: sus lados opuestos se unen, y la distancia\n"
            "                    en cada eje es la más corta de las dos vueltas\n"
            "  --points-file F   un solo ensayo sobre los puntos del archivo F: TSPLIB (EUC_2D)\n"
@@ -273,15 +329,24 @@ std::string usage()
            "                    --first-trial y --trials) como si fueran una sola; con\n"
            "                    el --chart-width, --width y --height de los trozos, o su\n"
            "                    --points-file\n"
-           "  --trace           escribe en la salida de errores cada mejora de cada ensayo\n"
+           "  --trace           escribe en la salida de errores cada mejora de cada ensayo;\n"
+           "                    con --method exact, cada segundo cómo va el ensayo en curso\n"
            "  --quiet           sin barra de progreso\n"
            "  --help            muestra esta ayuda\n"
            "  --version         muestra la versión y la licencia\n"
            "\n"
-           "Termina con 0 si hizo todos los ensayos, 1 si un error detuvo los ensayos o no pudo\n"
-           "escribir su salida, 2 si las opciones no son válidas, 130 si se interrumpió con\n"
-           "Ctrl+C y 143 con SIGTERM: las filas de los ensayos acabados quedan escritas, y una\n"
-           "segunda interrupción termina en el acto, sin cortar ninguna fila.\n";
+           "Los archivos de --summary, --chart y --plot aparecen enteros o no aparecen; un\n"
+           "enlace simbólico se sigue, un dispositivo o una FIFO se escribe directamente, y\n"
+           "un archivo que ya existe conserva sus permisos, o se rechaza si no se puede\n"
+           "escribir. Una salida que pisaría a otra, a un archivo leído, a la salida estándar\n"
+           "o a la de errores se rechaza antes de empezar.\n"
+           "\n"
+           "Termina con 0 si hizo todos los ensayos; 1 si un error detuvo los ensayos (un\n"
+           "ensayo sin v, la memoria que se acaba) o no pudo escribir su salida, sus cifras o\n"
+           "sus archivos; 2 si las opciones no son válidas; 129, 130 o 143 si SIGHUP, Ctrl+C o\n"
+           "SIGTERM lo interrumpieron: las filas de los ensayos acabados quedan escritas, con\n"
+           "sus cifras y sus archivos. Una interrupción que se repite en medio segundo es la\n"
+           "misma; una posterior termina en el acto, sin cortar ninguna fila.\n";
 }
 
 } // namespace batch

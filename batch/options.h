@@ -11,15 +11,14 @@
 
 namespace batch {
 
-// The console's settings. A single point count and the trial count stay texts: the run reads them
-// as the window reads its fields, with the same messages for text that is no whole number.
+// The console's settings, read and checked before anything is run.
 struct Options
 {
-    std::string points = "7";
+    std::int32_t points = 7;
     // The counts of a sweep (--points 5-30 or 5,10,20): each a run of its own from the start of
     // the sequence. Empty for a single count.
     std::vector<std::int32_t> sweep;
-    std::string trials = "100";
+    std::int32_t trials = 100;
     std::int32_t width = 422; // the path picture's design size
     std::int32_t height = 464;
     std::int32_t chartWidth = 369;
@@ -47,8 +46,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads "--name value" and "--name=value"; throws UsageError. `cores` is the default of
-// --threads.
+// Reads "--name value" and "--name=value"; throws UsageError. Counts are whole numbers as the
+// window reads its fields; a point count goes up to MaxPunts for the search and to largestTrial
+// for the exact method. `cores` is the default of --threads.
 Options parseOptions(std::span<const char *const> arguments, std::int32_t cores);
 
 std::string usage();

@@ -3,12 +3,17 @@
 #include "console_window.h"
 #include "interrupts.h"
 
+#include "experiment/errors.h"
 #include "experiment/run_state.h"
 #include "experiment/trial_run.h"
+#include "platform/error_text.h"
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -38,12 +43,52 @@ struct FailureEvent
 
 using Event = std::variant<ImprovementEvent, TrialEvent, FailureEvent>;
 
+struct ProgressEvent
+{
+    std::int64_t trial = 0;
+    experiment::SolveProgress progress;
+};
+
+// What an event holds in memory while it waits to be told.
+std::size_t bytesOf(const Event &event)
+{
+    std::size_t bytes = sizeof(Event);
+    if (const auto *improvement = std::get_if<ImprovementEvent>(&event)) {
+        bytes += improvement->path.capacity() * sizeof(std::int32_t);
+    } else if (const auto *trial = std::get_if<TrialEvent>(&event)) {
+        bytes += trial->outcome.path.capacity() * sizeof(std::int32_t);
+    } else {
+        bytes += std::get<FailureEvent>(event).message.capacity();
+    }
+    return bytes;
+}
+
 // What a chunk has told and not yet handed on, and whether it has ended.
 struct Chunk
 {
     std::vector<Event> events;
+    std::optional<ProgressEvent> progress; // the latest of the trial under way
     bool ended = false;
+    bool failedForMemory = false; // it failed, and there was no memory left to say how
 };
+
+// Why a chunk's trial could not be finished.
+std::string failureOf(std::int64_t trial, std::exception_ptr error)
+{
+    const std::string which = "el ensayo " + std::to_string(trial);
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const experiment::FloatingPointError &) {
+        // The only division that can fail is by the mean distance, zero when the points coincide.
+        return which
+               + " no tiene v: todos sus puntos caen en el mismo sitio, y la distancia media "
+                 "entre ellos es 0";
+    } catch (const std::bad_alloc &) {
+        return std::string(outOfMemory) + ", en " + which;
+    } catch (const std::exception &failure) {
+        return which + " falló: " + failure.what();
+    }
+}
 
 class OrderedRun
 {
@@ -52,9 +97,7 @@ public:
         : plan_(plan)
         , chunkSize_(std::clamp(plan.trials / (plan.threads * 32), 1, 32))
         , chunks_(plan.trials / chunkSize_ + (plan.trials % chunkSize_ != 0 ? 1 : 0))
-        , ahead_(plan.threads * 4)
         , stop_{interrupt}
-        , slots_(static_cast<std::size_t>(ahead_))
     {}
 
     RunResult run(TrialListener &listener)
@@ -66,12 +109,8 @@ public:
             OrderedRun &run;
             ~Ending() { run.endAll(); }
         } ending{*this};
-        {
-            const InterruptsBlockedInNewThreads noInterrupts;
-            const std::int32_t count = std::min(plan_.threads, chunks_);
-            for (std::int32_t i = 0; i < count; ++i) {
-                threads.emplace_back([this] { work(); });
-            }
+        if (const std::optional<std::string> failure = startThreads(threads)) {
+            return {RunResult::failed, *failure};
         }
         return tellInOrder(listener);
     }
@@ -90,29 +129,64 @@ private:
         void improvementFound(std::int32_t trial,
                               const experiment::Improvement &improvement) override
         {
+            if (!run_.plan_.improvements) {
+                return;
+            }
             run_.publish(chunk_,
                          ImprovementEvent{firstTrial_ + trial - 1,
                                           improvement.length,
                                           improvement.calls,
                                           {improvement.path.begin(), improvement.path.end()}});
         }
+        void progressMade(std::int32_t trial, const experiment::SolveProgress &progress) override
+        {
+            run_.publishProgress(chunk_, {firstTrial_ + trial - 1, progress});
+        }
         void trialFinished(const experiment::TrialOutcome &outcome) override
         {
+            ++finished_;
             run_.publish(chunk_, TrialEvent{firstTrial_ + outcome.trial - 1, outcome});
         }
+        // The trial under way, which an error is to blame on.
+        std::int64_t currentTrial() const { return firstTrial_ + finished_; }
 
     private:
         OrderedRun &run_;
         const std::int32_t chunk_;
         const std::int64_t firstTrial_;
+        std::int32_t finished_ = 0;
     };
+
+    // As many threads as the plan asks for and the system gives, one at the least.
+    std::optional<std::string> startThreads(std::vector<std::jthread> &threads)
+    {
+        const InterruptsBlockedInNewThreads noInterrupts;
+        const std::int32_t count = std::min(plan_.threads, chunks_);
+        try {
+            threads.reserve(static_cast<std::size_t>(count));
+            for (std::int32_t i = 0; i < count; ++i) {
+                threads.emplace_back([this] { work(); });
+            }
+        } catch (const std::system_error &error) {
+            if (threads.empty()) {
+                return "no se pudo empezar ningún hilo: "
+                       + platform::errorText(error.code().value());
+            }
+        } catch (const std::bad_alloc &) {
+            if (threads.empty()) {
+                return std::string(outOfMemory);
+            }
+        }
+        return std::nullopt;
+    }
 
     std::int32_t chunkLength(std::int32_t chunk) const
     {
         return std::min(chunkSize_, plan_.trials - chunk * chunkSize_);
     }
 
-    Chunk &slot(std::int32_t chunk) { return slots_[static_cast<std::size_t>(chunk % ahead_)]; }
+    // Chunks from head_ on have been handed out; those before it are told.
+    Chunk &slot(std::int32_t chunk) { return inFlight_[static_cast<std::size_t>(chunk - head_)]; }
 
     void work()
     {
@@ -120,13 +194,16 @@ private:
             std::int32_t chunk = 0;
             {
                 std::unique_lock lock(mutex_);
+                // Only a thread that would run ahead waits, and only while memory is short: it is
+                // woken once when memory is freed, not at every chunk told.
                 spaceFree_.wait(lock, [this] {
-                    return finished_ || nextToRun_ == chunks_ || nextToRun_ < head_ + ahead_;
+                    return finished_ || nextToRun_ == chunks_ || heldBytes_ < leadMemory;
                 });
                 if (finished_ || nextToRun_ == chunks_) {
                     return;
                 }
                 chunk = nextToRun_++;
+                inFlight_.emplace_back();
             }
             runChunk(chunk);
         }
@@ -135,13 +212,13 @@ private:
     void runChunk(std::int32_t chunk)
     {
         const std::int64_t first = plan_.firstTrial + std::int64_t{chunk} * chunkSize_;
-        experiment::RunState state;
-        experiment::startUp(state);
-        state.geometry = plan_.geometry;
-        experiment::skipTrials(state.random, first - 1, plan_.points);
-        ConsoleWindow window(state, plan_.area, plan_.chartWidth, stop_);
         ChunkObserver observer(*this, chunk, first);
         try {
+            experiment::RunState state;
+            experiment::startUp(state);
+            state.geometry = plan_.geometry;
+            experiment::skipTrials(state.random, first - 1, plan_.points);
+            ConsoleWindow window(state, plan_.area, plan_.chartWidth, stop_);
             if (plan_.givenPoints) {
                 experiment::runTrialOver(state, window, *plan_.givenPoints, &observer,
                                          *plan_.finder);
@@ -149,38 +226,88 @@ private:
                 experiment::runTrials(state, window, {plan_.points, chunkLength(chunk)}, &observer,
                                       *plan_.finder);
             }
-        } catch (const std::exception &error) {
-            publish(chunk, FailureEvent{error.what()});
+        } catch (...) {
+            publishFailure(chunk, std::current_exception(), observer.currentTrial());
         }
         std::lock_guard lock(mutex_);
         slot(chunk).ended = true;
-        eventsReady_.notify_all();
+        wakeListenerFor(chunk);
+    }
+
+    // Only the chunk whose turn it is can have the listener waiting for it.
+    void wakeListenerFor(std::int32_t chunk)
+    {
+        if (chunk == head_) {
+            eventsReady_.notify_one();
+        }
     }
 
     void publish(std::int32_t chunk, Event event)
     {
+        const std::size_t bytes = bytesOf(event);
         std::lock_guard lock(mutex_);
-        slot(chunk).events.push_back(std::move(event));
-        // Only the chunk whose turn it is can have a listener waiting for it.
-        if (chunk == head_) {
-            eventsReady_.notify_all();
+        Chunk &told = slot(chunk);
+        if (std::holds_alternative<TrialEvent>(event)) {
+            told.progress.reset();
+        }
+        told.events.push_back(std::move(event));
+        heldBytes_ += bytes;
+        wakeListenerFor(chunk);
+    }
+
+    // A failure must be told even when memory has run out for its message.
+    void publishFailure(std::int32_t chunk, std::exception_ptr error, std::int64_t trial) noexcept
+    {
+        try {
+            publish(chunk, FailureEvent{failureOf(trial, std::move(error))});
+        } catch (const std::bad_alloc &) {
+            std::lock_guard lock(mutex_);
+            slot(chunk).failedForMemory = true;
         }
     }
 
-    // Waits for what the chunk has told since the last call; `ended` says whether it is done.
-    std::vector<Event> take(std::int32_t chunk, bool &ended)
+    void publishProgress(std::int32_t chunk, const ProgressEvent &progress)
+    {
+        std::lock_guard lock(mutex_);
+        slot(chunk).progress = progress;
+        wakeListenerFor(chunk);
+    }
+
+    struct Told
+    {
+        std::vector<Event> events;
+        std::optional<ProgressEvent> progress;
+        bool ended = false;
+        bool failedForMemory = false;
+    };
+
+    // Waits for what the chunk has told since the last call.
+    Told take(std::int32_t chunk)
     {
         std::unique_lock lock(mutex_);
+        // The chunk may not even have been handed out yet; its first event says it has.
+        eventsReady_.wait(lock, [&] {
+            if (chunk >= nextToRun_) {
+                return false;
+            }
+            const Chunk &told = slot(chunk);
+            return told.ended || !told.events.empty() || told.progress;
+        });
         Chunk &told = slot(chunk);
-        eventsReady_.wait(lock, [&] { return told.ended || !told.events.empty(); });
-        ended = told.ended;
-        std::vector<Event> events = std::exchange(told.events, {});
-        if (ended) {
-            told = Chunk{};
+        Told taken{std::exchange(told.events, {}), std::exchange(told.progress, {}), told.ended,
+                   told.failedForMemory};
+        const bool wasShort = heldBytes_ >= leadMemory;
+        for (const Event &event : taken.events) {
+            heldBytes_ -= bytesOf(event);
+        }
+        if (taken.ended) {
+            inFlight_.pop_front();
             ++head_;
+        }
+        if (wasShort && heldBytes_ < leadMemory) {
             spaceFree_.notify_all();
         }
-        return events;
+        return taken;
     }
 
     RunResult tellInOrder(TrialListener &listener)
@@ -188,7 +315,9 @@ private:
         for (std::int32_t chunk = 0; chunk < chunks_; ++chunk) {
             std::int32_t trialsTold = 0;
             for (bool ended = false; !ended;) {
-                for (Event &event : take(chunk, ended)) {
+                Told told = take(chunk);
+                ended = told.ended;
+                for (Event &event : told.events) {
                     if (auto *improvement = std::get_if<ImprovementEvent>(&event)) {
                         listener.improvementFound(
                             improvement->trial,
@@ -200,6 +329,13 @@ private:
                         listener.caughtUp();
                         return {RunResult::failed, std::get<FailureEvent>(event).message};
                     }
+                }
+                if (told.failedForMemory) {
+                    listener.caughtUp();
+                    return {RunResult::failed, std::string(outOfMemory)};
+                }
+                if (told.progress) {
+                    listener.progressMade(told.progress->trial, told.progress->progress);
                 }
                 listener.caughtUp();
             }
@@ -222,15 +358,15 @@ private:
     const RunPlan &plan_;
     const std::int32_t chunkSize_;
     const std::int32_t chunks_;
-    const std::int32_t ahead_;
     StopRequest stop_;
     std::mutex mutex_;
-    std::condition_variable eventsReady_;
-    std::condition_variable spaceFree_;
+    std::condition_variable eventsReady_; // the listener waits on it
+    std::condition_variable spaceFree_;   // threads that would run ahead wait on it
     std::int32_t nextToRun_ = 0;
-    std::int32_t head_ = 0; // the chunk whose events the listener hears now
+    std::int32_t head_ = 0;      // the chunk whose events the listener hears now
+    std::deque<Chunk> inFlight_; // chunks head_ .. nextToRun_ - 1
+    std::size_t heldBytes_ = 0;  // what their events take
     bool finished_ = false;
-    std::vector<Chunk> slots_;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace batch {
 
@@ -25,6 +26,7 @@ struct RunPlan
     const experiment::PathFinder *finder = nullptr;
     // Points given for a single trial, in place of drawn ones.
     std::optional<std::span<const experiment::TPunt>> givenPoints;
+    bool improvements = true; // whether the listener is to hear of every improvement
 };
 
 // Told of a run's improvements and trials in the order of the trials, numbered in the whole
@@ -36,6 +38,9 @@ public:
     virtual void improvementFound(std::int64_t trial, const experiment::Improvement &improvement)
         = 0;
     virtual void trialFinished(std::int64_t trial, const experiment::TrialOutcome &outcome) = 0;
+    // How far the trial that everything else waits for has come: only the latest word of a trial
+    // still running is told, never one of a trial that has finished.
+    virtual void progressMade(std::int64_t trial, const experiment::SolveProgress &progress) = 0;
     // Everything that was ready has been told: the moment to write it out.
     virtual void caughtUp() = 0;
 
@@ -49,14 +54,24 @@ struct RunResult
 {
     enum End { allDone, stopped, failed };
     End end = allDone;
-    std::string failure; // the message of the error that ended a failed run
+    // What ended a failed run, in a sentence that names the trial where one was to blame.
+    std::string failure;
 };
+
+// How much the told-to-be events of trials ahead of the oldest unfinished one may take.
+inline constexpr std::size_t leadMemory = std::size_t{64} << 20;
+
+// The reason of a run that memory ran out for.
+inline constexpr std::string_view outOfMemory = "no queda memoria para seguir";
 
 // Runs the plan's trials on its threads, each taking chunks of consecutive trials that start on a
 // fresh run state whose random source stands where the trials before left it. The listener hears
-// of them exactly as of one run on one thread. A stop request (the interrupt) ends the run as the
-// window's "Parar" does: the listener has heard of every trial before the one that was cut short.
-// An exception from the listener stops the run and is passed on once every thread has ended.
+// of them exactly as of one run on one thread. Threads run ahead of the oldest unfinished trial as
+// far as the memory of what waits to be told allows (leadMemory), so that a slow trial holds up
+// its own thread alone; a thread that the system can't start leaves the run to those that could. A
+// stop request (the interrupt) ends the run as the window's "Parar" does: the listener has heard of
+// every trial before the one that was cut short. An exception from the listener stops the run and
+// is passed on once every thread has ended.
 RunResult runInOrder(const RunPlan &plan, TrialListener &listener,
                      const std::atomic<int> &interrupt);
 

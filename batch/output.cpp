@@ -52,7 +52,7 @@ void BestEffortOutput::write(std::string_view text)
     try {
         output_.write(text);
     } catch (const WriteError &) {
-        // Nowhere left to say it.
+        failed_ = true; // nowhere left to say it
     }
 }
 

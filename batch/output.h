@@ -46,7 +46,8 @@ private:
 };
 
 // A descriptor that may be closed, or unwritable: standard error, where nothing is left to tell
-// of a failure. Its failures are ignored.
+// of a failure. A write that fails throws nothing, but is remembered, so that the program can
+// still end with the status of a failure.
 class BestEffortOutput final : public TextOutput
 {
 public:
@@ -56,9 +57,11 @@ public:
 
     void write(std::string_view text) override;
     bool isTerminal() const override { return output_.isTerminal(); }
+    bool failed() const { return failed_; }
 
 private:
     TextOutput &output_;
+    bool failed_ = false;
 };
 
 // A test's output.

@@ -1,5 +1,7 @@
 #include "progress.h"
 
+#include "platform/decimal_separator.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -51,14 +53,20 @@ void Progress::update(std::int64_t done)
 
     char rateDigits[32];
     std::snprintf(rateDigits, sizeof rateDigits, "%.1f", rate);
-    std::string rateText = rateDigits;
-    rateText.replace(rateText.find('.'), 1, decimalSeparator_);
+    const std::string rateText = platform::withDecimalSeparator(rateDigits, decimalSeparator_);
     const std::string left
         = rate > 0 ? clockTime(static_cast<double>(total_ - done) / rate) : std::string("-");
     terminal_.write('\r' + std::to_string(done) + '/' + std::to_string(total_) + " ensayos ["
                     + std::string(filled, '#') + std::string(barWidth - filled, '.') + "] "
-                    + rateText + " ensayos/s, quedan " + left + "\033[K");
+                    + rateText + " ensayos/s, quedan " + left
+                    + (trial_.empty() ? "" : " · " + trial_) + "\033[K");
     shown_ = true;
+}
+
+void Progress::showTrial(std::string text)
+{
+    trial_ = std::move(text);
+    lastDrawn_.reset();
 }
 
 void Progress::clear()

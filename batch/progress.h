@@ -11,7 +11,8 @@
 namespace batch {
 
 // A progress bar on one line of a terminal: trials done, trials per second and the time left,
-// redrawn at most ten times a second. Disabled, it writes nothing at all.
+// and while a long trial holds up the run, how far its solve has come; redrawn at most ten times
+// a second. Disabled, it writes nothing at all.
 class Progress
 {
 public:
@@ -22,6 +23,10 @@ public:
              Now now = Clock::now);
 
     void update(std::int64_t done);
+    // What the bar tells of the trial under way from its next drawing on, which comes at the
+    // next update; nothing once that trial has ended.
+    void showTrial(std::string text);
+    void trialEnded() { trial_.clear(); }
     // Takes the bar off the line, so that what follows starts on a clean one.
     void clear();
 
@@ -33,6 +38,7 @@ private:
     const Now now_;
     const Clock::time_point start_;
     std::optional<Clock::time_point> lastDrawn_;
+    std::string trial_;
     bool shown_ = false;
 };
 

@@ -47,8 +47,25 @@ void Report::improvementFound(std::int64_t trial, const experiment::Improvement 
     pendingErr_ += '\n';
 }
 
+void Report::progressMade(std::int64_t trial, const experiment::SolveProgress &progress)
+{
+    const long double gap
+        = progress.best > 0 ? (progress.best - progress.lowerBound) / progress.best : 0.0;
+    const std::string figures = "mejor " + shown(progress.best) + ", cota "
+                                + shown(progress.lowerBound) + ", diferencia " + shown(100 * gap)
+                                + " %, " + std::to_string(progress.openParts) + " partes abiertas";
+    if (!settings_.trace) {
+        progress_.showTrial("ensayo " + std::to_string(trial) + ": " + figures);
+        return;
+    }
+    writeOut(); // the rows before it come first
+    pendingErr_ += (settings_.sweep ? "Puntos : " + std::to_string(count_.points) + "; " : "")
+                   + "Ensayo actual : " + std::to_string(trial) + "; " + figures + '\n';
+}
+
 void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &outcome)
 {
+    progress_.trialEnded();
     writeErr(); // the improvements before it come first
     pendingOut_
         += csvRow(trial, outcome, settings_.sweep ? std::optional(count_.points) : std::nullopt);

@@ -38,6 +38,8 @@ public:
     void beginCount(std::int32_t points);
     void improvementFound(std::int64_t trial, const experiment::Improvement &improvement) override;
     void trialFinished(std::int64_t trial, const experiment::TrialOutcome &outcome) override;
+    // On the progress bar, or with the trace as a line of its own.
+    void progressMade(std::int64_t trial, const experiment::SolveProgress &progress) override;
     void caughtUp() override;
 
     // The smallest and largest v, their mean and its standard error, after the point count in a

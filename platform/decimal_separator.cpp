@@ -51,4 +51,12 @@ std::string userDecimalSeparator()
     return separator.empty() ? "." : separator;
 }
 
+std::string withDecimalSeparator(std::string number, std::string_view separator)
+{
+    if (const std::size_t point = number.find('.'); point != std::string::npos) {
+        number.replace(point, 1, separator);
+    }
+    return number;
+}
+
 } // namespace platform

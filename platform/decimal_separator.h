@@ -3,6 +3,7 @@
 // The user's decimal separator, as the system gives it.
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -11,5 +12,8 @@ namespace platform {
 // "." when it can't be read. Each call reads the environment anew, so a front end calls it at
 // start and again when the settings change.
 std::string userDecimalSeparator();
+
+// A number that printf wrote in the C locale ("2.5"), with `separator` in place of its point.
+std::string withDecimalSeparator(std::string number, std::string_view separator);
 
 } // namespace platform

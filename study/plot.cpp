@@ -3,6 +3,7 @@
 #include "csv.h"
 #include "torus_distance.h"
 
+#include "platform/decimal_separator.h"
 #include "platform/error_text.h"
 
 #include <algorithm>
@@ -402,8 +403,8 @@ std::string plotScript(std::span<const CountResult> counts, experiment::Area are
         script += "law(n) = " + number(shortestPathConstant) + " * sqrt(n * "
                   + std::to_string(area.width) + " * " + std::to_string(area.height) + ") / "
                   + number(meanDistance) + "\n";
-        std::string beta = number(shortestPathConstant);
-        beta.replace(beta.find('.'), 1, decimalSeparator);
+        const std::string beta
+            = platform::withDecimalSeparator(number(shortestPathConstant), decimalSeparator);
         plot += ", \\\n     law(x) with lines dashtype 2 linecolor rgb '#b03030' title "
                 + quoted("Ley para n grande: " + beta + " · √(n · " + std::to_string(area.width)
                          + " · " + std::to_string(area.height) + ") / distancia media del "

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Runs vornesa-batch as a user would and checks what it prints and how it ends.
 set -u
-batch=$1
+program=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+
+# The program as a user starts it from a terminal. A script's background jobs start with SIGINT
+# ignored, which the program keeps, as it should: the tests that stand for a user's Ctrl+C start
+# it with SIGINT at its default, in the same process.
+batch=$work/vornesa-batch
+printf '#!/bin/sh\nexec /usr/bin/env --default-signal=INT "%s" "$@"\n' "$program" >"$batch"
+chmod +x "$batch"
 
 fail() {
     echo "FAIL: $*"
@@ -147,6 +154,50 @@ peak_memory() {
 # Memory stays small whatever the trial and thread counts.
 limit=12288 peak_memory memory --points 9 --trials 3000 --threads 8
 
+# With little memory: threads that the system can't start leave the run to those that could, with
+# the same rows; a trial that memory runs out for ends the run with the reason and the figures.
+# (Not under the address sanitizer, whose shadow memory needs more than the limit.)
+if ! ldd "$program" | grep -q libasan; then
+    (
+        ulimit -v 40000
+        "$program" --points 8 --trials 300 --threads 64 >"$work/fewthreads.out" 2>"$work/fewthreads.err"
+    )
+    status=$?
+    expect_status "few threads" 0
+    cmp -s "$work/fewthreads.out" "$work/onethread.out" || fail "few threads: other rows"
+    # Whatever the limit, a sound end: all the rows, or the reason and the figures; never an
+    # abort. Some of these limits are too small for the exact method's trial.
+    ran_out=0
+    for limit in 22000 26000 30000 34000 38000 46000; do
+        (
+            ulimit -v "$limit"
+            LC_ALL=C "$program" --method exact --points 100 --trials 3 --threads 4 \
+                >"$work/nomemory.out" 2>"$work/nomemory.err"
+        )
+        status=$?
+        if [ "$status" -eq 0 ]; then
+            [ "$(wc -l <"$work/nomemory.out")" -eq 4 ] || fail "memory $limit: rows missing"
+        elif [ "$status" -eq 1 ]; then
+            ran_out=$((ran_out + 1))
+            grep -qE '^vornesa-batch: (no queda memoria para seguir, en el ensayo [1-3]|no se pudo empezar ningún hilo: .*)$' \
+                "$work/nomemory.err" || fail "memory $limit: $(head -n 1 "$work/nomemory.err")"
+            grep -q '^Error típico de la media : ' "$work/nomemory.err" || fail "memory $limit: no figures"
+        else
+            fail "memory $limit: status $status, $(head -n 1 "$work/nomemory.err")"
+        fi
+    done
+    [ "$ran_out" -gt 0 ] || fail "memory: no limit was small enough"
+fi
+
+# Chunks of a run put back together, the first file after an equals sign as any option's value.
+"$batch" --points 8 --trials 150 --threads 2 >"$work/first.csv" 2>/dev/null
+"$batch" --points 8 --trials 150 --first-trial 151 --threads 2 >"$work/second.csv" 2>/dev/null
+"$batch" --merge="$work/second.csv" "$work/first.csv" >"$work/merged.csv" 2>"$work/merged.err"
+status=$?
+expect_status merged 0
+cmp -s "$work/merged.csv" "$work/onethread.out" || fail "merged: not the rows of the whole run"
+cmp -s "$work/merged.err" "$work/onethread.err" || fail "merged: not the figures of the whole run"
+
 # A write that fails stops the run: one line with the reason, status 1, no closing figures.
 LC_ALL=C "$batch" --trials 20 >/dev/full 2>"$work/full.err"
 status=$?
@@ -158,6 +209,16 @@ status=$?
 expect_status closed 1
 expect_file closed "$work/closed.err" \
     "vornesa-batch: no se pudo escribir en la salida estándar: Bad file descriptor"
+# Standard output or error that fails from the first write: the study's files are still written,
+# and the failure is the status, also when only the figures could not be written.
+LC_ALL=C "$batch" --points 6 --trials 2000 --summary "$work/fullout.csv" >/dev/full 2>"$work/fullout.err"
+status=$?
+expect_status "full out" 1
+[ -s "$work/fullout.csv" ] || fail "full out: no summary"
+"$batch" --points 6 --trials 2000 --summary "$work/fullerr.csv" >/dev/null 2>/dev/full
+status=$?
+expect_status "full err" 1
+[ "$(wc -l <"$work/fullerr.csv")" -eq 2 ] || fail "full err: no summary"
 # A reader that goes away ends an endless run at once, with its reason, whether SIGPIPE is
 # ignored or not; the study's files are still written.
 for pipe_signal in default ignored; do
@@ -217,8 +278,52 @@ ends_within() {
     status=$?
 }
 
-# A second signal ends the program at once, even while it waits to write its rows into a full
-# pipe, and never in the middle of a row.
+# timeout sends SIGTERM to the program and then to its process group: one request, still a stop
+# with the figures and the study's files (also tried below, while gnuplot draws), as is a
+# terminal that closes (SIGHUP).
+for attempt in 1 2 3; do
+    timeout 1 "$batch" --trials 100000000 --threads 1 --summary "$work/timeout.csv" >/dev/null \
+        2>"$work/timeout.err"
+    grep -q '^Min v : ' "$work/timeout.err" || fail "timeout $attempt: no figures"
+    [ -s "$work/timeout.csv" ] || fail "timeout $attempt: no summary"
+    rm -f "$work/timeout.csv"
+done
+"$batch" --points 11 --trials 1000 --threads 1 --summary "$work/hup.csv" >/dev/null 2>"$work/hup.err" &
+pid=$!
+sleep 1
+kill -s HUP "$pid"
+wait "$pid"
+status=$?
+expect_status hup 129
+grep -q '^Media de v : ' "$work/hup.err" || fail "hup: no figures"
+[ "$(wc -l <"$work/hup.csv")" -eq 2 ] || fail "hup: no summary"
+# A SIGINT that the program was started with ignored, as a script's background job is, stays
+# ignored.
+(
+    trap '' INT
+    "$program" --points 11 --trials 1000 --threads 1 >/dev/null 2>&1 &
+    pid=$!
+    sleep 0.5
+    kill -s INT "$pid"
+    sleep 0.5
+    kill -0 "$pid" 2>/dev/null || echo "ended by an ignored SIGINT" >"$work/ignored.failed"
+    kill -s TERM "$pid"
+    wait "$pid"
+)
+[ -e "$work/ignored.failed" ] && fail "ignored: $(cat "$work/ignored.failed")"
+# Ctrl+C while the points file is still being read, from a FIFO that nobody writes yet.
+mkfifo "$work/points.fifo"
+"$batch" --points-file "$work/points.fifo" >/dev/null 2>"$work/fifo.err" &
+pid=$!
+sleep 0.5
+kill -s INT "$pid"
+ends_within "fifo" 0.5 "$pid"
+expect_status fifo 130
+[ -s "$work/fifo.err" ] && fail "fifo: $(cat "$work/fifo.err")"
+
+
+# A second signal, more than half a second after the first, ends the program at once, even while it
+# waits to write its rows into a full pipe, and never in the middle of a row.
 mkfifo "$work/pipe"
 (sleep 3 && cat) <"$work/pipe" >"$work/twice.out" &
 reader=$!
@@ -226,7 +331,7 @@ reader=$!
 pid=$!
 sleep 1
 kill -s INT "$pid"
-sleep 0.1
+sleep 0.6
 kill -s INT "$pid"
 ends_within twice 0.5 "$pid"
 expect_status twice 130
@@ -234,10 +339,16 @@ wait "$reader"
 every_row_whole "$work/twice.out" || fail "twice: rows cut or missing"
 [ "$(wc -l <"$work/twice.out")" -gt 100 ] || fail "twice: rows missing"
 
-# The improvements of a trial are written as they are found, also when it is interrupted.
-"$batch" --points 16 --trials 1 --threads 1 --trace >"$work/long.out" 2>"$work/long.err" &
+# The improvements of a trial are written as they are found, while the search goes on, and also
+# when it is interrupted.
+"$batch" --points 18 --trials 1 --trace >"$work/long.out" 2>"$work/long.err" &
 pid=$!
-sleep 1
+for wait in $(seq 50); do
+    grep -q '^Ensayo actual : 1; mejora 1; Mida: ' "$work/long.err" && break
+    sleep 0.1
+done
+grep -q '^Ensayo actual : 1; mejora 1; Mida: ' "$work/long.err" \
+    || fail "long: no improvement shown 5 s into the search"
 kill -s INT "$pid"
 wait "$pid"
 status=$?
@@ -295,12 +406,26 @@ PATH="$work/slowgnuplot:$PATH" TMPDIR="$work/tmp" "$batch" --points 4 --trials 5
 pid=$!
 sleep 1
 kill -s INT "$pid"
-sleep 0.1
+sleep 0.6
 kill -s INT "$pid"
 ends_within "cut plot" 0.5 "$pid"
 expect_status "cut plot" 130
 leftovers=$(ls "$work/tmp" "$work" | grep -E '^(vornesa-plot|cut\.svg)')
 [ -z "$leftovers" ] || fail "cut plot: left $leftovers"
+# A second SIGTERM soon after the first, as timeout sends it, while the plot is drawn after the
+# stop: the same request, and the plot is still drawn.
+PATH="$work/slowgnuplot:$PATH" "$batch" --points 11 --trials 1000 --threads 1 \
+    --plot "$work/twoterms.svg" >/dev/null 2>"$work/twoterms.err" &
+pid=$!
+sleep 1
+kill -s TERM "$pid"
+sleep 0.1
+kill -s TERM "$pid"
+wait "$pid"
+status=$?
+expect_status "two terms" 143
+grep -q '^Media de v : ' "$work/twoterms.err" || fail "two terms: no figures"
+grep -q '<svg/>' "$work/twoterms.svg" || fail "two terms: no plot"
 # With gnuplot, an SVG picture.
 "$batch" --points 4,5 --trials 10 --plot "$work/plot.svg" >/dev/null 2>&1
 status=$?
@@ -424,28 +549,118 @@ expect_status exact 130
 expect_file exact "$work/exact.out" "$header"
 limit=65536 peak_memory exact-memory --method exact --points 100 --trials 4 --threads 1
 
-# Errors of the run: the rows of the finished trials, then the message, status 1.
-run onepoint --points 1
-expect_status onepoint 1
-expect_file onepoint "$work/onepoint.out" "$header"
-expect_file onepoint "$work/onepoint.err" "Invalid floating point operation"
-
-run coinciding --points 2 --width 2 --height 2
+# A trial whose points all fall on one place has no v: the rows and the figures of the trials
+# before it, the reason with the trial's number, status 1, and the study's files.
+run coinciding --points 8 --width 1 --height 3 --trials 300 --summary "$work/coinciding.csv"
 expect_status coinciding 1
-[ "$(column "$work/coinciding.out" 1)" = "1 2 " ] || fail "coinciding: rows"
-expect_file coinciding "$work/coinciding.err" "Invalid floating point operation"
+[ "$(wc -l <"$work/coinciding.out")" -eq 137 ] || fail "coinciding: not 136 rows"
+[ "$(head -n 1 "$work/coinciding.err")" = "vornesa-batch: el ensayo 137 no tiene v: todos sus puntos caen en el mismo sitio, y la distancia media entre ellos es 0" ] \
+    || fail "coinciding: $(head -n 1 "$work/coinciding.err")"
+grep -qx 'Media de v : 4.3547' "$work/coinciding.err" || fail "coinciding: no figures"
+[ "$(tail -n 1 "$work/coinciding.csv" | cut -d, -f1-3)" = 8,search,136 ] || fail "coinciding: summary"
+printf '7 7\n7 7\n7 7\n' >"$work/same.txt"
+run samepoints --points-file "$work/same.txt"
+expect_status samepoints 1
+grep -q '^vornesa-batch: el ensayo 1 no tiene v: ' "$work/samepoints.err" || fail "samepoints: reason"
+grep -qx 'Min v : -' "$work/samepoints.err" || fail "samepoints: no figures"
 
-run blank --points '1 2'
-expect_status blank 1
-expect_file blank "$work/blank.err" "'1 2' is not a valid integer value"
+# Counts that are no counts are wrong usage, refused before anything is written: status 2, the
+# reason in Spanish.
+while IFS='|' read -r arguments reason; do
+    eval "run badcount $arguments"
+    expect_status "badcount $arguments" 2
+    [ "$(head -n 1 "$work/badcount.err")" = "vornesa-batch: $reason" ] \
+        || fail "badcount $arguments: $(head -n 1 "$work/badcount.err")"
+    [ -s "$work/badcount.out" ] && fail "badcount $arguments: wrote to standard output"
+done <<'END'
+--trials abc|--trials espera un número entero de 0 a 2147483647, no 'abc'
+--trials ''|--trials espera un número entero de 0 a 2147483647, no ''
+--trials 2147483648|--trials espera un número entero de 0 a 2147483647, no '2147483648'
+--trials -1|--trials espera un número entero de 0 a 2147483647, no '-1'
+--points x|--points espera un número entero de 2 a 100, no 'x'
+--points 1|--points espera un número entero de 2 a 100, no '1'
+--points 101|--points espera un número entero de 2 a 100, no '101' (--method exact llega a 1000)
+--method exact --points -3|--points espera un número entero de 2 a 1000, no '-3'
+--method exact --points 1001|--points espera un número entero de 2 a 1000, no '1001'
+END
 
-run toomany --points 101
-expect_status toomany 1
-expect_file toomany "$work/toomany.err" "El número de puntos no puede ser mayor que 100"
+# Outputs are written as a careful program writes them. A device or a FIFO is written directly
+# and stays what it is; a symbolic link is written through; an existing file keeps its mode, its
+# owner (the tests run as root, who may give it) and all its hard links; one that the user may
+# not write is refused, and stays as it was.
+mkdir "$work/outputs"
+cd "$work/outputs" || exit 1
+"$batch" --trials 3 --summary "$work/plain.csv" >/dev/null 2>&1
+summary_of_three=$(cat "$work/plain.csv")
+mkfifo fifo.csv
+timeout 20 cat fifo.csv >fifo.read &
+reader=$!
+ln -s linked.csv link.csv
+echo old >private.csv
+chmod 600 private.csv
+chown nobody private.csv
+echo old >shared.csv
+ln shared.csv other-name.csv
+# Null devices of the test's own, one under a picture's name, so that a faulty program can't
+# replace the system's /dev/null; two names of one device are no clash.
+mknod null.csv c 1 3
+ln null.csv nul.png
+"$batch" --trials 3 --summary fifo.csv >/dev/null 2>&1 || fail "outputs: FIFO: status $?"
+wait "$reader"
+for output in "--summary null.csv --chart nul.png" "--summary link.csv" "--summary private.csv" \
+    "--summary shared.csv"; do
+    # shellcheck disable=SC2086 # the options' words
+    "$batch" --trials 3 $output >/dev/null 2>&1 || fail "outputs: $output: status $?"
+done
+[ -p fifo.csv ] || fail "outputs: the FIFO was replaced"
+expect_file "outputs: FIFO" fifo.read "$summary_of_three"
+[ -c null.csv ] && [ -c nul.png ] || fail "outputs: a device is no longer one"
+[ -L link.csv ] || fail "outputs: the link was replaced"
+expect_file "outputs: link" linked.csv "$summary_of_three"
+[ "$(stat -c %a:%U private.csv)" = 600:nobody ] \
+    || fail "outputs: mode and owner $(stat -c %a:%U private.csv), not 600:nobody"
+expect_file "outputs: hard link" other-name.csv "$summary_of_three"
+[ "$(stat -c %h shared.csv)" = 2 ] || fail "outputs: the hard link was broken"
+[ -z "$(ls -A | grep -v -x -e fifo.csv -e fifo.read -e link.csv -e linked.csv -e private.csv \
+    -e shared.csv -e other-name.csv -e null.csv -e nul.png)" ] || fail "outputs: left $(ls -A)"
+# As a user who may not write it, in a folder where anyone may make and rename files.
+mkdir open
+chmod 777 open
+echo theirs >open/theirs.csv
+chmod 644 open/theirs.csv
+LC_ALL=C setpriv --reuid=nobody --regid=nogroup --clear-groups "$program" --trials 3 \
+    --summary open/theirs.csv >/dev/null 2>"$work/theirs.err"
+status=$?
+expect_status theirs 1
+expect_file theirs open/theirs.csv theirs
+[ "$(tail -n 1 "$work/theirs.err")" = "vornesa-batch: no se pudo escribir open/theirs.csv: Permission denied" ] \
+    || fail "theirs: $(tail -n 1 "$work/theirs.err")"
+[ "$(ls open)" = theirs.csv ] || fail "theirs: left $(ls open)"
+cd - >/dev/null || exit 1
 
-run badtrials --trials x
-expect_status badtrials 1
-expect_file badtrials "$work/badtrials.err" "'x' is not a valid integer value"
+# Outputs that would overwrite each other, an input, standard output or standard error are refused
+# before any trial, status 2, and nothing is touched; a device takes anything.
+echo kept >"$work/kept.csv"
+"$batch" --trials 2 >"$work/m1.csv" 2>/dev/null
+cp "$work/m1.csv" "$work/m1.saved"
+while IFS='|' read -r arguments reason; do
+    eval "\"\$batch\" $arguments" 2>"$work/clash.err"
+    status=$?
+    expect_status "clash $arguments" 2
+    [ "$(cat "$work/clash.err")" = "vornesa-batch: ${reason//WORK/$work}" ] \
+        || fail "clash $arguments: $(cat "$work/clash.err")"
+done <<'END'
+--trials 3 --summary "$work/kept.csv" >"$work/kept.csv"|--summary WORK/kept.csv escribiría en el mismo archivo que la salida estándar
+--trials 3 --summary "$work/clash.err"|--summary WORK/clash.err escribiría en el mismo archivo que la salida de errores
+--trials 3 --summary "$work/same.png" --chart "$work/./same.png" >/dev/null|--chart WORK/./same.png escribiría en el mismo archivo que --summary WORK/same.png
+--points 5,6 --chart "$work/st.png" --plot "$work/st-6.png" >/dev/null|--plot WORK/st-6.png escribiría en el mismo archivo que --chart WORK/st-6.png
+--merge "$work/m1.csv" --summary "$work/m1.csv" >/dev/null|--summary WORK/m1.csv escribiría en el mismo archivo que --merge WORK/m1.csv
+END
+cmp -s "$work/m1.csv" "$work/m1.saved" || fail "clash: the merge's input was touched"
+"$batch" --trials 3 --summary "$work/outputs/null.csv" --chart "$work/outputs/../st.png" \
+    >"$work/outputs/nul.png" 2>&1
+status=$?
+expect_status "no clash" 0
 
 # Wrong usage: a one-line reason and the usage, status 2, nothing on standard output.
 run unknown --colour red

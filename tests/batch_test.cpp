@@ -1,21 +1,34 @@
 #include "console_run.h"
 
 #include "batch/batch_run.h"
+#include "batch/interrupts.h"
 #include "batch/options.h"
+#include "batch/ordered_run.h"
 #include "batch/output.h"
 #include "batch/progress.h"
+#include "batch/report.h"
 #include "study/csv.h"
 
 #include "experiment/number_display.h"
+#include "experiment/search.h"
 #include "experiment/trial_run.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using batch::Options;
 using batch::parseOptions;
@@ -31,8 +44,8 @@ Options parse(std::vector<const char *> arguments)
 TEST(BatchOptions, DefaultsAreTheWindowsDesignValues)
 {
     const Options options = parse({});
-    EXPECT_EQ(options.points, "7");
-    EXPECT_EQ(options.trials, "100");
+    EXPECT_EQ(options.points, 7);
+    EXPECT_EQ(options.trials, 100);
     EXPECT_EQ(options.width, 422);
     EXPECT_EQ(options.height, 464);
     EXPECT_EQ(options.chartWidth, 369);
@@ -45,10 +58,10 @@ TEST(BatchOptions, DefaultsAreTheWindowsDesignValues)
 
 TEST(BatchOptions, TakesValuesSeparateOrAfterAnEqualsSign)
 {
-    const Options options = parse({"--points", "1 2", "--trials=0x10", "--width", "0",
+    const Options options = parse({"--points", " 12 ", "--trials=0x10", "--width", "0",
                                    "--height=32768", "--chart-width", " 12 "});
-    EXPECT_EQ(options.points, "1 2"); // read as a field text by the run itself
-    EXPECT_EQ(options.trials, "0x10");
+    EXPECT_EQ(options.points, 12); // counts are read as the window reads its fields
+    EXPECT_EQ(options.trials, 16);
     EXPECT_EQ(options.width, 0);
     EXPECT_EQ(options.height, 32768);
     EXPECT_EQ(options.chartWidth, 12);
@@ -58,6 +71,12 @@ TEST(BatchOptions, TakesValuesSeparateOrAfterAnEqualsSign)
     EXPECT_EQ(more.firstTrial, 17);
     EXPECT_TRUE(more.quiet);
     EXPECT_TRUE(more.trace);
+    EXPECT_EQ(parse({"--merge=a.csv", "b.csv", "--quiet"}).mergeFiles,
+              (std::vector<std::string>{"a.csv", "b.csv"}));
+    // Only the exact method takes more points than the window's field.
+    EXPECT_EQ(parse({"--points", "1000", "--method", "exact"}).points, 1000);
+    EXPECT_EQ(parse({"--method=exact", "--points", "100-102"}).sweep,
+              (std::vector<std::int32_t>{100, 101, 102}));
 }
 
 struct UsageCase
@@ -81,8 +100,26 @@ TEST(BatchOptions, WrongUsageSaysWhy)
         {{"--first-trial", "0"}, "--first-trial espera un número entero de 1 a 2147483647, no '0'"},
         {{"--quiet=yes"}, "opción desconocida: --quiet=yes"},
         {{"--method", "fast"}, "--method espera search o exact, no 'fast'"},
-        {{"--method", "exact", "--trace"},
-         "--trace sigue las mejoras de la búsqueda y no va con --method exact"},
+        {{"--trials", "abc"}, "--trials espera un número entero de 0 a 2147483647, no 'abc'"},
+        {{"--trials", ""}, "--trials espera un número entero de 0 a 2147483647, no ''"},
+        {{"--trials", "2147483648"},
+         "--trials espera un número entero de 0 a 2147483647, no '2147483648'"},
+        {{"--trials=-1"}, "--trials espera un número entero de 0 a 2147483647, no '-1'"},
+        {{"--points", "x"}, "--points espera un número entero de 2 a 100, no 'x'"},
+        {{"--points", "1 2"}, "--points espera un número entero de 2 a 100, no '1 2'"},
+        {{"--points", "0"}, "--points espera un número entero de 2 a 100, no '0'"},
+        {{"--points", "1"}, "--points espera un número entero de 2 a 100, no '1'"},
+        {{"--points", "-5"}, "--points espera un número entero de 2 a 100, no '-5'"},
+        {{"--points", "101"},
+         "--points espera un número entero de 2 a 100, no '101' (--method exact llega a 1000)"},
+        {{"--method", "exact", "--points", "-3"},
+         "--points espera un número entero de 2 a 1000, no '-3'"},
+        {{"--points", "1001", "--method", "exact"},
+         "--points espera un número entero de 2 a 1000, no '1001'"},
+        {{"--points", "5,1001", "--method", "exact"},
+         "--points: cada número de puntos ha de ir de 2 a 1000 en '5,1001'"},
+        {{"--plot", ".svg"}, "--plot espera un archivo .svg o .png, no '.svg'"},
+        {{"--chart", "charts/.png"}, "--chart espera un archivo .png, no 'charts/.png'"},
         {{"--points-file", "p.tsp", "--trials", "5"}, "--trials no va con --points-file"},
         {{"--points", "8", "--points-file", "p.tsp"}, "--points no va con --points-file"},
         {{"--merge", "a.csv", "--first-trial", "3"}, "--first-trial no va con --merge"},
@@ -159,34 +196,28 @@ struct RunCase
 std::vector<RunCase> runCases()
 {
     Options plain;
-    plain.points = "7";
-    plain.trials = "61";
+    plain.points = 7;
+    plain.trials = 61;
     Options later = plain;
     later.firstTrial = 1000;
-    later.points = "8";
+    later.points = 8;
     Options traced = plain;
     traced.trace = true;
-    traced.trials = "23";
+    traced.trials = 23;
     Options failing; // two points on a 2 x 2 area coincide in the third trial
-    failing.points = "2";
+    failing.points = 2;
     failing.width = 2;
     failing.height = 2;
-    failing.trials = "50";
+    failing.trials = 50;
     Options failingLater = failing;
     failingLater.firstTrial = 2;
-    Options badField = plain;
-    badField.trials = "1 2";
-    Options tooMany = plain;
-    tooMany.points = "101";
     Options none = plain;
-    none.trials = "0";
+    none.trials = 0;
     return {{"plain", plain},
             {"from trial 1000", later},
             {"traced", traced},
             {"an arithmetic error in trial 3", failing},
             {"the same error as trial 2 of a later start", failingLater},
-            {"a bad trial field", badField},
-            {"too many points", tooMany},
             {"no trial", none}};
 }
 
@@ -208,9 +239,9 @@ TEST(RunBatch, WritesTheSameWhateverTheThreads)
 TEST(RunBatch, StartsAtAnyTrialOfTheSequence)
 {
     Options whole;
-    whole.trials = "30";
+    whole.trials = 30;
     Options one = whole;
-    one.trials = "1";
+    one.trials = 1;
     one.firstTrial = 27;
     const Output all = runBatch(whole, 1);
     const Output single = runBatch(one, 1);
@@ -228,7 +259,7 @@ TEST(RunBatch, StartsAtAnyTrialOfTheSequence)
 TEST(RunBatch, ClosesWithTheExtremesTheMeanAndItsError)
 {
     Options three;
-    three.trials = "3";
+    three.trials = 3;
     const Output output = runBatch(three, 1);
     EXPECT_EQ(output.status, batch::allTrialsDone);
     // v = 5.133512795629455, 4.651743603271486, 4.680656918770888
@@ -237,7 +268,7 @@ TEST(RunBatch, ClosesWithTheExtremesTheMeanAndItsError)
                           "Media de v : 4.8220\n"
                           "Error típico de la media : .1560\n");
     Options single = three;
-    single.trials = "1";
+    single.trials = 1;
     EXPECT_EQ(runBatch(single, 1).err, "Min v : 5.1335\n"
                                        "Max v : 5.1335\n"
                                        "Media de v : 5.1335\n"
@@ -275,7 +306,7 @@ private:
 TEST(RunBatch, AnInterruptKeepsTheTrialsDoneBeforeIt)
 {
     Options many;
-    many.trials = "20000";
+    many.trials = 20000;
     for (const std::int32_t threads : {1, 8}) {
         for (int repeat = 0; repeat < 3; ++repeat) {
             many.threads = threads;
@@ -292,7 +323,7 @@ TEST(RunBatch, AnInterruptKeepsTheTrialsDoneBeforeIt)
             }
             // The figures of exactly these rows: those of a run of that many trials.
             Options done = many;
-            done.trials = std::to_string(rows.size() - 1);
+            done.trials = static_cast<std::int32_t>(rows.size() - 1);
             const Output alone = runBatch(done, 1);
             EXPECT_EQ(out.text(), alone.out) << threads << " threads";
             EXPECT_EQ(err.text(), alone.err) << threads << " threads";
@@ -304,7 +335,7 @@ TEST(RunBatch, AnInterruptKeepsTheTrialsDoneBeforeIt)
 TEST(RunBatch, AnInterruptBeforeAnyTrialWritesTheHeaderAlone)
 {
     Options many;
-    many.trials = "100000";
+    many.trials = 100000;
     const std::atomic<int> interrupt = SIGTERM;
     for (const std::int32_t threads : {1, 4}) {
         many.threads = threads;
@@ -344,7 +375,7 @@ private:
 TEST(RunBatch, AFailedWriteStopsTheRun)
 {
     Options many;
-    many.trials = "2147483647";
+    many.trials = 2147483647;
     for (const int writes : {0, 1, 5}) {
         for (const std::int32_t threads : {1, 4}) {
             many.threads = threads;
@@ -365,7 +396,9 @@ class Terminal final : public batch::TextOutput
 public:
     void write(std::string_view text) override
     {
+        written.append(text);
         barsDrawn += text.find(" ensayos [") != std::string_view::npos ? 1 : 0;
+        trialsShown += text.find(" · ensayo ") != std::string_view::npos ? 1 : 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\r') {
                 column_ = 0;
@@ -390,6 +423,8 @@ public:
     const std::vector<std::string> &screen() const { return screen_; }
 
     int barsDrawn = 0;
+    std::string written;              // everything, before the terminal applies it
+    std::atomic<int> trialsShown = 0; // bars that showed a trial's progress
 
 private:
     std::vector<std::string> screen_{std::string()};
@@ -401,8 +436,8 @@ private:
 TEST(RunBatch, TheProgressBarNeverMixesWithTheRows)
 {
     Options slow;
-    slow.points = "10";
-    slow.trials = "120";
+    slow.points = 10;
+    slow.trials = 120;
     slow.threads = 2;
     Terminal terminal;
     const std::atomic<int> noInterrupt = 0;
@@ -487,6 +522,223 @@ TEST(Progress, ShowsHoursAndStaysSilentWhenOff)
     off.update(50);
     off.clear();
     EXPECT_EQ(silent.text(), "");
+}
+
+} // namespace
+
+namespace {
+
+// A bar of no trials draws nothing, not even a division by its total.
+TEST(Progress, ABarOfNoTrialsStaysSilent)
+{
+    batch::StringOutput terminal;
+    batch::Progress progress(terminal, 0, true, ".", [] { return batch::Progress::Clock::now(); });
+    progress.update(0);
+    progress.clear();
+    EXPECT_EQ(terminal.text(), "");
+}
+
+// The search's answer, after something that the test asks of the trial of a given number (of 7
+// points on the design's area): word of how far a long solve has come, or a failure.
+class ScriptedFinder final : public experiment::PathFinder
+{
+public:
+    using Step = std::function<void(experiment::ImprovementObserver *)>;
+
+    ScriptedFinder(std::int32_t trial, Step step)
+        : step_(std::move(step))
+    {
+        experiment::drawTrial(trial_, 7, trial, {422, 464});
+    }
+
+    experiment::FoundPath find(experiment::RunState &state, experiment::Window &window,
+                               experiment::ImprovementObserver *observer) const override
+    {
+        if (std::equal(&state.Punts[1], &state.Punts[8], &trial_.Punts[1],
+                       [](const experiment::TPunt &a, const experiment::TPunt &b) {
+                           return a.X == b.X && a.Y == b.Y;
+                       })) {
+            step_(observer);
+        }
+        return experiment::exhaustiveSearch().find(state, window, nullptr);
+    }
+    std::int32_t mostPoints() const override { return experiment::MaxPunts; }
+
+private:
+    experiment::RunState trial_;
+    const Step step_;
+};
+
+batch::RunPlan planOf(const experiment::PathFinder &finder, std::int32_t trials)
+{
+    batch::RunPlan plan;
+    plan.points = 7;
+    plan.trials = trials;
+    plan.area = {422, 464};
+    plan.chartWidth = 369;
+    plan.finder = &finder;
+    return plan;
+}
+
+// Standard error that notes how many rows standard output held at each of its writes.
+class WatchingOutput final : public batch::TextOutput
+{
+public:
+    explicit WatchingOutput(const batch::StringOutput &rows)
+        : rows_(rows)
+    {}
+
+    void write(std::string_view text) override
+    {
+        text_.append(text);
+        rowsAtWrite.push_back(lines(rows_.text()).size());
+        ++writes;
+    }
+    const std::string &text() const { return text_; }
+
+    std::vector<std::size_t> rowsAtWrite;
+    std::atomic<int> writes = 0;
+
+private:
+    const batch::StringOutput &rows_;
+    std::string text_;
+};
+
+// Waits until the count has reached `least`, as the listener's thread tells it.
+void waitFor(const std::atomic<int> &count, int least)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (count.load() < least && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// How far the trial under way has come is traced as it is told, before the trial's row, and
+// shown on the progress bar's line. (The trial waits to be told before it goes on, as a long one
+// would last.)
+TEST(OrderedRun, TellsHowFarALongTrialHasCome)
+{
+    const std::atomic<int> noInterrupt = 0;
+    batch::StringOutput out;
+    WatchingOutput err(out);
+    const ScriptedFinder finder(2, [&](experiment::ImprovementObserver *observer) {
+        observer->progressMade({1000.0, 990.0, 7});
+        waitFor(err.writes, 1);
+        observer->progressMade({995.0, 992.0, 3});
+        waitFor(err.writes, 2);
+    });
+    batch::ReportSettings traced;
+    traced.trace = true;
+    traced.trials = 3;
+    batch::Report report(out, err, traced);
+    report.start();
+    EXPECT_EQ(batch::runInOrder(planOf(finder, 3), report, noInterrupt).end,
+              batch::RunResult::allDone);
+    EXPECT_EQ(err.text(), "Ensayo actual : 2; mejor 1000.0000, cota 990.0000, diferencia "
+                          "1.0000 %, 7 partes abiertas\n"
+                          "Ensayo actual : 2; mejor 995.0000, cota 992.0000, diferencia .3015 %, "
+                          "3 partes abiertas\n");
+    // Told while the trial ran: only the header and the first trial's row were out.
+    EXPECT_EQ(err.rowsAtWrite, (std::vector<std::size_t>{2, 2}));
+    EXPECT_EQ(lines(out.text()).size(), 4u);
+
+    Terminal terminal;
+    batch::ReportSettings bar;
+    bar.progressBar = true;
+    bar.trials = 3;
+    batch::Report shown(terminal, terminal, bar);
+    const ScriptedFinder once(2, [&](experiment::ImprovementObserver *observer) {
+        observer->progressMade({1000.0, 990.0, 7});
+        waitFor(terminal.trialsShown, 1);
+    });
+    batch::runInOrder(planOf(once, 3), shown, noInterrupt);
+    EXPECT_NE(terminal.written.find(" · ensayo 2: mejor 1000.0000, cota 990.0000, diferencia "
+                                    "1.0000 %, 7 partes abiertas\033[K"),
+              std::string::npos)
+        << terminal.written;
+}
+
+struct FailureCase
+{
+    const char *name;
+    ScriptedFinder::Step step;
+    const char *failure;
+};
+
+// A trial that fails ends the run with a reason that names it, after the trials before it, on
+// any number of threads.
+TEST(OrderedRun, AFailedTrialIsNamed)
+{
+    const FailureCase cases[] = {
+        {"memory", [](auto *) { throw std::bad_alloc(); },
+         "no queda memoria para seguir, en el ensayo 3"},
+        {"error", [](auto *) { throw std::runtime_error("sin solución"); },
+         "el ensayo 3 falló: sin solución"},
+    };
+    for (const FailureCase &c : cases) {
+        for (const std::int32_t threads : {1, 4}) {
+            const ScriptedFinder finder(3, c.step);
+            batch::RunPlan plan = planOf(finder, 3);
+            plan.threads = threads; // 3 trials in chunks of one: a finder call each
+            batch::StringOutput out;
+            batch::StringOutput err;
+            batch::Report report(out, err, {});
+            const std::atomic<int> noInterrupt = 0;
+            const batch::RunResult result = batch::runInOrder(plan, report, noInterrupt);
+            EXPECT_EQ(result.end, batch::RunResult::failed) << c.name;
+            EXPECT_EQ(result.failure, c.failure) << c.name << ", " << threads << " threads";
+            EXPECT_EQ(lines(out.text()).size(), 2u) << c.name << ", " << threads << " threads";
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A second interrupt, while a long text waits for a reader of a full pipe, ends the program at
+// the end of the line under way: never in its middle, and without the lines after it. (In a
+// child process, which the interrupt ends.)
+TEST(FileOutput, ASecondInterruptEndsAtTheEndOfTheLineUnderWay)
+{
+    std::string text;
+    for (int line = 0; line < 2000; ++line) {
+        const std::string number = std::to_string(line);
+        text += std::string(99 - number.size(), '-') + number + '\n';
+    }
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ends[0]);
+        batch::catchInterrupts();
+        batch::FileOutput out(ends[1], "la tubería");
+        try {
+            out.write(text);
+        } catch (const batch::WriteError &) {
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the pipe is full by then
+    kill(child, SIGINT);
+    // Beyond the half second within which a repeat is the same request.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    kill(child, SIGINT);
+    std::string received;
+    char buffer[65536];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) {
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
+    EXPECT_TRUE(text.starts_with(received));
+    EXPECT_TRUE(received.ends_with('\n')) << "cut in a line";
+    EXPECT_GT(received.size(), 0u);
+    EXPECT_LT(received.size(), text.size()) << "went on after the line under way";
 }
 
 } // namespace

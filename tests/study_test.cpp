@@ -107,7 +107,6 @@ TEST(SweepOption, ReadsRangesAndLists)
         {"2-3,7,9-10", {2, 3, 7, 9, 10}},
         {"100-100", {100}},
         {"7", {}}, // a single count, read as the window reads its field
-        {"-3", {}},
     };
     for (const SweepCase &c : cases) {
         EXPECT_EQ(batch::parseOptions(std::vector<const char *>{"--points", c.text}, 1).sweep,
@@ -118,7 +117,9 @@ TEST(SweepOption, ReadsRangesAndLists)
         {"5-", "--points: se espera un número de puntos, una serie 5-30 o una lista 5,10,20 en "
                "'5-'"},
         {"1-5", "--points: cada número de puntos ha de ir de 2 a 100 en '1-5'"},
-        {"5,101", "--points: cada número de puntos ha de ir de 2 a 100 en '5,101'"},
+        {"5,101", "--points: cada número de puntos ha de ir de 2 a 100 en '5,101' (--method exact "
+                  "llega a 1000)"},
+        {"-3", "--points espera un número entero de 2 a 100, no '-3'"},
         {"9-5", "--points: la serie 9-5 va hacia atrás en '9-5'"},
         {"5,3-6", "--points: 5 puntos salen dos veces en '5,3-6'"},
         {"5,,6", "--points: se espera un número de puntos, una serie 5-30 o una lista 5,10,20 en "

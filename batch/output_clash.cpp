@@ -1,0 +1,143 @@
+#include "output_clash.h"
+
+#include "study/beta_fit.h"
+#include "study/chart_image.h"
+
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace batch {
+namespace {
+
+// A file as the system knows it: its device and inode when it exists, else its folder's and its
+// name in that folder.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name; // only for a file that does not exist yet
+    bool takesAnything = false;
+
+    bool operator==(const FileIdentity &other) const
+    {
+        return device == other.device && inode == other.inode && name == other.name;
+    }
+};
+
+FileIdentity identityOf(const struct stat &status)
+{
+    return {status.st_dev, status.st_ino, {}, S_ISCHR(status.st_mode)};
+}
+
+std::optional<FileIdentity> identityOf(const std::string &file)
+{
+    struct stat status = {};
+    if (stat(file.c_str(), &status) == 0) {
+        return identityOf(status);
+    }
+    const std::size_t slash = file.rfind('/');
+    const std::string folder
+        = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    if (stat(folder.c_str(), &status) != 0) {
+        return std::nullopt; // it can't be written, and the write will say why
+    }
+    return FileIdentity{status.st_dev, status.st_ino, file.substr(slash + 1), false};
+}
+
+std::optional<FileIdentity> identityOf(int descriptor)
+{
+    struct stat status = {};
+    if (fstat(descriptor, &status) != 0) {
+        return std::nullopt;
+    }
+    return identityOf(status);
+}
+
+struct Known
+{
+    std::string what; // as the message names it
+    FileIdentity identity;
+};
+
+// A file of the run, and the option that names it.
+struct NamedFile
+{
+    std::string option;
+    std::string file;
+};
+
+// What the run writes into files: the summary, every chart picture and the plot.
+std::vector<NamedFile> outputFiles(const Options &options)
+{
+    std::vector<NamedFile> files;
+    if (options.summaryFile) {
+        files.push_back({"--summary", *options.summaryFile});
+    }
+    if (options.summaryFile && (!options.sweep.empty() || !options.mergeFiles.empty())) {
+        files.push_back({"--summary", fitFileFor(*options.summaryFile)}); // a study's fit of beta
+    }
+    if (options.chartFile && options.sweep.empty()) {
+        files.push_back({"--chart", *options.chartFile});
+    }
+    if (options.chartFile) {
+        for (const std::int32_t points : options.sweep) {
+            files.push_back({"--chart", chartFileForCount(*options.chartFile, points)});
+        }
+    }
+    if (options.plotFile) {
+        files.push_back({"--plot", *options.plotFile});
+    }
+    if (options.ratioPlotFile) {
+        files.push_back({"--ratio-plot", *options.ratioPlotFile});
+    }
+    return files;
+}
+
+// What it reads: the merge's chunks, the points file.
+std::vector<NamedFile> inputFiles(const Options &options)
+{
+    std::vector<NamedFile> files;
+    for (const std::string &chunk : options.mergeFiles) {
+        files.push_back({"--merge", chunk});
+    }
+    if (options.pointsFile) {
+        files.push_back({"--points-file", *options.pointsFile});
+    }
+    return files;
+}
+
+} // namespace
+
+std::optional<std::string> outputClash(const Options &options)
+{
+    std::vector<Known> known;
+    for (const auto &[descriptor, what] : {std::pair{STDOUT_FILENO, "la salida estándar"},
+                                           {STDERR_FILENO, "la salida de errores"}}) {
+        if (const std::optional<FileIdentity> identity = identityOf(descriptor)) {
+            known.push_back({what, *identity});
+        }
+    }
+    for (const NamedFile &input : inputFiles(options)) {
+        if (const std::optional<FileIdentity> identity = identityOf(input.file)) {
+            known.push_back({input.option + ' ' + input.file, *identity});
+        }
+    }
+    for (const NamedFile &output : outputFiles(options)) {
+        const std::optional<FileIdentity> identity = identityOf(output.file);
+        if (!identity || identity->takesAnything) {
+            continue;
+        }
+        for (const Known &other : known) {
+            if (other.identity == *identity) {
+                return output.option + ' ' + output.file + " escribiría en el mismo archivo que "
+                       + other.what;
+            }
+        }
+        known.push_back({output.option + ' ' + output.file, *identity});
+    }
+    return std::nullopt;
+}
+
+} // namespace batch
