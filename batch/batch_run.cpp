@@ -103,6 +103,7 @@ StudySettings studySettings(const Options &options, Method method, bool sweep)
     return {options.summaryFile,
             options.chartFile,
             options.plotFile,
+            options.histogramFile,
             method,
             sweep,
             {options.width, options.height},
@@ -118,7 +119,9 @@ ReportSettings reportSettings(const Options &options, bool progressBar, std::int
             platform::userDecimalSeparator(),
             trials,
             !options.sweep.empty(),
-            {options.chartWidth, options.height}};
+            options.sweep.size() > 1,
+            {options.chartWidth, options.height},
+            options.histogramFile.has_value()};
 }
 
 // The points of the file that the options name, or the status that reading it ended with: an
@@ -219,6 +222,7 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
             break;
         }
     }
+    report.showTable();
     const int filesStatus
         = writeStudyFiles(studySettings(options, options.method, !options.sweep.empty()), results,
                           messages, interrupt);
@@ -244,6 +248,7 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
         const MergedRun merged(options.mergeFiles, given);
         ReportSettings settings = reportSettings(options, false, 0);
         settings.sweep = merged.sweep();
+        settings.table = merged.sweep() && merged.counts().size() > 1;
         Report report(out, messages, settings);
         std::vector<CountResult> results;
         int status = allTrialsDone;
@@ -271,6 +276,7 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
             report.failure(error.what());
             status = runFailed;
         }
+        report.showTable();
         const int filesStatus = writeStudyFiles(
             studySettings(options, merged.method(), merged.sweep()), results, messages, interrupt);
         return status != allTrialsDone ? status : filesStatus;

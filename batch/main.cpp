@@ -23,7 +23,9 @@ int main(int argc, char **argv)
         const auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
         options = batch::parseOptions(std::span<const char *const>(argv + 1, argc - 1), cores);
     } catch (const batch::UsageError &error) {
-        err.write("vornesa-batch: " + std::string(error.what()) + '\n' + batch::usage());
+        // As GNU programs do: the reason and where to read more, not the whole help.
+        err.write("vornesa-batch: " + std::string(error.what())
+                  + "\nPruebe 'vornesa-batch --help' para más información.\n");
         return batch::wrongUsage;
     }
     if (options.help || options.version) {

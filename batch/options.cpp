@@ -241,7 +241,7 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
                            || name == "--height" || name == "--chart-width" || name == "--threads"
                            || name == "--first-trial" || name == "--method"
                            || name == "--points-file" || name == "--summary" || name == "--chart"
-                           || name == "--plot" || name == "--ratio-plot";
+                           || name == "--plot" || name == "--ratio-plot" || name == "--histogram";
         if (!known) {
             throw UsageError("opción desconocida: " + std::string(argument));
         }
@@ -277,8 +277,10 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             options.chartFile = withExtension(name, *value, {".png"});
         } else if (name == "--plot") {
             options.plotFile = withExtension(name, *value, {".svg", ".png"});
-        } else {
+        } else if (name == "--ratio-plot") {
             options.ratioPlotFile = withExtension(name, *value, {".svg", ".png"});
+        } else {
+            options.histogramFile = withExtension(name, *value, {".svg", ".png"});
         }
     }
     if (pointsText) {
@@ -293,7 +295,8 @@ std::string usage()
     return "Uso: vornesa-batch [opciones]\n"
            "Hace los ensayos sin ventana y escribe en la salida estándar una fila CSV por\n"
            "ensayo; al final, en la salida de errores, los valores mínimo y máximo de v, su\n"
-           "media y el error típico de la media.\n"
+           "media y el error típico de la media (en un estudio, una tabla con una fila por\n"
+           "número de puntos).\n"
            "\n"
            "  --points N        puntos por ensayo, como el campo \"Número de puntos\" (7), de 2\n"
            "                    a 100 (a 1000 con --method exact); una serie 5-30 o una lista\n"
@@ -325,6 +328,10 @@ std::string usage()
            "                    dibuja con gnuplot el camino cerrado más corto medio entre\n"
            "                    √(n · W · H) frente al número de puntos, con el ajuste de β\n"
            "                    (también F.png)\n"
+           "  --histogram F.svg dibuja con gnuplot el histograma de v, con su media y su\n"
+           "                    error típico (también F.png; con un estudio, un archivo\n"
+           "                    F-N.svg por número de puntos N); de más de 1000000 de\n"
+           "                    ensayos, el de los 1000000 primeros\n"
            "  --merge F...      junta los CSV de trozos de una misma serie (hechos con\n"
            "                    --first-trial y --trials) como si fueran una sola; con\n"
            "                    el --chart-width, --width y --height de los trozos, o su\n"

@@ -30,6 +30,7 @@ struct Options
     std::optional<std::string> chartFile;
     std::optional<std::string> plotFile;
     std::optional<std::string> ratioPlotFile;
+    std::optional<std::string> histogramFile;
     std::vector<std::string> mergeFiles; // the CSV files of chunks of one run
     bool torus = false; // the area's opposite sides joined: distances round the torus
     bool quiet = false; // no progress bar

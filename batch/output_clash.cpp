@@ -68,7 +68,7 @@ struct NamedFile
     std::string file;
 };
 
-// What the run writes into files: the summary, every chart picture and the plot.
+// What the run writes into files: the summary, every chart picture and histogram, the plots.
 std::vector<NamedFile> outputFiles(const Options &options)
 {
     std::vector<NamedFile> files;
@@ -88,6 +88,14 @@ std::vector<NamedFile> outputFiles(const Options &options)
     }
     if (options.plotFile) {
         files.push_back({"--plot", *options.plotFile});
+    }
+    if (options.histogramFile && options.sweep.empty()) {
+        files.push_back({"--histogram", *options.histogramFile});
+    }
+    if (options.histogramFile) {
+        for (const std::int32_t points : options.sweep) {
+            files.push_back({"--histogram", chartFileForCount(*options.histogramFile, points)});
+        }
     }
     if (options.ratioPlotFile) {
         files.push_back({"--ratio-plot", *options.ratioPlotFile});

@@ -13,7 +13,11 @@ Report::Report(TextOutput &out, TextOutput &err, ReportSettings settings)
     , settings_(std::move(settings))
     , progress_(err, settings_.trials, settings_.progressBar && !settings_.trace,
                 settings_.decimalSeparator)
-{}
+{
+    if (settings_.histogram) {
+        sample_.emplace(settings_.trials);
+    }
+}
 
 void Report::start()
 {
@@ -70,6 +74,9 @@ void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &o
     pendingOut_
         += csvRow(trial, outcome, settings_.sweep ? std::optional(count_.points) : std::nullopt);
     count_.statistics.add(outcome);
+    if (sample_) {
+        sample_->add(static_cast<double>(outcome.v));
+    }
     count_.chart.plot(outcome.chartColumn);
     ++trialsDone_;
 }
@@ -81,27 +88,46 @@ void Report::caughtUp()
     progress_.update(trialsDone_);
 }
 
+CountResult Report::takeCount()
+{
+    if (sample_) {
+        count_.histogram = sample_->histogram();
+    }
+    return std::move(count_);
+}
+
 void Report::showFigures()
 {
+    if (settings_.table) {
+        tableRows_.push_back({count_.points, count_.statistics});
+        return;
+    }
     progress_.clear();
     const RunStatistics &statistics = count_.statistics;
     const std::string points
         = settings_.sweep ? " (" + std::to_string(count_.points) + " puntos)" : "";
-    const auto line = [&](std::string_view caption, bool known, long double value) {
-        return std::string(caption) + points + " : " + (known ? shown(value) : "-") + '\n';
+    const auto line = [&](std::string_view caption, const std::string &value) {
+        return std::string(caption) + points + " : " + value + '\n';
     };
-    const bool any = statistics.count() > 0;
-    const auto standardError = statistics.standardError();
-    std::string figures
-        = line("Min v", any, statistics.minV()) + line("Max v", any, statistics.maxV())
-          + line("Media de v", any, statistics.meanV())
-          + line("Error típico de la media", standardError.has_value(), standardError.value_or(0));
+    const FigureTexts texts = figureTexts(statistics, settings_.decimalSeparator);
+    std::string figures = line("Min v", texts.minV) + line("Max v", texts.maxV)
+                          + line("Media de v", texts.meanV)
+                          + line("Error típico de la media", texts.standardError);
     // Only a method other than the search can be unsure of a path.
     if (statistics.uncertain() > 0) {
         figures += "Ensayos de camino incierto" + points + " : "
                    + std::to_string(statistics.uncertain()) + '\n';
     }
     err_.write(figures);
+}
+
+void Report::showTable()
+{
+    if (tableRows_.empty()) {
+        return;
+    }
+    progress_.clear();
+    err_.write(closingTable(std::exchange(tableRows_, {}), settings_.decimalSeparator));
 }
 
 void Report::failure(std::string_view message)

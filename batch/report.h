@@ -1,17 +1,20 @@
 #pragma once
 
+#include "closing_table.h"
 #include "ordered_run.h"
 #include "output.h"
 #include "progress.h"
 
 #include "experiment/distribution_chart.h"
 #include "study/count_result.h"
+#include "study/histogram.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace batch {
 
@@ -22,7 +25,9 @@ struct ReportSettings
     std::string decimalSeparator = ".";
     std::int64_t trials = 0; // how many the whole report is to have
     bool sweep = false;      // rows and figures of several point counts
+    bool table = false;      // a sweep's closing figures as one table, a row per count
     experiment::Area chart;  // the distribution chart's size, for its picture
+    bool histogram = false;  // each count's v kept for its histogram
 };
 
 // Everything the console writes about its runs, in the order of the trials: a CSV row per trial
@@ -43,10 +48,12 @@ public:
     void caughtUp() override;
 
     // The smallest and largest v, their mean and its standard error, after the point count in a
-    // sweep; "-" for what no trial has given yet.
+    // sweep; "-" for what no trial has given yet. With a table, the count's row waits for it.
     void showFigures();
+    // The table of the counts' figures shown so far, if any, once the sweep is over.
+    void showTable();
     // What the point count's run leaves behind; the next begins with beginCount.
-    CountResult takeCount() { return std::move(count_); }
+    CountResult takeCount();
     // The message of the error that ended the run.
     void failure(std::string_view message);
 
@@ -61,6 +68,8 @@ private:
     Progress progress_;
     std::int64_t trialsDone_ = 0;
     CountResult count_;
+    std::optional<VSample> sample_; // the count's v, for its histogram
+    std::vector<CountFigures> tableRows_;
     std::int64_t improvementOfTrial_ = 0; // the number of the last improvement traced in its trial
     std::int64_t tracedTrial_ = 0;
     std::string pendingOut_;

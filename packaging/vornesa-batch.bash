@@ -37,7 +37,7 @@ _vornesa_batch()
             _filedir png
             return
             ;;
-        --plot | --ratio-plot)
+        --plot | --ratio-plot | --histogram)
             _filedir '@(svg|png)'
             return
             ;;

@@ -1,6 +1,7 @@
 // What the run of one point count leaves behind for the study's files, beside its rows.
 #pragma once
 
+#include "histogram.h"
 #include "statistics.h"
 
 #include "experiment/distribution_chart.h"
@@ -14,6 +15,7 @@ struct CountResult
     std::int32_t points = 0;
     RunStatistics statistics;
     experiment::DistributionChart chart{0, 0};
+    VHistogram histogram{}; // the bins of its v, when a histogram is asked for
 };
 
 } // namespace batch

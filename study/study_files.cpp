@@ -3,6 +3,7 @@
 
 #include "beta_estimate.h"
 #include "chart_image.h"
+#include "histogram_plot.h"
 #include "plot.h"
 #include "ratio_plot.h"
 #include "summary.h"
@@ -58,6 +59,15 @@ StudyFilesWritten writeStudyFiles(const StudySettings &settings,
                                          ? chartFileForCount(*settings.chartFile, count.points)
                                          : *settings.chartFile;
             attempt([&] { files.write(name, chartPicture(count.chart, name)); });
+        }
+    }
+    if (settings.histogramFile) {
+        for (const CountResult &count : counts) {
+            const std::string name = settings.sweep
+                                         ? chartFileForCount(*settings.histogramFile, count.points)
+                                         : *settings.histogramFile;
+            attempt(
+                [&] { drawHistogram(count, name, settings.decimalSeparator, files, interrupt); });
         }
     }
     if (settings.plotFile) {

@@ -46,6 +46,7 @@ struct StudySettings
     std::optional<std::string> summaryFile;
     std::optional<std::string> chartFile; // in a sweep, one per count: chartFileForCount
     std::optional<std::string> plotFile;
+    std::optional<std::string> histogramFile; // in a sweep, one per count, named as the charts
     Method method = Method::search;
     bool sweep = false;
     experiment::Area area; // the points' area, for the plot's law
@@ -66,7 +67,7 @@ std::optional<std::string> closingEstimate(const StudySettings &settings,
                                            std::span<const CountResult> counts);
 
 // Writes the summary (and beside it the fit of beta, when the study asks for one), the charts,
-// the plot and the ratio plot of the counts' runs. A failure of one is reported,
+// the histograms, the plot and the ratio plot of the counts' runs. A failure of one is reported,
 // and the others are still written. `interrupt` turning non-zero cuts the plot short.
 StudyFilesWritten writeStudyFiles(const StudySettings &settings,
                                   std::span<const CountResult> counts, FileSink &files,

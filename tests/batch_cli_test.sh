@@ -73,6 +73,14 @@ LOCPATH=$locales LC_ALL=ps_AF.UTF-8 "$batch" --trials 3 >"$work/ps.out" 2>"$work
 expect_file ps "$work/ps.err" \
     $'Min v : 4\331\2536517\nMax v : 5\331\2531335\nMedia de v : 4\331\2538220\nError típico de la media : \331\2531560'
 cmp -s "$work/ps.out" "$work/worked.out" || fail "ps: the CSV depends on the locale"
+# A sweep closes with one table, whose lines are as wide in characters with that separator.
+LOCPATH=$locales LC_ALL=ps_AF.UTF-8 "$batch" --method exact --points 3,40 --trials 2 \
+    >/dev/null 2>"$work/ps-table.err"
+widths=$(while IFS= read -r line; do printf '%s' "$line" | LC_ALL=C.UTF-8 wc -m; done \
+    <"$work/ps-table.err" | sort -u)
+[ "$(wc -l <"$work/ps-table.err")" -eq 3 ] && [ "$(wc -l <<<"$widths")" -eq 1 ] \
+    && [ "$(grep -c $'\331\253' "$work/ps-table.err")" -eq 2 ] || fail "ps: the table is
+$(cat "$work/ps-table.err")"
 LC_ALL=no_such_locale "$batch" --trials 1 >/dev/null 2>"$work/nolocale.err"
 expect_file nolocale "$work/nolocale.err" \
     $'Min v : 5.1335\nMax v : 5.1335\nMedia de v : 5.1335\nError típico de la media : -'
@@ -431,6 +439,39 @@ grep -q '<svg/>' "$work/twoterms.svg" || fail "two terms: no plot"
 status=$?
 expect_status plot 0
 grep -q '<svg' "$work/plot.svg" || fail "plot: no SVG"
+# The histograms of a sweep, a file a count, hold the trials' v: in the scripts that a gnuplot
+# keeps, each bin of a count has the trials of its rows whose v lies within the bin's edges.
+mkdir "$work/keepinggnuplot"
+printf '#!/bin/sh\ncat "$1" >>"%s"\necho "<svg/>"\n' "$work/histogram.gp" \
+    >"$work/keepinggnuplot/gnuplot"
+chmod +x "$work/keepinggnuplot/gnuplot"
+PATH="$work/keepinggnuplot:$PATH" "$batch" --points 4,6 --trials 40 --histogram "$work/hist.svg" \
+    >"$work/hist.csv" 2>/dev/null
+status=$?
+expect_status histogram 0
+[ -s "$work/hist-4.svg" ] && [ -s "$work/hist-6.svg" ] && [ ! -e "$work/hist.svg" ] \
+    || fail "histogram: not one file a count"
+awk 'NR == FNR { if (FNR > 1) { split($0, f, ","); v[f[1], ++n[f[1]]] = f[6] + 0 }; next }
+    /^set title / { match($0, /[0-9]+ puntos/); p = substr($0, RSTART, RLENGTH - 7) + 0; counts++ }
+    /^EOD$/ { inside = 0 }
+    inside { c = 0; for (i = 1; i <= n[p]; i++) c += v[p, i] >= $1 + 0 && v[p, i] < $2 + 0
+        bad += c != $3; binned[p] += $3 }
+    /^\$bins << EOD$/ { inside = 1 }
+    END { for (p in n) bad += binned[p] != n[p]; exit !(bad == 0 && counts == 2) }' \
+    "$work/hist.csv" "$work/histogram.gp" || fail "histogram: the bins are not the rows' v"
+# With gnuplot, an SVG and a PNG picture; no trial, no picture.
+for picture in svg png; do
+    "$batch" --points 5 --trials 50 --histogram "$work/histogram.$picture" >/dev/null 2>&1
+    status=$?
+    expect_status "histogram $picture" 0
+done
+grep -q '<svg' "$work/histogram.svg" || fail "histogram: no SVG"
+[ "$(head -c 4 "$work/histogram.png" | tail -c 3)" = PNG ] || fail "histogram: no PNG"
+run nohistogram --trials 0 --histogram "$work/none.svg"
+expect_status nohistogram 1
+[ "$(tail -n 1 "$work/nohistogram.err")" = \
+    "vornesa-batch: no se dibuja $work/none.svg: no hay ningún ensayo" ] \
+    || fail "nohistogram: $(tail -n 1 "$work/nohistogram.err")"
 
 # --- The study's files: gnuplot kept in bounds, the merge's checks, messages, memory. ---
 # gnuplot_fake NAME BODY: a folder $work/gp-NAME holding a gnuplot that runs the shell BODY.
@@ -654,6 +695,7 @@ done <<'END'
 --trials 3 --summary "$work/clash.err"|--summary WORK/clash.err escribiría en el mismo archivo que la salida de errores
 --trials 3 --summary "$work/same.png" --chart "$work/./same.png" >/dev/null|--chart WORK/./same.png escribiría en el mismo archivo que --summary WORK/same.png
 --points 5,6 --chart "$work/st.png" --plot "$work/st-6.png" >/dev/null|--plot WORK/st-6.png escribiría en el mismo archivo que --chart WORK/st-6.png
+--points 5,6 --chart "$work/st.png" --histogram "$work/st.png" >/dev/null|--histogram WORK/st-5.png escribiría en el mismo archivo que --chart WORK/st-5.png
 --merge "$work/m1.csv" --summary "$work/m1.csv" >/dev/null|--summary WORK/m1.csv escribiría en el mismo archivo que --merge WORK/m1.csv
 END
 cmp -s "$work/m1.csv" "$work/m1.saved" || fail "clash: the merge's input was touched"
@@ -662,12 +704,14 @@ cmp -s "$work/m1.csv" "$work/m1.saved" || fail "clash: the merge's input was tou
 status=$?
 expect_status "no clash" 0
 
-# Wrong usage: a one-line reason and the usage, status 2, nothing on standard output.
+# Wrong usage: a one-line reason and where to read more, status 2, nothing on standard output.
 run unknown --colour red
 expect_status unknown 2
 [ "$(head -n 1 "$work/unknown.err")" = "vornesa-batch: opción desconocida: --colour" ] \
     || fail "unknown: reason"
-grep -q '^Uso: vornesa-batch' "$work/unknown.err" || fail "unknown: no usage"
+[ "$(sed -n 2p "$work/unknown.err")" = "Pruebe 'vornesa-batch --help' para más información." ] \
+    || fail "unknown: no hint"
+[ "$(wc -l <"$work/unknown.err")" -eq 2 ] || fail "unknown: more than the reason and the hint"
 [ -s "$work/unknown.out" ] && fail "unknown: printed on standard output"
 
 run nothreads --threads 0

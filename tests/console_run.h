@@ -29,9 +29,8 @@ inline ConsoleOutput runConsole(const batch::Options &options)
     return {out.text(), err.text(), status};
 }
 
-// A row without the search's own fields, its calls and improvements, as another method writes
-// it.
-inline std::string withoutSearchFields(const std::string &row)
+// The fields of a CSV row.
+inline std::vector<std::string> csvFields(const std::string &row)
 {
     std::vector<std::string> fields;
     std::size_t start = 0;
@@ -40,6 +39,14 @@ inline std::string withoutSearchFields(const std::string &row)
         fields.push_back(row.substr(start, comma - start));
     }
     fields.push_back(row.substr(start));
+    return fields;
+}
+
+// A row without the search's own fields, its calls and improvements, as another method writes
+// it.
+inline std::string withoutSearchFields(const std::string &row)
+{
+    std::vector<std::string> fields = csvFields(row);
     fields[5].clear();
     fields[6].clear();
     std::string joined;
@@ -55,6 +62,17 @@ inline std::vector<std::string> lines(const std::string &text)
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);) {
         all.push_back(line);
+    }
+    return all;
+}
+
+// The texts of a line apart at its spaces, as the cells of a table's row.
+inline std::vector<std::string> words(const std::string &line)
+{
+    std::vector<std::string> all;
+    std::istringstream stream(line);
+    for (std::string word; stream >> word;) {
+        all.push_back(word);
     }
     return all;
 }

@@ -72,25 +72,19 @@ protected:
 };
 
 // A sweep is the concatenation of the separate runs of its counts: each from the start of the
-// sequence, its rows after their point count, its figures with the count.
+// sequence, its rows after their point count (and its figures a row of the closing table).
 TEST_F(StudyTest, ASweepIsItsSeparateRuns)
 {
     const Output sweep = run({"--points", "3,5-6", "--trials", "40", "--first-trial", "7"});
     EXPECT_EQ(sweep.status, 0);
     std::string rows = "points," + batch::csvHeader();
-    std::string figures;
     for (const char *points : {"3", "5", "6"}) {
         const Output alone = run({"--points", points, "--trials", "40", "--first-trial", "7"});
         for (const std::string &row : lines(alone.out.substr(batch::csvHeader().size()))) {
             rows += std::string(points) + "," + row + "\n";
         }
-        for (std::string line : lines(alone.err)) {
-            line.insert(line.find(" : "), std::string(" (") + points + " puntos)");
-            figures += line + "\n";
-        }
     }
     EXPECT_EQ(sweep.out, rows);
-    EXPECT_EQ(sweep.err, figures);
 }
 
 struct SweepCase
@@ -172,7 +166,7 @@ TEST_F(StudyTest, ASummaryRowHoldsTheFiguresOfItsRun)
                                         "standard_error", "mean_shortest", "mean_pair_distance",
                                         "uncertain", "ratio", "ratio_standard_error"}));
     const auto rows = csvTable(sweep.out);
-    const std::vector<std::string> figures = lines(sweep.err);
+    const std::vector<std::string> closing = lines(sweep.err);
     for (std::size_t count = 0; count < 2; ++count) {
         const std::vector<std::string> &summaryRow = table[count + 1];
         const std::string points = count == 0 ? "4" : "7";
@@ -182,11 +176,8 @@ TEST_F(StudyTest, ASummaryRowHoldsTheFiguresOfItsRun)
         const auto shown = [&](std::size_t field) {
             return experiment::formatReal(std::stod(summaryRow[field]), ".");
         };
-        const std::string suffix = " (" + points + " puntos) : ";
-        EXPECT_EQ(figures[count * 4 + 0], "Min v" + suffix + shown(3));
-        EXPECT_EQ(figures[count * 4 + 1], "Max v" + suffix + shown(4));
-        EXPECT_EQ(figures[count * 4 + 2], "Media de v" + suffix + shown(5));
-        EXPECT_EQ(figures[count * 4 + 3], "Error típico de la media" + suffix + shown(6));
+        EXPECT_EQ(words(closing.at(count + 1)),
+                  (std::vector<std::string>{points, shown(3), shown(4), shown(5), shown(6)}));
         long double shortest = 0;
         long double meanDistance = 0;
         for (const auto &row : rows) {

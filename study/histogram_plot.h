@@ -1,0 +1,26 @@
+// The picture of a point count's histogram of v, drawn by gnuplot.
+#pragma once
+
+#include "count_result.h"
+#include "study_files.h"
+
+#include <atomic>
+#include <string>
+
+namespace batch {
+
+// The gnuplot script that draws a count's histogram of v: a box a bin, its edges and its trials
+// handed over in the script itself in round-trip precision, and the mean of v marked by a line
+// within a band of its standard error. Titled with the point count and the trials, in the user's
+// decimal separator; the picture goes to gnuplot's standard output, as SVG or PNG after the file
+// name's extension.
+std::string histogramScript(const CountResult &count, const std::string &fileName,
+                            const std::string &decimalSeparator);
+
+// Draws the count's histogram into the file, as drawWithGnuplot draws a picture. Throws
+// StudyFileError also when the count has no trial.
+void drawHistogram(const CountResult &count, const std::string &fileName,
+                   const std::string &decimalSeparator, FileSink &files,
+                   const std::atomic<int> &interrupt);
+
+} // namespace batch
