@@ -1,6 +1,7 @@
 #include "branch_and_cut.h"
 
 #include "blossom_separation.h"
+#include "comb_separation.h"
 #include "cut_pool.h"
 #include "edge_fixes.h"
 #include "lagrangian_bound.h"
@@ -361,6 +362,9 @@ private:
         std::vector<Cut> cuts = subtourCuts(places_, support);
         for (Cut &blossom : blossomCuts(places_, support)) {
             cuts.push_back(std::move(blossom));
+        }
+        for (Cut &comb : combCuts(places_, support)) {
+            cuts.push_back(std::move(comb));
         }
         return cuts;
     }

@@ -1,0 +1,435 @@
+// Comb inequalities around the blocks of the fractional support, for the tree's cutting rounds.
+#include "comb_separation.h"
+
+#include "union_find.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <optional>
+
+namespace exact {
+namespace {
+
+bool holds(const PlaceSet &set, std::int32_t place)
+{
+    return set[static_cast<std::size_t>(place)];
+}
+
+bool leaves(const PlaceSet &set, Edge edge)
+{
+    return holds(set, edge.a) != holds(set, edge.b);
+}
+
+bool isFractional(const SupportEdge &e)
+{
+    return e.x > lpTolerance && !isWhole(e);
+}
+
+struct Neighbour
+{
+    std::int32_t place = 0;
+    std::size_t edge = 0;
+};
+
+// The places of each 2-connected block of the graph of these edges (Tarjan's depth-first
+// search, without recursion: a path of the support may be as long as the trial).
+class Blocks
+{
+public:
+    Blocks(std::int32_t places, std::span<const SupportEdge> edges)
+        : adjacent_(static_cast<std::size_t>(places))
+        , order_(static_cast<std::size_t>(places), -1)
+        , low_(static_cast<std::size_t>(places), 0)
+        , edges_(edges)
+    {
+        for (std::size_t id = 0; id < edges.size(); ++id) {
+            adjacent_[static_cast<std::size_t>(edges[id].edge.a)].push_back({edges[id].edge.b, id});
+            adjacent_[static_cast<std::size_t>(edges[id].edge.b)].push_back({edges[id].edge.a, id});
+        }
+        for (std::int32_t root = 0; root < places; ++root) {
+            if (order_[static_cast<std::size_t>(root)] < 0 && !adjacent_[at(root)].empty()) {
+                search(root);
+            }
+        }
+    }
+
+    std::vector<PlaceSet> found() && { return std::move(blocks_); }
+
+private:
+    struct Frame
+    {
+        std::int32_t place = 0;
+        std::size_t parentEdge = 0;
+        std::size_t next = 0;
+    };
+
+    static std::size_t at(std::int32_t place) { return static_cast<std::size_t>(place); }
+
+    void visit(std::int32_t place, std::size_t parentEdge, std::vector<Frame> &frames)
+    {
+        order_[at(place)] = low_[at(place)] = time_++;
+        frames.push_back({place, parentEdge, 0});
+    }
+
+    void search(std::int32_t root)
+    {
+        std::vector<Frame> frames;
+        visit(root, edges_.size(), frames);
+        while (!frames.empty()) {
+            Frame &frame = frames.back();
+            const std::int32_t v = frame.place;
+            if (frame.next < adjacent_[at(v)].size()) {
+                const Neighbour w = adjacent_[at(v)][frame.next++];
+                if (w.edge == frame.parentEdge) {
+                    continue;
+                }
+                if (order_[at(w.place)] < 0) {
+                    stack_.push_back(w.edge);
+                    visit(w.place, w.edge, frames);
+                } else if (order_[at(w.place)] < order_[at(v)]) {
+                    stack_.push_back(w.edge);
+                    low_[at(v)] = std::min(low_[at(v)], order_[at(w.place)]);
+                }
+                continue;
+            }
+            const std::size_t parentEdge = frame.parentEdge;
+            frames.pop_back();
+            if (frames.empty()) {
+                continue;
+            }
+            const std::int32_t parent = frames.back().place;
+            low_[at(parent)] = std::min(low_[at(parent)], low_[at(v)]);
+            if (low_[at(v)] >= order_[at(parent)]) {
+                closeBlock(parentEdge);
+            }
+        }
+    }
+
+    // The edges stacked since the tree edge into the block, that edge included.
+    void closeBlock(std::size_t treeEdge)
+    {
+        PlaceSet block;
+        std::size_t id = 0;
+        do {
+            id = stack_.back();
+            stack_.pop_back();
+            block.set(at(edges_[id].edge.a));
+            block.set(at(edges_[id].edge.b));
+        } while (id != treeEdge);
+        blocks_.push_back(block);
+    }
+
+    std::vector<std::vector<Neighbour>> adjacent_;
+    std::vector<std::int32_t> order_;
+    std::vector<std::int32_t> low_;
+    std::span<const SupportEdge> edges_;
+    std::vector<std::size_t> stack_;
+    std::vector<PlaceSet> blocks_;
+    std::int32_t time_ = 0;
+};
+
+std::vector<PlaceSet> blocksOf(std::int32_t places, std::span<const SupportEdge> edges)
+{
+    return Blocks(places, edges).found();
+}
+
+// The edges above 1/2 that leave the handle (those that, as teeth, add to the violation), with
+// no place shared: a place outside that two of them reach joins the handle, a place inside that
+// two of them leave goes out of it. With the degree equations each move keeps the comb's
+// violation and the teeth's parity; the bound on the rounds only guards against rounding.
+std::optional<std::vector<Edge>> disjointTeeth(PlaceSet &handle, std::int32_t places,
+                                               std::span<const SupportEdge> support)
+{
+    for (std::int32_t round = 0; round <= places; ++round) {
+        std::vector<Edge> teeth;
+        PlaceSet ends;
+        std::optional<std::int32_t> shared;
+        for (const SupportEdge &e : support) {
+            if (e.x <= 0.5 || !leaves(handle, e.edge)) {
+                continue;
+            }
+            if (holds(ends, e.edge.a) || holds(ends, e.edge.b)) {
+                shared = holds(ends, e.edge.a) ? e.edge.a : e.edge.b;
+                break;
+            }
+            ends.set(static_cast<std::size_t>(e.edge.a));
+            ends.set(static_cast<std::size_t>(e.edge.b));
+            teeth.push_back(e.edge);
+        }
+        if (!shared) {
+            return teeth;
+        }
+        handle.flip(static_cast<std::size_t>(*shared));
+    }
+    return std::nullopt;
+}
+
+// An even number of teeth made odd at the least loss: a tooth of value x taken out changes the
+// violation by 1 - 2x, an edge of value x leaving the handle and touching no tooth taken in by
+// 2x - 1.
+void makeOdd(const PlaceSet &handle, std::vector<Edge> &teeth, std::span<const SupportEdge> support)
+{
+    PlaceSet ends;
+    for (const Edge &tooth : teeth) {
+        ends.set(static_cast<std::size_t>(tooth.a));
+        ends.set(static_cast<std::size_t>(tooth.b));
+    }
+    const SupportEdge *added = nullptr;
+    const SupportEdge *removed = nullptr;
+    for (const SupportEdge &e : support) {
+        if (!leaves(handle, e.edge)) {
+            continue;
+        }
+        if (e.x <= 0.5) {
+            if (!holds(ends, e.edge.a) && !holds(ends, e.edge.b)
+                && (added == nullptr || e.x > added->x)) {
+                added = &e;
+            }
+        } else if (removed == nullptr || e.x < removed->x) {
+            removed = &e;
+        }
+    }
+    if (removed != nullptr && (added == nullptr || 1 - removed->x > added->x)) {
+        std::erase_if(teeth,
+                      [&](Edge t) { return t.a == removed->edge.a && t.b == removed->edge.b; });
+    } else if (added != nullptr) {
+        teeth.push_back(added->edge);
+    }
+}
+
+// Capacities min(x, 1 - x) on the edges of one component of the fractional support: a handle's
+// cut by these, plus the cost of making its teeth odd, is the amount by which the blossom with
+// the edges above 1/2 leaving it as teeth falls short of violation (Padberg and Rao, as
+// Letchford, Reinelt and Theis simplify it). Minimum cuts between pairs of the component, along
+// Gusfield's flow tree, are the handles to try; only small ones, since the rows of combs on large
+// handles slowed every LP more than their bound saved (at 200 and 300 points the trials took
+// half as long again to three times as long, with a third fewer nodes).
+constexpr std::size_t largestCutHandle = 15;
+
+class OddCutFlow
+{
+public:
+    OddCutFlow(const std::vector<std::int32_t> &members, std::span<const SupportEdge> edges,
+               std::span<const std::int32_t> localOf)
+        : members_(members)
+        , first_(members.size(), none)
+    {
+        for (const SupportEdge &e : edges) {
+            const double capacity = std::min(e.x, 1 - e.x);
+            addArc(localOf[static_cast<std::size_t>(e.edge.a)],
+                   localOf[static_cast<std::size_t>(e.edge.b)], capacity);
+            addArc(localOf[static_cast<std::size_t>(e.edge.b)],
+                   localOf[static_cast<std::size_t>(e.edge.a)], capacity);
+        }
+    }
+
+    // The source sides of the flow tree's cuts lighter than 1 with at most largestCutHandle
+    // places, as sets of places.
+    std::vector<PlaceSet> lightCuts()
+    {
+        const std::size_t size = members_.size();
+        std::vector<std::size_t> parent(size, 0);
+        std::vector<PlaceSet> cuts;
+        for (std::size_t s = 1; s < size; ++s) {
+            const std::size_t t = parent[s];
+            const double value = maximumFlow(s, t);
+            const std::vector<bool> side = sourceSide(s);
+            if (value < 1 - lpTolerance
+                && static_cast<std::size_t>(std::count(side.begin(), side.end(), true))
+                       <= largestCutHandle) {
+                PlaceSet cut;
+                for (std::size_t v = 0; v < size; ++v) {
+                    if (side[v]) {
+                        cut.set(static_cast<std::size_t>(members_[v]));
+                    }
+                }
+                cuts.push_back(cut);
+            }
+            for (std::size_t v = s + 1; v < size; ++v) {
+                if (side[v] && parent[v] == t) {
+                    parent[v] = s;
+                }
+            }
+        }
+        return cuts;
+    }
+
+private:
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    static constexpr double flowTolerance = 1e-12;
+
+    struct Arc
+    {
+        std::size_t to = 0;
+        std::size_t next = none;
+        double capacity = 0.0;
+        double flow = 0.0;
+    };
+
+    void addArc(std::int32_t from, std::int32_t to, double capacity)
+    {
+        arcs_.push_back(
+            {static_cast<std::size_t>(to), first_[static_cast<std::size_t>(from)], capacity, 0.0});
+        first_[static_cast<std::size_t>(from)] = arcs_.size() - 1;
+    }
+
+    double residual(std::size_t arc) const { return arcs_[arc].capacity - arcs_[arc].flow; }
+
+    // Dinic's algorithm; the arcs 2i and 2i + 1 are the two directions of one edge.
+    double maximumFlow(std::size_t s, std::size_t t)
+    {
+        for (Arc &arc : arcs_) {
+            arc.flow = 0.0;
+        }
+        double total = 0.0;
+        while (levelled(s, t)) {
+            current_ = first_;
+            while (const double pushed = augment(s, t, std::numeric_limits<double>::infinity())) {
+                total += pushed;
+            }
+        }
+        return total;
+    }
+
+    bool levelled(std::size_t s, std::size_t t)
+    {
+        level_.assign(members_.size(), -1);
+        level_[s] = 0;
+        std::vector<std::size_t> queue{s};
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const std::size_t v = queue[head];
+            for (std::size_t arc = first_[v]; arc != none; arc = arcs_[arc].next) {
+                const std::size_t w = arcs_[arc].to;
+                if (level_[w] < 0 && residual(arc) > flowTolerance) {
+                    level_[w] = level_[v] + 1;
+                    queue.push_back(w);
+                }
+            }
+        }
+        return level_[t] >= 0;
+    }
+
+    // One augmenting path of the level graph; its depth is at most the component's size.
+    double augment(std::size_t v, std::size_t t, double limit)
+    {
+        if (v == t) {
+            return limit;
+        }
+        for (std::size_t &arc = current_[v]; arc != none; arc = arcs_[arc].next) {
+            const std::size_t w = arcs_[arc].to;
+            if (level_[w] != level_[v] + 1 || residual(arc) <= flowTolerance) {
+                continue;
+            }
+            if (const double pushed = augment(w, t, std::min(limit, residual(arc)))) {
+                arcs_[arc].flow += pushed;
+                arcs_[arc ^ 1U].flow -= pushed;
+                return pushed;
+            }
+        }
+        return 0.0;
+    }
+
+    std::vector<bool> sourceSide(std::size_t s)
+    {
+        std::vector<bool> reached(members_.size(), false);
+        reached[s] = true;
+        std::vector<std::size_t> stack{s};
+        while (!stack.empty()) {
+            const std::size_t v = stack.back();
+            stack.pop_back();
+            for (std::size_t arc = first_[v]; arc != none; arc = arcs_[arc].next) {
+                const std::size_t w = arcs_[arc].to;
+                if (!reached[w] && residual(arc) > flowTolerance) {
+                    reached[w] = true;
+                    stack.push_back(w);
+                }
+            }
+        }
+        return reached;
+    }
+
+    const std::vector<std::int32_t> &members_;
+    std::vector<std::size_t> first_;
+    std::vector<Arc> arcs_;
+    std::vector<std::size_t> current_;
+    std::vector<std::int32_t> level_;
+};
+
+// The handles of light cuts within each component of the fractional edges.
+std::vector<PlaceSet> oddCutHandles(std::int32_t places, std::span<const SupportEdge> fractional)
+{
+    UnionFind sets(places);
+    for (const SupportEdge &e : fractional) {
+        sets.join(e.edge.a, e.edge.b);
+    }
+    std::vector<std::vector<std::int32_t>> members(static_cast<std::size_t>(places));
+    std::vector<std::int32_t> localOf(static_cast<std::size_t>(places));
+    std::vector<std::vector<SupportEdge>> edges(static_cast<std::size_t>(places));
+    for (std::int32_t p = 0; p < places; ++p) {
+        std::vector<std::int32_t> &group = members[static_cast<std::size_t>(sets.find(p))];
+        localOf[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(group.size());
+        group.push_back(p);
+    }
+    for (const SupportEdge &e : fractional) {
+        edges[static_cast<std::size_t>(sets.find(e.edge.a))].push_back(e);
+    }
+    std::vector<PlaceSet> handles;
+    for (std::size_t root = 0; root < members.size(); ++root) {
+        if (members[root].size() >= 3) {
+            for (const PlaceSet &cut :
+                 OddCutFlow(members[root], edges[root], localOf).lightCuts()) {
+                handles.push_back(cut);
+            }
+        }
+    }
+    return handles;
+}
+
+std::optional<Cut> combAround(PlaceSet handle, std::int32_t places,
+                              std::span<const SupportEdge> support)
+{
+    std::optional<std::vector<Edge>> teeth = disjointTeeth(handle, places, support);
+    if (!teeth) {
+        return std::nullopt;
+    }
+    if (teeth->size() % 2 == 0) {
+        makeOdd(handle, *teeth, support);
+    }
+    const auto k = static_cast<std::int32_t>(teeth->size());
+    if (k < 3 || k % 2 == 0) {
+        return std::nullopt;
+    }
+    Cut comb{{handle}, {}, 3 * k + 1};
+    for (const Edge &tooth : *teeth) {
+        PlaceSet set;
+        set.set(static_cast<std::size_t>(tooth.a));
+        set.set(static_cast<std::size_t>(tooth.b));
+        comb.sets.push_back(set);
+    }
+    if (comb.activity(support) >= comb.rhs - lpTolerance) {
+        return std::nullopt;
+    }
+    return comb;
+}
+
+} // namespace
+
+std::vector<Cut> combCuts(std::int32_t places, std::span<const SupportEdge> support)
+{
+    std::vector<SupportEdge> fractional;
+    std::copy_if(support.begin(), support.end(), std::back_inserter(fractional), isFractional);
+    std::vector<Cut> cuts;
+    std::vector<PlaceSet> handles = blocksOf(places, fractional);
+    for (const PlaceSet &handle : oddCutHandles(places, fractional)) {
+        handles.push_back(handle);
+    }
+    for (const PlaceSet &block : handles) {
+        if (std::optional<Cut> comb = combAround(block, places, support)) {
+            cuts.push_back(std::move(*comb));
+        }
+    }
+    return cuts;
+}
+
+} // namespace exact

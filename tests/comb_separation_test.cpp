@@ -1,0 +1,350 @@
+// The comb separation: it finds violated combs, and no comb it returns cuts off a tour.
+#include "exact/comb_separation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <random>
+#include <utility>
+#include <vector>
+
+using exact::Cut;
+using exact::Edge;
+using exact::PlaceSet;
+using exact::SupportEdge;
+
+namespace {
+
+using Tour = std::vector<std::int32_t>;
+
+Edge edgeOf(std::int32_t a, std::int32_t b)
+{
+    return {std::min(a, b), std::max(a, b)};
+}
+
+PlaceSet setOf(std::initializer_list<std::int32_t> places)
+{
+    PlaceSet set;
+    for (const std::int32_t p : places) {
+        set.set(static_cast<std::size_t>(p));
+    }
+    return set;
+}
+
+// The cut's left side at a tour: its coefficients added along the tour's edges.
+std::int32_t activityOnTour(const Cut &cut, const Tour &tour)
+{
+    std::int32_t sum = 0;
+    for (std::size_t i = 0; i < tour.size(); ++i) {
+        sum += cut.coefficient(edgeOf(tour[i], tour[(i + 1) % tour.size()]));
+    }
+    return sum;
+}
+
+// Every tour of the places, each once in each direction, from place 0.
+std::vector<Tour> allTours(std::int32_t places)
+{
+    Tour tour(static_cast<std::size_t>(places));
+    std::iota(tour.begin(), tour.end(), 0);
+    std::vector<Tour> tours;
+    do {
+        tours.push_back(tour);
+    } while (std::next_permutation(tour.begin() + 1, tour.end()));
+    return tours;
+}
+
+// A comb as the separation must build it: one handle, an odd number k >= 3 of pairwise disjoint
+// teeth, each meeting the handle and leaving it, and rhs 3k + 1.
+bool isComb(const Cut &cut, std::int32_t places)
+{
+    const auto k = static_cast<std::int32_t>(cut.sets.size()) - 1;
+    if (k < 3 || k % 2 == 0 || cut.rhs != 3 * k + 1 || !cut.subtracted.empty()) {
+        return false;
+    }
+    PlaceSet everyPlace;
+    for (std::int32_t p = 0; p < places; ++p) {
+        everyPlace.set(static_cast<std::size_t>(p));
+    }
+    const PlaceSet &handle = cut.sets.front();
+    PlaceSet covered;
+    for (std::size_t t = 1; t < cut.sets.size(); ++t) {
+        const PlaceSet &tooth = cut.sets[t];
+        if ((tooth & handle).none() || (tooth & ~handle & everyPlace).none()
+            || (tooth & covered).any() || (tooth & ~everyPlace).any()) {
+            return false;
+        }
+        covered |= tooth;
+    }
+    return true;
+}
+
+// A random cover of the places by disjoint cycles of at least three places (a perfect
+// 2-matching), as its edges.
+std::vector<Edge> randomTwoFactor(std::int32_t places, std::mt19937 &random)
+{
+    Tour order(static_cast<std::size_t>(places));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    const std::size_t split = places >= 6 && random() % 2 == 0 ? 3 : order.size();
+    std::vector<Edge> edges;
+    for (const auto &[from, to] :
+         {std::pair{std::size_t{0}, split}, std::pair{split, order.size()}}) {
+        for (std::size_t i = from; i < to; ++i) {
+            edges.push_back(edgeOf(order[i], order[i + 1 < to ? i + 1 : from]));
+        }
+    }
+    return edges;
+}
+
+// A random half-integral point of the 2-matching polytope, the kind that violates combs: two
+// cycles at 1/2 (a triangle and a triangle or pentagon) whose places are joined in pairs by
+// paths at 1 through the remaining places. Twice its values, as edges with their counts.
+std::vector<Edge> randomHalfIntegral(std::int32_t places, std::mt19937 &random)
+{
+    for (;;) {
+        Tour order(static_cast<std::size_t>(places));
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        const std::size_t second = places >= 8 && random() % 2 == 0 ? 5 : 3;
+        std::vector<Edge> doubled;
+        for (const auto &[from, to] :
+             {std::pair{std::size_t{0}, std::size_t{3}}, std::pair{std::size_t{3}, 3 + second}}) {
+            for (std::size_t i = from; i < to; ++i) {
+                doubled.push_back(edgeOf(order[i], order[i + 1 < to ? i + 1 : from]));
+            }
+        }
+        Tour ends(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(3 + second));
+        std::shuffle(ends.begin(), ends.end(), random);
+        std::vector<Tour> paths;
+        for (std::size_t i = 0; i < ends.size(); i += 2) {
+            paths.push_back({ends[i]});
+        }
+        for (std::size_t i = 3 + second; i < order.size(); ++i) {
+            paths[random() % paths.size()].push_back(order[i]);
+        }
+        bool simple = true;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            paths[i].push_back(ends[2 * i + 1]);
+            for (std::size_t j = 0; j + 1 < paths[i].size(); ++j) {
+                const Edge e = edgeOf(paths[i][j], paths[i][j + 1]);
+                simple = simple && std::none_of(doubled.begin(), doubled.end(), [&](Edge d) {
+                             return d.a == e.a && d.b == e.b;
+                         });
+                doubled.insert(doubled.end(), {e, e});
+            }
+        }
+        if (simple) {
+            return doubled;
+        }
+    }
+}
+
+// A convex combination of the edge sets, weighted by `weights`, as an LP's support.
+std::vector<SupportEdge> mixture(const std::vector<std::vector<Edge>> &parts,
+                                 const std::vector<double> &weights)
+{
+    std::map<std::pair<std::int32_t, std::int32_t>, double> x;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (const Edge &e : parts[i]) {
+            x[{e.a, e.b}] += weights[i];
+        }
+    }
+    std::vector<SupportEdge> support;
+    for (const auto &[ends, value] : x) {
+        support.push_back({{ends.first, ends.second}, value});
+    }
+    return support;
+}
+
+std::vector<double> randomWeights(std::size_t count, std::mt19937 &random)
+{
+    std::vector<double> weights(count);
+    for (double &w : weights) {
+        w = static_cast<double>(std::uniform_int_distribution<int>(1, 8)(random));
+    }
+    const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
+    for (double &w : weights) {
+        w /= total;
+    }
+    return weights;
+}
+
+bool sameSets(const Cut &cut, const std::vector<PlaceSet> &sets)
+{
+    return cut.sets.size() == sets.size()
+           && std::is_permutation(cut.sets.begin(), cut.sets.end(), sets.begin());
+}
+
+// Over random half-integral points of 6 to 9 places, alone or mixed with 2-matchings, every
+// cut returned is a comb that the point violates, and no tour of the places violates it.
+TEST(CombSeparation, NeverCutsOffATour)
+{
+    std::mt19937 random(20261224);
+    std::int32_t found = 0;
+    for (std::int32_t places = 6; places <= 9; ++places) {
+        const std::vector<Tour> tours = allTours(places);
+        for (int instance = 0; instance < 150; ++instance) {
+            const std::size_t count = 1 + static_cast<std::size_t>(instance % 3);
+            std::vector<std::vector<Edge>> parts{randomHalfIntegral(places, random)};
+            for (std::size_t i = 1; i < count; ++i) {
+                parts.push_back(randomTwoFactor(places, random));
+            }
+            std::vector<double> weights = randomWeights(count, random);
+            weights.front() /= 2;
+            const std::vector<SupportEdge> support = mixture(parts, weights);
+            for (const Cut &cut : exact::combCuts(places, support)) {
+                ++found;
+                ASSERT_TRUE(isComb(cut, places));
+                ASSERT_LT(cut.activity(support), cut.rhs - exact::lpTolerance);
+                for (const Tour &tour : tours) {
+                    ASSERT_GE(activityOnTour(cut, tour), cut.rhs)
+                        << places << " places, instance " << instance;
+                }
+            }
+        }
+    }
+    EXPECT_GT(found, 50);
+}
+
+// A point that is a mixture of tours satisfies every valid cut, so nothing is found; nor on the
+// support of a single tour.
+TEST(CombSeparation, FindsNothingWithinTheTourPolytope)
+{
+    std::mt19937 random(7);
+    for (const std::int32_t places : {8, 20, 60}) {
+        for (int instance = 0; instance < 40; ++instance) {
+            const std::size_t count = 1 + static_cast<std::size_t>(instance % 4);
+            std::vector<std::vector<Edge>> tours;
+            for (std::size_t i = 0; i < count; ++i) {
+                Tour tour(static_cast<std::size_t>(places));
+                std::iota(tour.begin(), tour.end(), 0);
+                std::shuffle(tour.begin(), tour.end(), random);
+                std::vector<Edge> edges;
+                for (std::size_t j = 0; j < tour.size(); ++j) {
+                    edges.push_back(edgeOf(tour[j], tour[(j + 1) % tour.size()]));
+                }
+                tours.push_back(edges);
+            }
+            EXPECT_TRUE(
+                exact::combCuts(places, mixture(tours, randomWeights(count, random))).empty())
+                << places << " places, instance " << instance;
+        }
+    }
+}
+
+struct ValuedEdge
+{
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    double x = 0.0;
+};
+
+struct KnownPoint
+{
+    const char *name;
+    std::int32_t places;
+    std::vector<ValuedEdge> edges;
+    // The comb to find: either of these, each a handle and its teeth.
+    std::vector<std::vector<PlaceSet>> combs;
+    double violation;
+};
+
+// Points whose violated combs are known, each showing one way of finding them.
+TEST(CombSeparation, FindsTheCombsOfKnownPoints)
+{
+    const std::vector<ValuedEdge> blocks{
+        {0, 1, 0.4}, {0, 2, 0.4},  {1, 2, 0.6},  {0, 6, 0.1}, {0, 7, 0.1}, {6, 7, 0.9},
+        {7, 9, 0.5}, {7, 10, 0.5}, {9, 10, 0.5}, {0, 3, 1},   {1, 4, 1},   {2, 5, 1},
+        {6, 8, 1},   {9, 11, 1},   {10, 12, 1},  {3, 4, 1},   {5, 8, 1},   {11, 12, 1}};
+    const std::vector<KnownPoint> points{
+        // Two triangles at 1/2 joined by three edges at 1.
+        {"textbook",
+         6,
+         {{0, 1, 0.5},
+          {1, 2, 0.5},
+          {0, 2, 0.5},
+          {3, 4, 0.5},
+          {4, 5, 0.5},
+          {3, 5, 0.5},
+          {0, 3, 1},
+          {1, 4, 1},
+          {2, 5, 1}},
+         {{setOf({0, 1, 2}), setOf({0, 3}), setOf({1, 4}), setOf({2, 5})},
+          {setOf({3, 4, 5}), setOf({0, 3}), setOf({1, 4}), setOf({2, 5})}},
+         1.0},
+        // One component of fractional edges with six edges at 1 leaving it; its block 0 1 2 has
+        // three, and only 0.2 of its weight leaves through place 0.
+        {"a block",
+         13,
+         blocks,
+         {{setOf({0, 1, 2}), setOf({0, 3}), setOf({1, 4}), setOf({2, 5})}},
+         0.8},
+        // The same point's block 7 9 10: two teeth at 1 and the edge 6-7 at 0.9.
+        {"a tooth above 1/2",
+         13,
+         blocks,
+         {{setOf({7, 9, 10}), setOf({9, 11}), setOf({10, 12}), setOf({6, 7})}},
+         0.8},
+        // Two triangles joined by two edges at 0.1: one 2-connected block with six teeth at 1,
+        // where only a light cut inside finds either triangle.
+        {"a light cut",
+         12,
+         {{0, 1, 0.4},
+          {0, 2, 0.5},
+          {1, 2, 0.5},
+          {3, 4, 0.4},
+          {3, 5, 0.5},
+          {4, 5, 0.5},
+          {0, 3, 0.1},
+          {1, 4, 0.1},
+          {0, 6, 1},
+          {1, 7, 1},
+          {2, 8, 1},
+          {3, 9, 1},
+          {4, 10, 1},
+          {5, 11, 1},
+          {6, 9, 1},
+          {7, 10, 1},
+          {8, 11, 1}},
+         {{setOf({0, 1, 2}), setOf({0, 6}), setOf({1, 7}), setOf({2, 8})},
+          {setOf({3, 4, 5}), setOf({3, 9}), setOf({4, 10}), setOf({5, 11})}},
+         0.8},
+        // The triangle 0 1 2 has two teeth at 1; the edge 0-5 at 1/2 leaving it is the third.
+        {"a tooth added",
+         15,
+         {{0, 1, 0.75},  {0, 2, 0.75}, {1, 2, 0.25}, {0, 5, 0.5},   {5, 7, 0.5},
+          {7, 8, 0.75},  {7, 9, 0.75}, {8, 9, 0.25}, {12, 13, 0.5}, {12, 14, 0.5},
+          {13, 14, 0.5}, {1, 3, 1},    {2, 4, 1},    {5, 6, 1},     {8, 10, 1},
+          {9, 11, 1},    {3, 12, 1},   {4, 13, 1},   {6, 14, 1},    {10, 11, 1}},
+         {{setOf({0, 1, 2}), setOf({1, 3}), setOf({2, 4}), setOf({0, 5})}},
+         0.5},
+        // The handle 0 1 2 3 has three teeth at 1 and the edge 3-7 at 0.6, which it drops.
+        {"a tooth dropped",
+         14,
+         {{0, 1, 0.2}, {0, 2, 0.3}, {1, 2, 0.3}, {0, 3, 0.5}, {1, 3, 0.5}, {2, 3, 0.4},
+          {4, 5, 0.2}, {4, 6, 0.3}, {5, 6, 0.3}, {4, 7, 0.5}, {5, 7, 0.5}, {6, 7, 0.4},
+          {3, 7, 0.6}, {0, 8, 1},   {1, 9, 1},   {2, 10, 1},  {4, 11, 1},  {5, 12, 1},
+          {6, 13, 1},  {8, 11, 1},  {9, 12, 1},  {10, 13, 1}},
+         {{setOf({0, 1, 2, 3}), setOf({0, 8}), setOf({1, 9}), setOf({2, 10})},
+          {setOf({4, 5, 6, 7}), setOf({4, 11}), setOf({5, 12}), setOf({6, 13})}},
+         0.4},
+    };
+    for (const KnownPoint &point : points) {
+        std::vector<SupportEdge> support;
+        for (const ValuedEdge &e : point.edges) {
+            support.push_back({edgeOf(e.a, e.b), e.x});
+        }
+        const std::vector<Cut> cuts = exact::combCuts(point.places, support);
+        const auto comb = std::find_if(cuts.begin(), cuts.end(), [&](const Cut &cut) {
+            return std::any_of(
+                point.combs.begin(), point.combs.end(),
+                [&](const std::vector<PlaceSet> &sets) { return sameSets(cut, sets); });
+        });
+        ASSERT_NE(comb, cuts.end()) << point.name;
+        EXPECT_NEAR(comb->rhs - comb->activity(support), point.violation, 1e-9) << point.name;
+    }
+}
+
+} // namespace
