@@ -241,23 +241,6 @@ TEST(BetaFit, TheClosingLineTheTableAndItsFile)
     EXPECT_EQ(batch::fitFileFor(".csv"), ".csv-beta.csv");
 }
 
-std::vector<std::vector<std::string>> csvTable(const std::string &text)
-{
-    std::vector<std::vector<std::string>> table;
-    for (const std::string &line : lines(text)) {
-        std::vector<std::string> fields;
-        std::istringstream stream(line);
-        for (std::string field; std::getline(stream, field, ',');) {
-            fields.push_back(field);
-        }
-        if (line.ends_with(',')) {
-            fields.emplace_back();
-        }
-        table.push_back(fields);
-    }
-    return table;
-}
-
 std::string readFile(const std::string &file)
 {
     std::ifstream stream(file, std::ios::binary);

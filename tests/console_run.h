@@ -66,6 +66,25 @@ inline std::vector<std::string> lines(const std::string &text)
     return all;
 }
 
+// The fields of each line of a CSV text that has no quoted fields; a line that ends in a comma
+// ends in an empty field.
+inline std::vector<std::vector<std::string>> csvTable(const std::string &text)
+{
+    std::vector<std::vector<std::string>> table;
+    for (const std::string &line : lines(text)) {
+        std::vector<std::string> fields;
+        std::istringstream stream(line);
+        for (std::string field; std::getline(stream, field, ',');) {
+            fields.push_back(field);
+        }
+        if (line.ends_with(',')) {
+            fields.emplace_back();
+        }
+        table.push_back(fields);
+    }
+    return table;
+}
+
 // The texts of a line apart at its spaces, as the cells of a table's row.
 inline std::vector<std::string> words(const std::string &line)
 {

@@ -135,23 +135,6 @@ struct SummaryField
     std::string value;
 };
 
-std::vector<std::vector<std::string>> csvTable(const std::string &text)
-{
-    std::vector<std::vector<std::string>> table;
-    for (const std::string &line : lines(text)) {
-        std::vector<std::string> fields;
-        std::stringstream stream(line);
-        for (std::string field; std::getline(stream, field, ',');) {
-            fields.push_back(field);
-        }
-        if (line.ends_with(',')) {
-            fields.emplace_back();
-        }
-        table.push_back(fields);
-    }
-    return table;
-}
-
 // A summary row holds the figures of its run, which the run's closing lines show, and the means
 // of its rows' shortest lengths and mean distances; a rerun writes the same file.
 TEST_F(StudyTest, ASummaryRowHoldsTheFiguresOfItsRun)

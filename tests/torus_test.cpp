@@ -190,6 +190,24 @@ TEST(TorusSearch, IsTheStepByStepSearchAndTheShortestOfEveryOrder)
     EXPECT_GT(shorter, 100);
 }
 
+// Runs the search and the exact method as finders on copies of the prepared trial and expects
+// the same path and length (the one the search leaves in Mida), certain; returns the length.
+double expectExactMethodGivesTheSearchsAnswer(const RunState &prepared)
+{
+    RunState bySearch = prepared;
+    RunState byExact = prepared;
+    FakeWindow searchWindow;
+    const experiment::FoundPath expected
+        = experiment::exhaustiveSearch().find(bySearch, searchWindow, nullptr);
+    FakeWindow exactWindow;
+    const experiment::FoundPath found = exact::exactMethod().find(byExact, exactWindow, nullptr);
+    EXPECT_EQ(found.path, expected.path);
+    EXPECT_EQ(bits(found.length), bits(expected.length));
+    EXPECT_EQ(bits(found.length), bits(bySearch.Mida));
+    EXPECT_TRUE(found.certain);
+    return expected.length;
+}
+
 // The exact method on the torus gives the search's path and length to the last bit, on every
 // trial size up to 12 points.
 TEST(TorusExactMethod, LeavesTheSearchsPathAndLength)
@@ -206,18 +224,7 @@ TEST(TorusExactMethod, LeavesTheSearchsPathAndLength)
             for (int trial = 1; trial <= trials; ++trial) {
                 SCOPED_TRACE(testing::Message() << c.area.width << " x " << c.area.height << ", "
                                                 << points << " points, trial " << trial);
-                RunState bySearch = torusTrial(points, trial, c.area);
-                RunState byExact = bySearch;
-                FakeWindow searchWindow;
-                const experiment::FoundPath expected
-                    = experiment::exhaustiveSearch().find(bySearch, searchWindow, nullptr);
-                FakeWindow exactWindow;
-                const experiment::FoundPath found
-                    = exact::exactMethod().find(byExact, exactWindow, nullptr);
-                EXPECT_EQ(found.path, expected.path);
-                EXPECT_EQ(bits(found.length), bits(expected.length));
-                EXPECT_EQ(bits(found.length), bits(bySearch.Mida));
-                EXPECT_TRUE(found.certain);
+                expectExactMethodGivesTheSearchsAnswer(torusTrial(points, trial, c.area));
             }
         }
     }
@@ -255,17 +262,8 @@ TEST(TorusExactMethod, LeavesTheSearchsAnswerOnAwkwardPointSetsAcrossTheSeam)
             {exact::Branching::closestToHalf, {}, {}}, bySearch.geometry);
         ASSERT_TRUE(report.has_value());
         searched += report->searched ? 1 : 0;
-        RunState byExact = bySearch;
-        FakeWindow searchWindow;
-        const experiment::FoundPath expected
-            = experiment::exhaustiveSearch().find(bySearch, searchWindow, nullptr);
-        FakeWindow exactWindow;
-        const experiment::FoundPath found
-            = exact::exactMethod().find(byExact, exactWindow, nullptr);
-        EXPECT_EQ(found.path, expected.path);
-        EXPECT_EQ(bits(found.length), bits(expected.length));
-        EXPECT_EQ(bits(report->tour.length), bits(expected.length));
-        EXPECT_TRUE(found.certain);
+        const double length = expectExactMethodGivesTheSearchsAnswer(bySearch);
+        EXPECT_EQ(bits(report->tour.length), bits(length));
     }
     EXPECT_GE(searched, 2);
 }
