@@ -47,21 +47,6 @@ bool detourWithin(const Distances &distances, std::int32_t a, std::int32_t g, st
 
 } // namespace
 
-double searchLength(std::span<const experiment::TPunt> points, std::span<const std::int32_t> path,
-                    const experiment::Geometry &geometry)
-{
-    const auto point = [&](std::int32_t number) -> const experiment::TPunt & {
-        return points[static_cast<std::size_t>(number - 1)];
-    };
-    double length = 0.0;
-    for (std::size_t k = 1; k < path.size(); ++k) {
-        length = experiment::addDistance(
-            length, experiment::distance(point(path[k - 1]), point(path[k]), geometry));
-    }
-    return experiment::addDistance(
-        length, experiment::distance(point(path.back()), point(path.front()), geometry));
-}
-
 std::vector<std::int32_t> expandedPath(const Locations &locations,
                                        std::span<const std::int32_t> order)
 {
@@ -88,7 +73,7 @@ PreferredPath preferredPath(const Locations &locations, std::span<const experime
     for (const PlaceTour &tour : tours) {
         for (const std::vector<std::int32_t> &order : {tour, reversedTour(tour)}) {
             std::vector<std::int32_t> path = expandedPath(locations, order);
-            const double length = searchLength(points, path, geometry);
+            const double length = experiment::closedPathLength(points, path, geometry);
             if (!found || length < best.length || (length == best.length && path < best.path)) {
                 best = {std::move(path), length};
                 found = true;

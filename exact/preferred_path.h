@@ -21,11 +21,6 @@ struct PreferredPath
     double length = 0.0;            // in the search's arithmetic
 };
 
-// The length of the closed path, point numbers from 1, as the search adds it up: from point 1
-// along the path, then back to point 1, on `geometry`. `points[0]` is point 1.
-double searchLength(std::span<const experiment::TPunt> points, std::span<const std::int32_t> path,
-                    const experiment::Geometry &geometry);
-
 // The lexicographically smallest closed path that visits the places in the order `order`
 // (order[0] == 0) with every place's points in one run. Point 1's own place may put some of its
 // other points right after point 1 and the rest last, before the path returns to point 1.

@@ -77,4 +77,17 @@ std::int32_t formPairSum(RunState &state)
     return numParelles;
 }
 
+double closedPathLength(std::span<const TPunt> points, std::span<const std::int32_t> path,
+                        const Geometry &geometry)
+{
+    const auto point = [&](std::int32_t number) -> const TPunt & {
+        return points[static_cast<std::size_t>(number - 1)];
+    };
+    double length = 0.0;
+    for (std::size_t k = 1; k < path.size(); ++k) {
+        length = addDistance(length, distance(point(path[k - 1]), point(path[k]), geometry));
+    }
+    return addDistance(length, distance(point(path.back()), point(path.front()), geometry));
+}
+
 } // namespace experiment

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 
 namespace experiment {
 
@@ -46,6 +47,11 @@ inline double addDistance(double length, long double distance)
 {
     return static_cast<double>(static_cast<long double>(length) + distance);
 }
+
+// The length of a closed path, point numbers from 1, as the search adds it up: from point 1
+// along the path, then back to point 1, on `geometry`. `points[0]` is point 1.
+double closedPathLength(std::span<const TPunt> points, std::span<const std::int32_t> path,
+                        const Geometry &geometry);
 
 // The size of the area that the points are drawn over, in pixels, each side at most
 // largestAreaSide.

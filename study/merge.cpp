@@ -2,8 +2,8 @@
 
 #include "csv.h"
 
-#include "exact/preferred_path.h"
 #include "experiment/errors.h"
+#include "experiment/point_set.h"
 #include "experiment/trial_run.h"
 #include "platform/error_text.h"
 
@@ -234,7 +234,8 @@ void checkTrial(const CsvRow &row, experiment::RunState &state, const MergeSetti
     const std::span<const experiment::TPunt> points(&state.Punts[1],
                                                     static_cast<std::size_t>(row.points));
     const double length
-        = pathless ? outcome.pairSum : exact::searchLength(points, outcome.path, settings.geometry);
+        = pathless ? outcome.pairSum
+                   : experiment::closedPathLength(points, outcome.path, settings.geometry);
     if (length != outcome.shortest) {
         refuse(where, "shortest no es la longitud del camino por los puntos del ensayo "
                           + std::to_string(row.trial));

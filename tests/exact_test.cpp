@@ -210,8 +210,9 @@ TEST(ExactMethod, FindsThePublishedOptimaOfTsplibInstances)
         EXPECT_EQ(sorted, all);
         ASSERT_FALSE(report.tour.path.empty());
         EXPECT_EQ(report.tour.path.front(), 1);
-        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path, trial.geometry)),
-                  bits(report.tour.length));
+        EXPECT_EQ(
+            bits(experiment::closedPathLength(pointsOf(trial), report.tour.path, trial.geometry)),
+            bits(report.tour.length));
     }
 }
 
@@ -260,7 +261,7 @@ TEST(ExactMethod, FindsTheOptimumOfATsplibInstanceOfMoreThanAHundredCitiesByBoth
     EXPECT_TRUE(half.tour.certain);
     EXPECT_EQ(half.tour.path, longest.tour.path);
     EXPECT_EQ(bits(half.tour.length), bits(longest.tour.length));
-    EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), half.tour.path, trial.geometry)),
+    EXPECT_EQ(bits(experiment::closedPathLength(pointsOf(trial), half.tour.path, trial.geometry)),
               bits(half.tour.length));
 }
 
@@ -294,8 +295,9 @@ TEST(ExactMethod, EndsOnALineOfCountlessTiedToursWithItsLengthAndUnsure)
         EXPECT_FALSE(report.tour.certain);
         EXPECT_LE(std::fabs(report.tour.length - shortest),
                   shortest * exact::arithmeticSlack(line.points));
-        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path, trial.geometry)),
-                  bits(report.tour.length));
+        EXPECT_EQ(
+            bits(experiment::closedPathLength(pointsOf(trial), report.tour.path, trial.geometry)),
+            bits(report.tour.length));
     }
 }
 
@@ -389,8 +391,9 @@ TEST(ExactMethod, AnUnsettledLpLeavesThePathUnsureOrToTheSearch)
         std::vector<std::int32_t> all(static_cast<std::size_t>(c.points));
         std::iota(all.begin(), all.end(), 1);
         EXPECT_EQ(sorted, all);
-        EXPECT_EQ(bits(exact::searchLength(pointsOf(trial), report.tour.path, trial.geometry)),
-                  bits(report.tour.length));
+        EXPECT_EQ(
+            bits(experiment::closedPathLength(pointsOf(trial), report.tour.path, trial.geometry)),
+            bits(report.tour.length));
     }
 }
 
@@ -554,7 +557,7 @@ TEST(TieMargins, HoldTheSearchsSumWithinTheArithmeticsSlackOfTheRealLength)
             real = sum;
         }
         real += carried;
-        const double searched = exact::searchLength(points, path, experiment::plane);
+        const double searched = experiment::closedPathLength(points, path, experiment::plane);
         SCOPED_TRACE(testing::Message() << "round " << round << ", " << n << " points");
         EXPECT_LE(real, exact::tieThreshold(searched, n));
         EXPECT_GE(real, searched * (1.0L - exact::arithmeticSlack(n)));

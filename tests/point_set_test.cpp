@@ -221,4 +221,27 @@ TEST(Distance, IsTheRootOfTheIntegerSquares)
     EXPECT_EQ(experiment::squaredDistance(far, origin), 2 * 32767 * 32767);
 }
 
+// A closed path's length adds its closing edge back to point 1, in the path's order, on the
+// geometry it is given: round a 5 x 5 torus the rectangle's sides are the shorter way round.
+TEST(ClosedPathLength, AddsTheEdgesInThePathsOrderAndTheWayBack)
+{
+    const std::vector<experiment::TPunt> points{{0, 0}, {3, 0}, {3, 4}, {0, 4}};
+    const experiment::Geometry torus{true, 5, 5};
+    struct Case
+    {
+        std::vector<std::int32_t> path;
+        const experiment::Geometry *geometry;
+        double length;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4}, &experiment::plane, 14.0},
+        {{1, 3, 2, 4}, &experiment::plane, 18.0},
+        {{1, 2}, &experiment::plane, 6.0},
+        {{1, 2, 3, 4}, &torus, 6.0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(experiment::closedPathLength(points, c.path, *c.geometry), c.length);
+    }
+}
+
 } // namespace

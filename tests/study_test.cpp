@@ -10,7 +10,6 @@
 #include "study/points_file.h"
 #include "study/summary.h"
 
-#include "exact/preferred_path.h"
 #include "experiment/number_display.h"
 #include "experiment/point_set.h"
 #include "experiment/trial_run.h"
@@ -450,9 +449,9 @@ std::string exactRowInOrder(std::int32_t points, std::int64_t trial)
         outcome.path.push_back(point);
     }
     outcome.pairSum = state->MidaAux;
-    outcome.shortest
-        = exact::searchLength(std::span(&state->Punts[1], static_cast<std::size_t>(points)),
-                              outcome.path, state->geometry);
+    outcome.shortest = experiment::closedPathLength(
+        std::span(&state->Punts[1], static_cast<std::size_t>(points)), outcome.path,
+        state->geometry);
     const experiment::TrialRatio ratio
         = experiment::trialRatio(outcome.shortest, outcome.pairSum, points * (points - 1));
     outcome.meanDistance = ratio.meanDistance;
