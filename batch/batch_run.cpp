@@ -1,3 +1,5 @@
+// The console's run: the options' trials or merge, their report, the study's files and the status.
+
 #include "batch_run.h"
 
 #include "file_output.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The console's run as a whole, from checked options to the status the program ends with.
+
 #include "options.h"
 #include "output.h"
 

@@ -1,3 +1,5 @@
+// The console's window: it shows nothing, and its message pump checks the stop request.
+
 #include "console_window.h"
 
 namespace batch {

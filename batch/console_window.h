@@ -1,5 +1,7 @@
 #pragma once
 
+// The window that the console's trials run in: silent, stopped by an interrupt or a failure.
+
 #include "experiment/point_set.h"
 #include "experiment/run_state.h"
 #include "experiment/silent_window.h"

@@ -1,3 +1,5 @@
+// Output files replaced whole, or devices and FIFOs written directly, as a careful program does.
+
 #include "file_output.h"
 
 #include "platform/error_text.h"

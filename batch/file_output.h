@@ -1,5 +1,7 @@
 #pragma once
 
+// The program's outputs: standard streams and the study's files, and how a write fails.
+
 #include "interrupts.h"
 #include "output.h"
 

@@ -1,3 +1,5 @@
+// The signals that stop a run, once or at once, and the temporary files an interrupt removes.
+
 #include "interrupts.h"
 
 #include <cerrno>

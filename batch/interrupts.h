@@ -1,5 +1,7 @@
 #pragma once
 
+// Interrupts of a console run: the stop request, the second signal, the files to remove.
+
 #include <atomic>
 #include <csignal>
 #include <string>

@@ -1,3 +1,5 @@
+// The console's options read from the command line, checked, and its help text.
+
 #include "options.h"
 
 #include "experiment/errors.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The console's options, read and checked before anything runs.
+
 #include "study/method.h"
 
 #include <cstdint>

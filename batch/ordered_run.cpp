@@ -1,3 +1,5 @@
+// Trials on many threads, told to the report in trial order, within a memory bound.
+
 #include "ordered_run.h"
 
 #include "console_window.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The ordered run: trials in chunks on many threads, their events told in trial order.
+
 #include "experiment/path_finder.h"
 #include "experiment/point_set.h"
 #include "experiment/trial_outcome.h"

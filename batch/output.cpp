@@ -1,3 +1,5 @@
+// Writes to a descriptor whole or with a reason; the partial line after a failed write.
+
 #include "output.h"
 
 #include "interrupts.h"

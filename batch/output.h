@@ -1,5 +1,7 @@
 #pragma once
 
+// The console's writes to its descriptors and what a failed one reports.
+
 #include <stdexcept>
 #include <string>
 #include <string_view>

@@ -1,3 +1,5 @@
+// Refuses outputs that would overwrite one another, an input, or standard output or error.
+
 #include "output_clash.h"
 
 #include "study/beta_fit.h"

@@ -1,3 +1,5 @@
+// The progress bar's line: trials done, their rate, the time left, a long trial's figures.
+
 #include "progress.h"
 
 #include "platform/decimal_separator.h"

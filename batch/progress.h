@@ -1,5 +1,7 @@
 #pragma once
 
+// The progress bar on standard error's terminal.
+
 #include "output.h"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// The console's report: CSV rows, the trace, and the closing figures or table.
+
 #include "report.h"
 
 #include "experiment/number_display.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The console's report of a run, told its trials in order.
+
 #include "closing_table.h"
 #include "ordered_run.h"
 #include "output.h"

@@ -1,3 +1,5 @@
+// Blossoms from the components of the LP's fractional edges.
+
 #include "blossom_separation.h"
 
 #include "subtour_separation.h"

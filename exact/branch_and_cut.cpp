@@ -1,3 +1,5 @@
+// The branch and cut's tree: LP, pricing, cuts, bounds, branching and the tours it collects.
+
 #include "branch_and_cut.h"
 
 #include "blossom_separation.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Branch and cut for every tour that may tie with the shortest.
+
 #include "distances.h"
 #include "linear_program.h"
 #include "preferred_path.h"

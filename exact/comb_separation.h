@@ -1,5 +1,7 @@
 #pragma once
 
+// The separation of violated combs.
+
 #include "cut.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Edges, the LP's support and the cuts of the relaxation in a form that prices new edges.
+
 #include "experiment/run_state.h"
 
 #include <bitset>

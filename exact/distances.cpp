@@ -1,3 +1,5 @@
+// The places' distances worked out once, exact and rounded.
+
 #include "distances.h"
 
 #include "experiment/point_set.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The distances between places, as the search has them and as the LP needs them.
+
 #include "experiment/run_state.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Edges fixed at 0 or 1 in a part of the search space, and whether a tour obeys them.
+
 #include "edge_fixes.h"
 
 #include "union_find.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The edge fixes that split the search space.
+
 #include "edge_index.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Numbers for the edges between places.
+
 #include "cut.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// A safe lower bound from any multipliers, in long double with its rounding subtracted.
+
 #include "lagrangian_bound.h"
 
 #include <algorithm>

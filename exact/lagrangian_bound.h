@@ -1,5 +1,7 @@
 #pragma once
 
+// The lower bound that the LP's duals prove, safe from rounding.
+
 #include "cut.h"
 #include "distances.h"
 #include "edge_index.h"

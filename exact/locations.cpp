@@ -1,3 +1,5 @@
+// Coincident points gathered into places.
+
 #include "locations.h"
 
 namespace exact {

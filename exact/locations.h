@@ -1,5 +1,7 @@
 #pragma once
 
+// The places of a trial: its points gathered by their coordinates.
+
 #include "experiment/run_state.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Each place's nearest places, for the candidate edges and the local search.
+
 #include "neighbours.h"
 
 #include <algorithm>

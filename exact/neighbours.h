@@ -1,5 +1,7 @@
 #pragma once
 
+// The nearest places of each place.
+
 #include "distances.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The search's choice among tied tours: measured both ways, the lexicographically first.
+
 #include "preferred_path.h"
 
 #include "tie_margins.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The closed path that the search would report among tours that tie.
+
 #include "distances.h"
 #include "locations.h"
 

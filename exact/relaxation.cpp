@@ -1,3 +1,5 @@
+// The LP relaxation on Clp, behind the linear program's interface.
+
 #include "relaxation.h"
 
 #include <ClpEventHandler.hpp>

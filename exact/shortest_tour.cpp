@@ -1,3 +1,5 @@
+// The exact method as the trial run asks for it, and its answer for a set of points.
+
 #include "shortest_tour.h"
 
 #include "solver.h"

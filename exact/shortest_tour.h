@@ -1,5 +1,7 @@
 #pragma once
 
+// The exact method: the search's shortest closed path, by branch and cut.
+
 #include "tour_answer.h"
 
 #include "experiment/keep_alive.h"

@@ -1,3 +1,5 @@
+// A trial's answer: by the tree, or by the search where the tree can't be sure.
+
 #include "solver.h"
 
 #include "distances.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The solve with its branching rule chosen and the report of its work.
+
 #include "branch_and_cut.h"
 #include "tour_answer.h"
 

@@ -1,3 +1,5 @@
+// The starting tour: nearest neighbour, then chained Lin–Kernighan.
+
 #include "starting_tour.h"
 
 #include "lin_kernighan.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The tour that bounds the branch and cut from the start.
+
 #include "distances.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Subtour cuts from the support's components and its minimum cuts.
+
 #include "subtour_separation.h"
 
 #include "minimum_cut.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The separation of violated subtour cuts.
+
 #include "cut.h"
 
 #include <cstdint>

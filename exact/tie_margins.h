@@ -1,5 +1,7 @@
 #pragma once
 
+// The margins of the arithmetic that decide which tours may tie.
+
 #include <cstdint>
 
 // How far apart real lengths and the search's lengths can be, and so which tours can still tie.

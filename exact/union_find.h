@@ -1,5 +1,7 @@
 #pragma once
 
+// A union-find of the numbers 0 .. size - 1.
+
 #include <cstdint>
 #include <numeric>
 #include <vector>

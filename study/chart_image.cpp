@@ -1,3 +1,5 @@
+// The distribution chart as a PNG picture, drawn by the chart's rule.
+
 #include "chart_image.h"
 
 #include "study_files.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The distribution chart's picture, for --chart.
+
 #include "experiment/distribution_chart.h"
 
 #include <cstdint>

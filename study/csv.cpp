@@ -1,3 +1,5 @@
+// A trial's CSV row, written and read back by one list of columns.
+
 #include "csv.h"
 
 #include "number_text.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The rows of the console's CSV output, written and read in one place.
+
 #include "method.h"
 
 #include "experiment/trial_outcome.h"

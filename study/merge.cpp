@@ -1,3 +1,5 @@
+// The merge of chunk files into the rows and figures of their one run, checked row by row.
+
 #include "merge.h"
 
 #include "csv.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The merge of chunk files of one run.
+
 #include "method.h"
 
 #include "experiment/point_set.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Numbers read from text in the C locale's form, as the options and the study's files give them.
+
 #include <charconv>
 #include <optional>
 #include <string_view>

@@ -1,3 +1,5 @@
+// The plot of v against the point count, drawn by gnuplot, and the runner of gnuplot.
+
 #include "plot.h"
 
 #include "csv.h"

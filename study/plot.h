@@ -1,5 +1,7 @@
 #pragma once
 
+// The plot of a study, the law it is drawn beside, and how gnuplot is run.
+
 #include "count_result.h"
 #include "study_files.h"
 

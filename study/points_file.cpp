@@ -1,3 +1,5 @@
+// Points files read: TSPLIB EUC_2D or lines of x y, with a reason for every refusal.
+
 #include "points_file.h"
 
 #include "number_text.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The points of a file, for a trial over given points.
+
 #include "experiment/run_state.h"
 
 #include <stdexcept>

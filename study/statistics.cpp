@@ -1,3 +1,5 @@
+// The figures of a run, folded in one trial at a time.
+
 #include "statistics.h"
 
 #include <cmath>

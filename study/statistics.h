@@ -1,5 +1,7 @@
 #pragma once
 
+// The figures that close a run.
+
 #include "experiment/run_state.h"
 #include "experiment/trial_outcome.h"
 

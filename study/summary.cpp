@@ -1,3 +1,5 @@
+// The summary's CSV rows, one a point count.
+
 #include "summary.h"
 
 #include "beta_estimate.h"

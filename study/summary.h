@@ -1,5 +1,7 @@
 #pragma once
 
+// The summary of a study, for --summary.
+
 #include "count_result.h"
 #include "method.h"
 

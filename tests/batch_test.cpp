@@ -1,3 +1,5 @@
+// The console's pieces and its run in the tests' process.
+
 #include "console_run.h"
 
 #include "batch/batch_run.h"

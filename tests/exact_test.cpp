@@ -1,3 +1,5 @@
+// The exact method against the search, known optima, itself and its failures.
+
 #include "fake_window.h"
 
 #include "exact/edge_fixes.h"

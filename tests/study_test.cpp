@@ -1,3 +1,5 @@
+// The study's files: sweeps, summaries, charts, plots, points files and merges.
+
 #include "console_run.h"
 
 #include "batch/batch_run.h"
