@@ -10,9 +10,16 @@
 namespace exact {
 namespace {
 
-// The groups of places that `join` puts together, as sets, in the order of their lowest place.
+// The groups of places that `join` puts together: as sets, in the order of their lowest place,
+// and each place's group.
+struct Grouping
+{
+    std::vector<PlaceSet> sets;
+    std::vector<std::int32_t> groupOf;
+};
+
 template<typename Join>
-std::vector<PlaceSet> groups(std::int32_t places, std::span<const SupportEdge> support, Join join)
+Grouping groups(std::int32_t places, std::span<const SupportEdge> support, Join join)
 {
     UnionFind sets(places);
     for (const SupportEdge &e : support) {
@@ -20,15 +27,16 @@ std::vector<PlaceSet> groups(std::int32_t places, std::span<const SupportEdge> s
             sets.join(e.edge.a, e.edge.b);
         }
     }
-    std::vector<std::int32_t> groupOf(static_cast<std::size_t>(places), -1);
-    std::vector<PlaceSet> found;
+    Grouping found{{}, std::vector<std::int32_t>(static_cast<std::size_t>(places), -1)};
     for (std::int32_t p = 0; p < places; ++p) {
-        std::int32_t &group = groupOf[static_cast<std::size_t>(sets.find(p))];
+        // A root's entry names its group from its first member on, and is its own group too.
+        std::int32_t &group = found.groupOf[static_cast<std::size_t>(sets.find(p))];
         if (group < 0) {
-            group = static_cast<std::int32_t>(found.size());
-            found.emplace_back();
+            group = static_cast<std::int32_t>(found.sets.size());
+            found.sets.emplace_back();
         }
-        found[static_cast<std::size_t>(group)].set(static_cast<std::size_t>(p));
+        found.sets[static_cast<std::size_t>(group)].set(static_cast<std::size_t>(p));
+        found.groupOf[static_cast<std::size_t>(p)] = group;
     }
     return found;
 }
@@ -42,7 +50,7 @@ Cut subtourCut(const PlaceSet &set)
 
 std::vector<PlaceSet> components(std::int32_t places, std::span<const SupportEdge> support)
 {
-    return groups(places, support, [](const SupportEdge &) { return true; });
+    return groups(places, support, [](const SupportEdge &) { return true; }).sets;
 }
 
 std::vector<Cut> subtourCuts(std::int32_t places, std::span<const SupportEdge> support)
@@ -56,23 +64,9 @@ std::vector<Cut> subtourCuts(std::int32_t places, std::span<const SupportEdge> s
         }
         return cuts;
     }
-    UnionFind whole(places);
-    for (const SupportEdge &e : support) {
-        if (isWhole(e)) {
-            whole.join(e.edge.a, e.edge.b);
-        }
-    }
-    std::vector<std::int32_t> nodeOf(static_cast<std::size_t>(places), -1);
-    std::vector<PlaceSet> shrunk;
-    for (std::int32_t p = 0; p < places; ++p) {
-        std::int32_t &node = nodeOf[static_cast<std::size_t>(whole.find(p))];
-        if (node < 0) {
-            node = static_cast<std::int32_t>(shrunk.size());
-            shrunk.emplace_back();
-        }
-        shrunk[static_cast<std::size_t>(node)].set(static_cast<std::size_t>(p));
-        nodeOf[static_cast<std::size_t>(p)] = node;
-    }
+    // Edges at 1 shrunk first: each group of places they join is one node of the minimum cut.
+    Grouping shrunk = groups(places, support, [](const SupportEdge &e) { return isWhole(e); });
+    const std::vector<std::int32_t> &nodeOf = shrunk.groupOf;
     std::vector<WeightedEdge> edges;
     for (const SupportEdge &e : support) {
         const std::int32_t a = nodeOf[static_cast<std::size_t>(e.edge.a)];
@@ -81,7 +75,7 @@ std::vector<Cut> subtourCuts(std::int32_t places, std::span<const SupportEdge> s
             edges.push_back({a, b, e.x});
         }
     }
-    for (const PlaceSet &set : lightPhaseCuts(std::move(shrunk), edges, 2 - lpTolerance)) {
+    for (const PlaceSet &set : lightPhaseCuts(std::move(shrunk.sets), edges, 2 - lpTolerance)) {
         cuts.push_back(subtourCut(set));
     }
     return cuts;
