@@ -70,6 +70,18 @@ struct NamedFile
     std::string file;
 };
 
+// The pictures of an option that draws one a count: FILE-N for each count of a sweep, else FILE.
+void addPictures(std::vector<NamedFile> &files, const char *option, const std::string &file,
+                 const std::vector<std::int32_t> &sweep)
+{
+    if (sweep.empty()) {
+        files.push_back({option, file});
+    }
+    for (const std::int32_t points : sweep) {
+        files.push_back({option, chartFileForCount(file, points)});
+    }
+}
+
 // What the run writes into files: the summary, every chart picture and histogram, the plots.
 std::vector<NamedFile> outputFiles(const Options &options)
 {
@@ -80,24 +92,14 @@ std::vector<NamedFile> outputFiles(const Options &options)
     if (options.summaryFile && (!options.sweep.empty() || !options.mergeFiles.empty())) {
         files.push_back({"--summary", fitFileFor(*options.summaryFile)}); // a study's fit of beta
     }
-    if (options.chartFile && options.sweep.empty()) {
-        files.push_back({"--chart", *options.chartFile});
-    }
     if (options.chartFile) {
-        for (const std::int32_t points : options.sweep) {
-            files.push_back({"--chart", chartFileForCount(*options.chartFile, points)});
-        }
+        addPictures(files, "--chart", *options.chartFile, options.sweep);
     }
     if (options.plotFile) {
         files.push_back({"--plot", *options.plotFile});
     }
-    if (options.histogramFile && options.sweep.empty()) {
-        files.push_back({"--histogram", *options.histogramFile});
-    }
     if (options.histogramFile) {
-        for (const std::int32_t points : options.sweep) {
-            files.push_back({"--histogram", chartFileForCount(*options.histogramFile, points)});
-        }
+        addPictures(files, "--histogram", *options.histogramFile, options.sweep);
     }
     if (options.ratioPlotFile) {
         files.push_back({"--ratio-plot", *options.ratioPlotFile});
