@@ -275,16 +275,8 @@ private:
         wakeListenerFor(chunk);
     }
 
-    struct Told
-    {
-        std::vector<Event> events;
-        std::optional<ProgressEvent> progress;
-        bool ended = false;
-        bool failedForMemory = false;
-    };
-
     // Waits for what the chunk has told since the last call.
-    Told take(std::int32_t chunk)
+    Chunk take(std::int32_t chunk)
     {
         std::unique_lock lock(mutex_);
         // The chunk may not even have been handed out yet; its first event says it has.
@@ -296,8 +288,8 @@ private:
             return told.ended || !told.events.empty() || told.progress;
         });
         Chunk &told = slot(chunk);
-        Told taken{std::exchange(told.events, {}), std::exchange(told.progress, {}), told.ended,
-                   told.failedForMemory};
+        Chunk taken{std::exchange(told.events, {}), std::exchange(told.progress, {}), told.ended,
+                    told.failedForMemory};
         const bool wasShort = heldBytes_ >= leadMemory;
         for (const Event &event : taken.events) {
             heldBytes_ -= bytesOf(event);
@@ -317,7 +309,7 @@ private:
         for (std::int32_t chunk = 0; chunk < chunks_; ++chunk) {
             std::int32_t trialsTold = 0;
             for (bool ended = false; !ended;) {
-                Told told = take(chunk);
+                Chunk told = take(chunk);
                 ended = told.ended;
                 for (Event &event : told.events) {
                     if (auto *improvement = std::get_if<ImprovementEvent>(&event)) {
