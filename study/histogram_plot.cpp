@@ -5,6 +5,7 @@
 #include "plot.h"
 
 #include "experiment/number_display.h"
+#include "platform/decimal_separator.h"
 
 #include <algorithm>
 #include <optional>
@@ -21,11 +22,7 @@ constexpr std::int64_t outlinedBins = 80;
 // A bin width as it reads, in the user's decimal separator.
 std::string widthText(double width, const std::string &decimalSeparator)
 {
-    std::string text = roundTrip(width);
-    if (const std::size_t point = text.find('.'); point != std::string::npos) {
-        text.replace(point, 1, decimalSeparator);
-    }
-    return text;
+    return platform::withDecimalSeparator(roundTrip(width), decimalSeparator);
 }
 
 std::string title(const CountResult &count)
