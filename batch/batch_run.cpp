@@ -100,7 +100,8 @@ int writeStudyFiles(const StudySettings &settings, std::span<const CountResult> 
     return written.failures.empty() ? allTrialsDone : runFailed;
 }
 
-StudySettings studySettings(const Options &options, Method method, bool sweep)
+StudySettings studySettings(const Options &options, Method method, bool sweep,
+                            const std::string &decimalSeparator)
 {
     return {options.summaryFile,
             options.chartFile,
@@ -109,9 +110,19 @@ StudySettings studySettings(const Options &options, Method method, bool sweep)
             method,
             sweep,
             {options.width, options.height},
-            platform::userDecimalSeparator(),
+            decimalSeparator,
             options.ratioPlotFile,
             options.torus};
+}
+
+// A study's end, its runs over: the table of its figures, then its files; the runs' own failure
+// decides the status before the files' does.
+int finishStudy(Report &report, const StudySettings &study, std::span<const CountResult> results,
+                int status, TextOutput &messages, const std::atomic<int> &interrupt)
+{
+    report.showTable();
+    const int filesStatus = writeStudyFiles(study, results, messages, interrupt);
+    return status != allTrialsDone ? status : filesStatus;
 }
 
 ReportSettings reportSettings(const Options &options, bool progressBar, std::int64_t trials)
@@ -224,11 +235,10 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
             break;
         }
     }
-    report.showTable();
-    const int filesStatus
-        = writeStudyFiles(studySettings(options, options.method, !options.sweep.empty()), results,
-                          messages, interrupt);
-    return status != allTrialsDone ? status : filesStatus;
+    return finishStudy(
+        report,
+        studySettings(options, options.method, !options.sweep.empty(), settings.decimalSeparator),
+        results, status, messages, interrupt);
 }
 
 // The rows of chunks of one run, written as that run would have written them. Rows that can't
@@ -278,10 +288,10 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
             report.failure(error.what());
             status = runFailed;
         }
-        report.showTable();
-        const int filesStatus = writeStudyFiles(
-            studySettings(options, merged.method(), merged.sweep()), results, messages, interrupt);
-        return status != allTrialsDone ? status : filesStatus;
+        return finishStudy(
+            report,
+            studySettings(options, merged.method(), merged.sweep(), settings.decimalSeparator),
+            results, status, messages, interrupt);
     } catch (const MergeError &error) {
         if (interrupt != 0) {
             return 128 + interrupt; // the interrupt cut the reading short
