@@ -53,19 +53,19 @@ StudyFilesWritten writeStudyFiles(const StudySettings &settings,
             attempt([&] { files.write(fitFileFor(*settings.summaryFile), fitTable(fit)); });
         }
     }
+    // A sweep draws a picture a count, FILE-N; one count draws FILE itself.
+    const auto pictureFor = [&](const std::string &file, const CountResult &count) {
+        return settings.sweep ? chartFileForCount(file, count.points) : file;
+    };
     if (settings.chartFile) {
         for (const CountResult &count : counts) {
-            const std::string name = settings.sweep
-                                         ? chartFileForCount(*settings.chartFile, count.points)
-                                         : *settings.chartFile;
+            const std::string name = pictureFor(*settings.chartFile, count);
             attempt([&] { files.write(name, chartPicture(count.chart, name)); });
         }
     }
     if (settings.histogramFile) {
         for (const CountResult &count : counts) {
-            const std::string name = settings.sweep
-                                         ? chartFileForCount(*settings.histogramFile, count.points)
-                                         : *settings.histogramFile;
+            const std::string name = pictureFor(*settings.histogramFile, count);
             attempt(
                 [&] { drawHistogram(count, name, settings.decimalSeparator, files, interrupt); });
         }
