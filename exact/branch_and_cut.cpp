@@ -357,7 +357,7 @@ private:
             const std::vector<PlaceSet> parts = components(places_, support);
             std::vector<Cut> cuts;
             if (parts.size() > 1) {
-                cuts.push_back({{parts.front()}, {}, 2});
+                cuts.push_back(subtourCut(parts.front()));
             }
             return cuts;
         }

@@ -41,12 +41,12 @@ Grouping groups(std::int32_t places, std::span<const SupportEdge> support, Join 
     return found;
 }
 
+} // namespace
+
 Cut subtourCut(const PlaceSet &set)
 {
     return {{set}, {}, 2};
 }
-
-} // namespace
 
 std::vector<PlaceSet> components(std::int32_t places, std::span<const SupportEdge> support)
 {
@@ -65,7 +65,7 @@ std::vector<Cut> subtourCuts(std::int32_t places, std::span<const SupportEdge> s
         return cuts;
     }
     // Edges at 1 shrunk first: each group of places they join is one node of the minimum cut.
-    Grouping shrunk = groups(places, support, [](const SupportEdge &e) { return isWhole(e); });
+    Grouping shrunk = groups(places, support, isWhole);
     const std::vector<std::int32_t> &nodeOf = shrunk.groupOf;
     std::vector<WeightedEdge> edges;
     for (const SupportEdge &e : support) {

@@ -10,6 +10,9 @@
 
 namespace exact {
 
+// The subtour cut x(δ(S)) >= 2 of the set S.
+Cut subtourCut(const PlaceSet &set);
+
 // Subtour cuts that the LP's solution violates: every connected component of its support when
 // there are several, otherwise the cuts of the phases of a Stoer-Wagner minimum cut of value
 // below 2, on the support with its edges at 1 shrunk first. (Shrinking such an edge uv loses no
