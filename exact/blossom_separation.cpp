@@ -7,11 +7,6 @@
 namespace exact {
 namespace {
 
-bool leaves(const PlaceSet &set, Edge edge)
-{
-    return set[static_cast<std::size_t>(edge.a)] != set[static_cast<std::size_t>(edge.b)];
-}
-
 std::int32_t outside(const PlaceSet &set, Edge edge)
 {
     return set[static_cast<std::size_t>(edge.a)] ? edge.b : edge.a;
@@ -59,20 +54,9 @@ std::vector<Cut> blossomCuts(std::int32_t places, std::span<const SupportEdge> s
         if (handle.count() < 2) {
             continue;
         }
-        const std::vector<Edge> teeth = disjointTeeth(handle, support);
-        const auto k = static_cast<std::int32_t>(teeth.size());
-        if (k < 3 || k % 2 == 0) {
-            continue;
-        }
-        Cut blossom{{handle}, {}, 3 * k + 1};
-        for (const Edge &tooth : teeth) {
-            PlaceSet set;
-            set.set(static_cast<std::size_t>(tooth.a));
-            set.set(static_cast<std::size_t>(tooth.b));
-            blossom.sets.push_back(set);
-        }
-        if (blossom.activity(support) < blossom.rhs - lpTolerance) {
-            cuts.push_back(std::move(blossom));
+        if (std::optional<Cut> blossom
+            = violatedComb(handle, disjointTeeth(handle, support), support)) {
+            cuts.push_back(std::move(*blossom));
         }
     }
     return cuts;

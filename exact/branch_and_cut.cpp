@@ -607,7 +607,7 @@ private:
         const auto cost = [&](const SupportEdge &e) { return d_.cost(e.edge.a, e.edge.b); };
         std::vector<SupportEdge> ranked;
         for (const SupportEdge &e : support) {
-            if (e.x > lpTolerance && e.x < 1 - lpTolerance) {
+            if (isFractional(e)) {
                 ranked.push_back(e);
             }
         }

@@ -16,16 +16,6 @@ bool holds(const PlaceSet &set, std::int32_t place)
     return set[static_cast<std::size_t>(place)];
 }
 
-bool leaves(const PlaceSet &set, Edge edge)
-{
-    return holds(set, edge.a) != holds(set, edge.b);
-}
-
-bool isFractional(const SupportEdge &e)
-{
-    return e.x > lpTolerance && !isWhole(e);
-}
-
 struct Neighbour
 {
     std::int32_t place = 0;
@@ -396,21 +386,7 @@ std::optional<Cut> combAround(PlaceSet handle, std::int32_t places,
     if (teeth->size() % 2 == 0) {
         makeOdd(handle, *teeth, support);
     }
-    const auto k = static_cast<std::int32_t>(teeth->size());
-    if (k < 3 || k % 2 == 0) {
-        return std::nullopt;
-    }
-    Cut comb{{handle}, {}, 3 * k + 1};
-    for (const Edge &tooth : *teeth) {
-        PlaceSet set;
-        set.set(static_cast<std::size_t>(tooth.a));
-        set.set(static_cast<std::size_t>(tooth.b));
-        comb.sets.push_back(set);
-    }
-    if (comb.activity(support) >= comb.rhs - lpTolerance) {
-        return std::nullopt;
-    }
-    return comb;
+    return violatedComb(handle, *teeth, support);
 }
 
 } // namespace

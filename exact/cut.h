@@ -6,6 +6,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -37,6 +38,18 @@ inline bool isWhole(const SupportEdge &e)
     return e.x >= 1 - lpTolerance;
 }
 
+// Whether the edge lies strictly between 0 and 1 in the LP's solution.
+inline bool isFractional(const SupportEdge &e)
+{
+    return e.x > lpTolerance && !isWhole(e);
+}
+
+// Whether the edge has one end in the set and the other outside it.
+inline bool leaves(const PlaceSet &set, Edge edge)
+{
+    return set[static_cast<std::size_t>(edge.a)] != set[static_cast<std::size_t>(edge.b)];
+}
+
 // An inequality x(δ(S_1)) + ... + x(δ(S_k)) - x(F) >= rhs, where x(δ(S)) adds the edges with
 // one end in S and x(F) those of the list F. A subtour cut has one set and rhs 2, a comb its
 // handle and its k teeth and rhs 3k + 1: both hold for every tour. A tour T already collected is
@@ -52,9 +65,7 @@ struct Cut
     {
         std::int32_t value = 0;
         for (const PlaceSet &set : sets) {
-            value += set[static_cast<std::size_t>(edge.a)] != set[static_cast<std::size_t>(edge.b)]
-                         ? 1
-                         : 0;
+            value += leaves(set, edge) ? 1 : 0;
         }
         for (const Edge &e : subtracted) {
             value -= e.a == edge.a && e.b == edge.b ? 1 : 0;
@@ -71,5 +82,27 @@ struct Cut
         return sum;
     }
 };
+
+// The comb of `handle` whose teeth are the single edges `teeth`, disjoint and each leaving the
+// handle, if it is one (an odd number of at least three teeth) and the LP's solution violates it.
+inline std::optional<Cut> violatedComb(const PlaceSet &handle, std::span<const Edge> teeth,
+                                       std::span<const SupportEdge> support)
+{
+    const auto k = static_cast<std::int32_t>(teeth.size());
+    if (k < 3 || k % 2 == 0) {
+        return std::nullopt;
+    }
+    Cut comb{{handle}, {}, 3 * k + 1};
+    for (const Edge &tooth : teeth) {
+        PlaceSet set;
+        set.set(static_cast<std::size_t>(tooth.a));
+        set.set(static_cast<std::size_t>(tooth.b));
+        comb.sets.push_back(set);
+    }
+    if (comb.activity(support) >= comb.rhs - lpTolerance) {
+        return std::nullopt;
+    }
+    return comb;
+}
 
 } // namespace exact
