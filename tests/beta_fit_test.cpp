@@ -241,12 +241,6 @@ TEST(BetaFit, TheClosingLineTheTableAndItsFile)
     EXPECT_EQ(batch::fitFileFor(".csv"), ".csv-beta.csv");
 }
 
-std::string readFile(const std::string &file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), {}};
-}
-
 // The summary ends with the ratio of each count's mean shortest length to sqrt(n W H) and its
 // standard error, taken from the rows, in round-trip precision; its fit, in the file beside it,
 // and in the line after the figures, is the fit of those ratios as they read back.
@@ -262,7 +256,7 @@ TEST(BetaStudy, TheSummarysRatiosAndTheFitOfThem)
         if (torus) {
             arguments.push_back("--torus");
         }
-        const ConsoleOutput study = runConsole(batch::parseOptions(arguments, 3));
+        const ConsoleOutput study = run(arguments);
         ASSERT_EQ(study.status, 0) << study.err;
         const auto table = csvTable(readFile(summary));
         ASSERT_EQ(table.size(), 6u);

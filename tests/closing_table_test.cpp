@@ -15,11 +15,6 @@
 
 namespace {
 
-ConsoleOutput run(const std::vector<const char *> &arguments)
-{
-    return runConsole(batch::parseOptions(arguments, 3));
-}
-
 // The figures of a single run's closing lines, "Min v : 4.6517", in their order; a failure's
 // message is no figure.
 std::vector<std::string> figuresOf(const std::string &closingLines)

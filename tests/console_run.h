@@ -7,6 +7,9 @@
 #include "batch/output.h"
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +30,23 @@ inline ConsoleOutput runConsole(const batch::Options &options)
     const std::atomic<int> noInterrupt = 0;
     const int status = batch::runBatch(options, out, err, false, noInterrupt);
     return {out.text(), err.text(), status};
+}
+
+// vornesa-batch run on these arguments, as on a machine of three cores.
+inline ConsoleOutput run(const std::vector<const char *> &arguments)
+{
+    return runConsole(batch::parseOptions(arguments, 3));
+}
+
+inline std::string readFile(const std::filesystem::path &file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), {}};
+}
+
+inline void writeFile(const std::filesystem::path &file, const std::string &text)
+{
+    std::ofstream(file, std::ios::binary) << text;
 }
 
 // The fields of a CSV row.
@@ -66,21 +86,12 @@ inline std::vector<std::string> lines(const std::string &text)
     return all;
 }
 
-// The fields of each line of a CSV text that has no quoted fields; a line that ends in a comma
-// ends in an empty field.
+// The fields of each line of a CSV text that has no quoted fields; an empty line has none.
 inline std::vector<std::vector<std::string>> csvTable(const std::string &text)
 {
     std::vector<std::vector<std::string>> table;
     for (const std::string &line : lines(text)) {
-        std::vector<std::string> fields;
-        std::istringstream stream(line);
-        for (std::string field; std::getline(stream, field, ',');) {
-            fields.push_back(field);
-        }
-        if (line.ends_with(',')) {
-            fields.emplace_back();
-        }
-        table.push_back(fields);
+        table.push_back(line.empty() ? std::vector<std::string>{} : csvFields(line));
     }
     return table;
 }

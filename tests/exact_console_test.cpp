@@ -14,13 +14,14 @@
 
 namespace {
 
-ConsoleOutput run(const std::vector<std::string> &arguments)
+// The console run on arguments that are strings of their own.
+ConsoleOutput runWith(const std::vector<std::string> &arguments)
 {
     std::vector<const char *> pointers;
     for (const std::string &argument : arguments) {
         pointers.push_back(argument.c_str());
     }
-    return runConsole(batch::parseOptions(pointers, 3));
+    return run(pointers);
 }
 
 struct OracleCase
@@ -47,8 +48,8 @@ TEST(ExactConsole, RowsAreTheSearchsRows)
                                                 "--height", c.height, "--trials", c.trials};
         std::vector<std::string> exact = searched;
         exact.insert(exact.end(), {"--method", "exact"});
-        const ConsoleOutput bySearch = run(searched);
-        const ConsoleOutput byExact = run(exact);
+        const ConsoleOutput bySearch = runWith(searched);
+        const ConsoleOutput byExact = runWith(exact);
         const std::string what = std::string(c.points) + " points on " + c.width + " x " + c.height;
         EXPECT_EQ(byExact.status, bySearch.status) << what;
         EXPECT_EQ(byExact.err, bySearch.err) << what;
@@ -68,12 +69,12 @@ TEST(ExactConsole, WritesTheSameWhateverTheThreads)
                                            "--trials", "12",    "--first-trial", "40"};
     std::vector<std::string> one = options;
     one.insert(one.end(), {"--threads", "1"});
-    const ConsoleOutput alone = run(one);
+    const ConsoleOutput alone = runWith(one);
     ASSERT_EQ(alone.status, 0);
     for (const char *threads : {"2", "5"}) {
         std::vector<std::string> many = options;
         many.insert(many.end(), {"--threads", threads});
-        const ConsoleOutput together = run(many);
+        const ConsoleOutput together = runWith(many);
         EXPECT_EQ(together.out, alone.out) << threads;
         EXPECT_EQ(together.err, alone.err) << threads;
     }
@@ -84,7 +85,7 @@ TEST(ExactConsole, WritesTheSameWhateverTheThreads)
 TEST(ExactConsole, ATsplibInstanceGivesItsOptimum)
 {
     const ConsoleOutput berlin
-        = run({"--method", "exact", "--points-file", VORNESA_TEST_DATA "/berlin52.tsp"});
+        = runWith({"--method", "exact", "--points-file", VORNESA_TEST_DATA "/berlin52.tsp"});
     ASSERT_EQ(berlin.status, 0) << berlin.err;
     const std::vector<std::string> rows = lines(berlin.out);
     ASSERT_EQ(rows.size(), 2u);
@@ -111,7 +112,7 @@ TEST(ExactConsole, AnUncertainPathSaysSo)
     std::ofstream(points) << "0 0\n3 0\n9 0\n3 0\n12 0\n15 0\n18 0\n21 0\n24 0\n27 0\n30 0\n"
                              "33 0\n36 0\n";
     const ConsoleOutput exact
-        = run({"--method", "exact", "--points-file", points, "--summary", summary});
+        = runWith({"--method", "exact", "--points-file", points, "--summary", summary});
     EXPECT_EQ(exact.status, 0) << exact.err;
     const std::vector<std::string> rows = lines(exact.out);
     ASSERT_EQ(rows.size(), 2u);
@@ -127,7 +128,7 @@ TEST(ExactConsole, AnUncertainPathSaysSo)
     EXPECT_TRUE(row.starts_with("1,")) << table;
 
     std::ofstream(chunk) << exact.out;
-    const ConsoleOutput merged = run({"--merge", chunk, "--points-file", points});
+    const ConsoleOutput merged = runWith({"--merge", chunk, "--points-file", points});
     std::filesystem::remove_all(folder);
     EXPECT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(merged.out, exact.out);

@@ -38,22 +38,6 @@ namespace {
 
 using Output = ConsoleOutput;
 
-Output run(const std::vector<const char *> &arguments)
-{
-    return runConsole(batch::parseOptions(arguments, 3));
-}
-
-std::string readFile(const std::filesystem::path &file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), {}};
-}
-
-void writeFile(const std::filesystem::path &file, const std::string &text)
-{
-    std::ofstream(file, std::ios::binary) << text;
-}
-
 // A folder of its own for each test, removed afterwards.
 class StudyTest : public ::testing::Test
 {

@@ -272,9 +272,6 @@ TEST(TorusExactMethod, LeavesTheSearchsAnswerOnAwkwardPointSetsAcrossTheSeam)
 // points must lie inside the torus.
 TEST(TorusConsole, RowsFollowTheTorusAndAFileMustFitIt)
 {
-    const auto run = [](std::vector<const char *> arguments) {
-        return runConsole(batch::parseOptions(arguments, 3));
-    };
     const ConsoleOutput plane = run({"--points", "8", "--trials", "20"});
     const ConsoleOutput torus = run({"--points", "8", "--trials", "20", "--torus"});
     const ConsoleOutput exact
@@ -309,22 +306,12 @@ TEST(TorusConsole, RowsFollowTheTorusAndAFileMustFitIt)
     std::remove(file.c_str());
 }
 
-void writeFile(const std::string &file, const std::string &text)
-{
-    std::FILE *stream = std::fopen(file.c_str(), "w");
-    std::fputs(text.c_str(), stream);
-    std::fclose(stream);
-}
-
 // Chunks of a torus run merge into the one run byte for byte, its estimate of beta too, its rows
 // written as the plane's are; the merge draws each row's trial on the geometry of its options, so
 // that torus and plane chunks are never merged together, nor chunks of one geometry under the
 // options of the other, and the message says which a row is.
 TEST(TorusMerge, KeepsTorusAndPlaneChunksApart)
 {
-    const auto run = [](std::vector<const char *> arguments) {
-        return runConsole(batch::parseOptions(arguments, 3));
-    };
     const std::string folder = testing::TempDir();
     const std::string torusA = folder + "/torus-a.csv";
     const std::string torusB = folder + "/torus-b.csv";
