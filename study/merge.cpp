@@ -247,14 +247,30 @@ void checkTrial(const CsvRow &row, experiment::RunState &state, const MergeSetti
 // What the first pass has seen so far over all files.
 struct Seen
 {
+    std::vector<std::pair<dev_t, ino_t>> files; // the identities of the files read so far
+    std::vector<std::string> fileNames;         // and their names
     std::optional<std::string> header;
     std::string headerTeller; // the file of the first header
+    bool sweep = false;       // the header is a sweep's
     std::optional<Method> method;
     std::string methodTeller;
     std::optional<std::int32_t> points; // of rows that do not start with it, all alike
     std::string pointsTeller;
 
     // Every row is of the method of the first, and without a sweep of its point count.
+    // The same file under two names would overlap itself: say what happened instead.
+    void noteFile(const std::string &name, const struct stat &status)
+    {
+        const auto identity = std::pair{status.st_dev, status.st_ino};
+        const auto same = std::find(files.begin(), files.end(), identity);
+        if (same != files.end()) {
+            refuseFile(name, "se ha dado dos veces, la primera como "
+                                 + fileNames[static_cast<std::size_t>(same - files.begin())]);
+        }
+        files.push_back(identity);
+        fileNames.push_back(name);
+    }
+
     void note(const CsvRow &row, bool sweep, const SourceLine &where)
     {
         if (!sweep && points && *points != row.points) {
@@ -320,7 +336,9 @@ MergedRun::InputFile readFile(const std::string &name, const MergeSettings &sett
                               experiment::RunState &state)
 {
     LineReader reader(name);
-    if (S_ISDIR(reader.status().st_mode)) {
+    const struct stat status = reader.status();
+    seen.noteFile(name, status);
+    if (S_ISDIR(status.st_mode)) {
         refuseFile(name, "es una carpeta; --merge lee los archivos CSV de los trozos");
     }
     MergedRun::InputFile file{name, {}};
@@ -336,6 +354,7 @@ MergedRun::InputFile readFile(const std::string &name, const MergeSettings &sett
     if (!seen.header) {
         seen.header = line;
         seen.headerTeller = name;
+        seen.sweep = sweep;
     }
     for (std::int64_t offset = reader.offset(); ++where.line, reader.next(line, where);
          offset = reader.offset()) {
@@ -354,21 +373,6 @@ MergedRun::InputFile readFile(const std::string &name, const MergeSettings &sett
     return file;
 }
 
-// The same file under two names would overlap itself: say what happened instead.
-void refuseSecondGiving(const std::string &name, std::span<const std::string> files,
-                        std::vector<std::pair<dev_t, ino_t>> &identities)
-{
-    const LineReader reader(name);
-    const struct stat status = reader.status();
-    const auto identity = std::pair{status.st_dev, status.st_ino};
-    const auto same = std::find(identities.begin(), identities.end(), identity);
-    if (same != identities.end()) {
-        refuseFile(name, "se ha dado dos veces, la primera como "
-                             + files[static_cast<std::size_t>(same - identities.begin())]);
-    }
-    identities.push_back(identity);
-}
-
 } // namespace
 
 MergedRun::MergedRun(std::span<const std::string> files, MergeSettings settings)
@@ -376,12 +380,10 @@ MergedRun::MergedRun(std::span<const std::string> files, MergeSettings settings)
 {
     Seen seen;
     auto state = std::make_unique<experiment::RunState>();
-    std::vector<std::pair<dev_t, ino_t>> identities;
     for (const std::string &name : files) {
-        refuseSecondGiving(name, files, identities);
         files_.push_back(readFile(name, settings_, seen, *state));
     }
-    sweep_ = seen.header && *seen.header + '\n' == csvHeader(true);
+    sweep_ = seen.sweep;
     method_ = seen.method.value_or(Method::search);
     takeCounts();
     if (counts_.empty() && sweep_) {
