@@ -43,7 +43,8 @@ StudyFilesWritten writeStudyFiles(const StudySettings &settings,
         }
     };
     const bool asked = asksForBeta(settings.sweep, counts);
-    const std::optional<BetaFit> fit = asked ? fitOf(settings, counts) : std::nullopt;
+    const std::vector<RatioPoint> ratios = ratiosOf(counts, settings.area);
+    const std::optional<BetaFit> fit = asked ? fitBeta(ratios, settings.torus) : std::nullopt;
     if (settings.summaryFile) {
         attempt([&] {
             files.write(*settings.summaryFile,
@@ -78,8 +79,8 @@ StudyFilesWritten writeStudyFiles(const StudySettings &settings,
     }
     if (settings.ratioPlotFile) {
         attempt([&] {
-            drawRatioPlot(ratiosOf(counts, settings.area), fit, settings.torus,
-                          *settings.ratioPlotFile, settings.decimalSeparator, files, interrupt);
+            drawRatioPlot(ratios, fit, settings.torus, *settings.ratioPlotFile,
+                          settings.decimalSeparator, files, interrupt);
         });
     }
     return written;
