@@ -243,6 +243,18 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
 
 // The rows of chunks of one run, written as that run would have written them. Rows that can't
 // be written stop it with their message; the study's files of what was read are still written.
+// The chunks of a sweep merge into a picture a count, FILE-N, which only the chunks tell: those
+// must not clash either.
+std::optional<std::string> sweepPictureClash(const Options &options, const MergedRun &merged)
+{
+    if (!merged.sweep()) {
+        return std::nullopt;
+    }
+    Options asRun = options;
+    asRun.sweep = merged.counts();
+    return outputClash(asRun);
+}
+
 int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
                 const std::atomic<int> &interrupt)
 {
@@ -258,6 +270,10 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
     }
     try {
         const MergedRun merged(options.mergeFiles, given);
+        if (const std::optional<std::string> clash = sweepPictureClash(options, merged)) {
+            messages.write("vornesa-batch: " + *clash + '\n');
+            return wrongUsage;
+        }
         ReportSettings settings = reportSettings(options, false, 0);
         settings.sweep = merged.sweep();
         settings.table = merged.sweep() && merged.counts().size() > 1;

@@ -478,6 +478,25 @@ struct RefusedMerge
 
 // Chunks that are not the pieces of one run are refused before anything is written, with the
 // file and the line, status 2.
+// A merged sweep draws a chart a count, FILE-N.png, which only its chunks tell: a plot of that
+// name is refused as in the run itself, before anything is written.
+TEST_F(StudyTest, AMergedSweepsPicturesMayNotClash)
+{
+    const std::string chunk = file("sweep.csv");
+    writeFile(chunk, run({"--points", "4,6", "--trials", "5"}).out);
+    const std::string chart = file("st.png");
+    const std::string plot = file("st-6.png");
+    const Output merged
+        = run({"--merge", chunk.c_str(), "--chart", chart.c_str(), "--plot", plot.c_str()});
+    EXPECT_EQ(merged.status, 2) << merged.err;
+    EXPECT_NE(merged.err.find("escribiría en el mismo archivo que --chart " + plot),
+              std::string::npos)
+        << merged.err;
+    EXPECT_EQ(merged.out, "");
+    EXPECT_FALSE(std::filesystem::exists(plot));
+    EXPECT_FALSE(std::filesystem::exists(file("st-4.png")));
+}
+
 TEST_F(StudyTest, MergeRefusesWhatIsNotOneRun)
 {
     const Output run7 = run({"--points", "7", "--trials", "4"});
