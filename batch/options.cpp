@@ -29,28 +29,20 @@ UsageError outOfRange(std::string_view name, const std::string &text, std::int32
                       + std::string(hint));
 }
 
+// `aboveHighest` says where to go for more than `highest`; it follows only a number above it.
 std::int32_t readNumber(std::string_view name, const std::string &text, std::int32_t lowest,
-                        std::int32_t highest, std::string_view hint = {})
+                        std::int32_t highest, std::string_view aboveHighest = {})
 {
     std::int32_t value = 0;
     try {
         value = experiment::readWholeNumber(text);
     } catch (const experiment::ConvertError &) {
-        throw outOfRange(name, text, lowest, highest, hint);
+        throw outOfRange(name, text, lowest, highest);
     }
     if (value < lowest || value > highest) {
-        throw outOfRange(name, text, lowest, highest, hint);
+        throw outOfRange(name, text, lowest, highest, value > highest ? aboveHighest : "");
     }
     return value;
-}
-
-std::optional<std::int32_t> wholeNumber(const std::string &text)
-{
-    try {
-        return experiment::readWholeNumber(text);
-    } catch (const experiment::ConvertError &) {
-        return std::nullopt;
-    }
 }
 
 // The most points a trial of the method may have; the search's refusal of more says where the
@@ -127,9 +119,7 @@ void readPoints(Options &options, const std::string &text)
         options.sweep = readSweep(text, limit);
         return;
     }
-    const std::optional<std::int32_t> count = wholeNumber(text);
-    options.points = readNumber("--points", text, experiment::fewestPoints, limit.most,
-                                count && *count > limit.most ? limit.hint : "");
+    options.points = readNumber("--points", text, experiment::fewestPoints, limit.most, limit.hint);
 }
 
 Method readMethod(const std::string &text)
