@@ -82,16 +82,16 @@ void FileReplacement::open()
 {
     struct stat existing = {};
     const bool exists = stat(target_.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+    if (exists && S_ISDIR(existing.st_mode)) {
+        failWith(fileName_, EISDIR);
+    }
+    if (exists && !S_ISREG(existing.st_mode)) {
         way_ = Way::direct;
         descriptor_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
         if (descriptor_ < 0) {
             failWith(fileName_, errno);
         }
         return;
-    }
-    if (exists && S_ISDIR(existing.st_mode)) {
-        failWith(fileName_, EISDIR);
     }
     if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
         failWith(fileName_, errno);
