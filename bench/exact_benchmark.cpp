@@ -1,7 +1,8 @@
 // The exact method on the first trials of the program's sequence, over the path picture's design
 // size, one thread: each trial is timed alone, and the counters give the median, the 90th
 // percentile (nearest rank) and the slowest of them, in milliseconds, and the mean work of a
-// trial's tree: its nodes, LP solves, cuts and priced-in columns. Each row is a benchmark of its
+// trial's tree: its nodes, LP solves, cuts and priced-in columns, and the mean gap between the
+// root's bound and the shortest length, in percent. Each row is a benchmark of its
 // own (`--benchmark_filter=trials/300/`), and so is the TSPLIB instance pr76.
 
 #include "exact/solver.h"
@@ -46,7 +47,8 @@ experiment::RunState tsplibTrial(const std::string &fileName)
 }
 
 // Solves the trial as the exact method does; returns the milliseconds it took, and adds its
-// tree's work to `work`.
+// tree's work to `work` (its `rootBound` summing the root's gaps, relative to the shortest
+// length).
 double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatistics &work)
 {
     const std::span<const experiment::TPunt> points(trial.Punts.data() + 1,
@@ -60,6 +62,9 @@ double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatist
     work.lpSolves += report->statistics.lpSolves;
     work.cuts += report->statistics.cuts;
     work.columns += report->statistics.columns;
+    work.rootBound += report->statistics.best > 0
+                          ? 1 - report->statistics.rootBound / report->statistics.best
+                          : 0.0;
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
@@ -85,6 +90,7 @@ void solveEach(benchmark::State &run, const std::vector<experiment::RunState> &t
     run.counters["lp_solves"] = static_cast<double>(work.lpSolves) / count;
     run.counters["cuts"] = static_cast<double>(work.cuts) / count;
     run.counters["columns"] = static_cast<double>(work.columns) / count;
+    run.counters["root_gap_pct"] = 100 * work.rootBound / count;
 }
 
 // Arguments: the point count and the number of trials, from trial 1.

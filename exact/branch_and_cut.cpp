@@ -106,6 +106,7 @@ public:
             }
         }
         result_.tours = ties_->tours();
+        result_.statistics.best = ties_->best();
         result_.complete = ties_->complete() && result_.statistics.unsettled == 0;
         return result_;
     }
@@ -285,6 +286,7 @@ private:
     void keepRootBound(const LagrangianBound &bound)
     {
         rootBound_ = bound.value;
+        result_.statistics.rootBound = static_cast<double>(realLowerBound(bound.value));
         rootLow_ = bound.reducedLow;
         rootHigh_ = bound.reducedHigh;
         fixByRootBound();

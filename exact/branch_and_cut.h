@@ -27,6 +27,8 @@ struct TreeStatistics
     std::int64_t cuts = 0;
     std::int64_t columns = 0;
     std::int64_t unsettled = 0; // parts of the space the tree could not decide, see `complete`
+    double rootBound = 0.0;     // the root's last lower bound, before it was split
+    double best = 0.0;          // the shortest tour's length
 };
 
 struct TreeResult
