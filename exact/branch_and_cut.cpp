@@ -102,7 +102,12 @@ public:
             open_.pop_back();
             std::optional<Node> next = std::move(node);
             while (next && next->bound <= threshold()) {
+                const bool root = next->depth == 0;
                 next = process(*next);
+                if (root) {
+                    result_.statistics.rootBound = static_cast<double>(
+                        std::min(currentBound_, static_cast<long double>(ties_->best())));
+                }
             }
         }
         result_.tours = ties_->tours();
@@ -286,7 +291,6 @@ private:
     void keepRootBound(const LagrangianBound &bound)
     {
         rootBound_ = bound.value;
-        result_.statistics.rootBound = static_cast<double>(realLowerBound(bound.value));
         rootLow_ = bound.reducedLow;
         rootHigh_ = bound.reducedHigh;
         fixByRootBound();

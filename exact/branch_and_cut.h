@@ -27,7 +27,7 @@ struct TreeStatistics
     std::int64_t cuts = 0;
     std::int64_t columns = 0;
     std::int64_t unsettled = 0; // parts of the space the tree could not decide, see `complete`
-    double rootBound = 0.0;     // the root's last lower bound, before it was split
+    double rootBound = 0.0;     // the lower bound the root reached, at most `best`
     double best = 0.0;          // the shortest tour's length
 };
 
