@@ -249,7 +249,11 @@ Relaxation::SavedBasis Relaxation::basis() const
     const std::int32_t columns = model_->numberColumns();
     const std::int32_t rows = model_->numberRows();
     const unsigned char *status = model_->statusArray();
-    return {Basis(status, status + columns + rows), columns, rows};
+    std::vector<bool> cutSlackBasic;
+    for (std::int32_t row = places_; row < rows; ++row) {
+        cutSlackBasic.push_back(model_->getRowStatus(row) == ClpSimplex::basic);
+    }
+    return {Basis(status, status + columns + rows), columns, rows, std::move(cutSlackBasic)};
 }
 
 void Relaxation::setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedCutOf)
