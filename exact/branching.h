@@ -20,7 +20,7 @@ class PseudoCosts
 {
 public:
     // A half seen this often stands for a probe of its own.
-    static constexpr std::int32_t reliableAfter = 2;
+    static constexpr std::int32_t reliableAfter = 4;
 
     explicit PseudoCosts(std::int32_t edges);
 
