@@ -4,6 +4,7 @@
 
 #include "blossom_separation.h"
 #include "comb_separation.h"
+#include "comb_tightening.h"
 #include "cut_pool.h"
 #include "edge_fixes.h"
 #include "lagrangian_bound.h"
@@ -372,6 +373,9 @@ private:
             cuts.push_back(std::move(blossom));
         }
         for (Cut &comb : combCuts(places_, support)) {
+            cuts.push_back(std::move(comb));
+        }
+        for (Cut &comb : tighterCombs(places_, support, cuts, pool_)) {
             cuts.push_back(std::move(comb));
         }
         return cuts;
