@@ -9,6 +9,11 @@ namespace exact {
 namespace {
 
 constexpr std::int32_t noTooth = -1;
+// A search stops after so many moves in a row that lower no slack: along paths at 1 nearly every
+// place has such a move, and walking them all cost more than it found (at 100 points the median
+// trial took 18.1 ms with no bound, 16.7 ms with this one, for a root gap of 0.106 % rather than
+// 0.101 %).
+constexpr std::size_t flatMoves = 20;
 
 struct Neighbour
 {
@@ -312,8 +317,8 @@ private:
         tooth_[at(v)] = tooth;
     }
 
-    // Best moves, each place at most once, while none raises the slack; then back to the
-    // state after the last move that lowered it.
+    // Best moves, each place at most once, while none raises the slack and not too many in a row
+    // keep it; then back to the state after the last move that lowered it.
     void descend()
     {
         struct Undo
@@ -334,7 +339,7 @@ private:
         }
         for (;;) {
             const std::optional<Move> move = chosenMove();
-            if (!move) {
+            if (!move || undo.size() - kept > flatMoves) {
                 break;
             }
             undo.push_back({move->place, inHandle_[at(move->place)], tooth_[at(move->place)]});
