@@ -107,7 +107,7 @@ public:
         });
         for (std::size_t t = 1; t < comb.sets.size(); ++t) {
             const PlaceSet &set = comb.sets[t];
-            teeth_.push_back({0, 0, graph.boundary(set), false});
+            teeth_.push_back({0, 0, false});
             forEach(set, [&](std::int32_t v) {
                 tooth_[at(v)] = static_cast<std::int32_t>(t - 1);
                 ++(inHandle_[at(v)] ? teeth_.back().inside : teeth_.back().outside);
@@ -154,7 +154,6 @@ private:
     {
         std::int32_t inside = 0;
         std::int32_t outside = 0;
-        double boundary = 0.0;
         bool dropped = false;
     };
 
@@ -306,12 +305,10 @@ private:
         if (own != noTooth) {
             Tooth &t = teeth_[static_cast<std::size_t>(own)];
             --(inHandle_[at(v)] ? t.inside : t.outside);
-            t.boundary += own == tooth ? 0.0 : leaving(v, ties.toTooth(own));
         }
         if (tooth != noTooth) {
             Tooth &t = teeth_[static_cast<std::size_t>(tooth)];
             ++(inHandle ? t.inside : t.outside);
-            t.boundary += own == tooth ? 0.0 : joining(v, ties.toTooth(tooth));
         }
         inHandle_[at(v)] = inHandle;
         tooth_[at(v)] = tooth;
@@ -402,11 +399,28 @@ private:
         }
     }
 
+    // x(δ(T)) of each tooth.
+    std::vector<double> toothBoundaries() const
+    {
+        std::vector<double> boundaries(teeth_.size(), 0.0);
+        for (const std::int32_t v : candidates_) {
+            const std::int32_t t = tooth_[at(v)];
+            if (t == noTooth) {
+                continue;
+            }
+            for (const Neighbour &n : graph_.at(v)) {
+                boundaries[static_cast<std::size_t>(t)] += tooth_[at(n.place)] == t ? 0.0 : n.x;
+            }
+        }
+        return boundaries;
+    }
+
     // The two teeth of the heaviest boundaries dropped, while they weigh more than the 6 that
     // two teeth add to the rhs; whether any were.
     bool dropTeeth()
     {
         bool dropped = false;
+        const std::vector<double> boundaries = toothBoundaries();
         for (;;) {
             std::vector<std::size_t> kept;
             for (std::size_t t = 0; t < teeth_.size(); ++t) {
@@ -417,11 +431,10 @@ private:
             if (kept.size() < 5) {
                 return dropped;
             }
-            std::partial_sort(kept.begin(), kept.begin() + 2, kept.end(),
-                              [&](std::size_t s, std::size_t t) {
-                                  return teeth_[s].boundary > teeth_[t].boundary;
-                              });
-            const double gain = teeth_[kept[0]].boundary + teeth_[kept[1]].boundary - 6;
+            std::partial_sort(
+                kept.begin(), kept.begin() + 2, kept.end(),
+                [&](std::size_t s, std::size_t t) { return boundaries[s] > boundaries[t]; });
+            const double gain = boundaries[kept[0]] + boundaries[kept[1]] - 6;
             if (gain <= lpTolerance) {
                 return dropped;
             }
