@@ -18,11 +18,12 @@ namespace exact {
 bool isComb(const Cut &cut, std::int32_t places);
 
 // The combs among `combs` whose slack at the solution (left side minus rhs) is below `nearness`,
-// tightened: one place at a time joins or leaves the handle, joins, leaves or changes
-// a tooth, taking the move that lowers the slack most (a move that keeps it is taken too, each
-// place moving once, so that a tooth may grow along a path at 1 before it pays); a pair of teeth
-// whose boundaries weigh more than 6 is dropped. Every move keeps the comb a comb. Returned are
-// the tightened combs that the solution violates and that are tighter than they came.
+// tightened: one place at a time joins or leaves the handle, joins, leaves or changes a tooth,
+// taking the move that lowers the slack most (a move that keeps it is taken too, each place moving
+// once and at most twenty such moves in a row, so that a tooth may grow along a path at 1 before
+// it pays); a pair of teeth whose boundaries weigh more than 6 is dropped. Every move keeps the
+// comb a comb. Returned are the tightened combs that the solution violates and that are tighter
+// than they came.
 std::vector<Cut> tightenedCombs(std::int32_t places, std::span<const SupportEdge> support,
                                 std::span<const Cut> combs, double nearness);
 
