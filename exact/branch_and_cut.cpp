@@ -5,6 +5,7 @@
 #include "blossom_separation.h"
 #include "branching.h"
 #include "comb_separation.h"
+#include "comb_tightening.h"
 #include "cut_pool.h"
 #include "edge_fixes.h"
 #include "lagrangian_bound.h"
@@ -407,6 +408,9 @@ private:
             cuts.push_back(std::move(blossom));
         }
         for (Cut &comb : combCuts(places_, support)) {
+            cuts.push_back(std::move(comb));
+        }
+        for (Cut &comb : tighterCombs(places_, support, cuts, pool_)) {
             cuts.push_back(std::move(comb));
         }
         return cuts;
