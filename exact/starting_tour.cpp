@@ -13,7 +13,8 @@ constexpr std::uint64_t kickSeed = 1;
 
 // The tree's time grows much faster than the number of places, and so does what a closer start
 // saves it: n² / 400 kicks take a few milliseconds at 100 places, and under a second at 1000,
-// where they bring the tour within about 0.1 % of the optimum.
+// where they bring the tour within about 0.1 % of the optimum (0.02 to 0.14 % on the first three
+// trials; more kicks of this kind bring no closer).
 std::int32_t kicksFor(std::int32_t places)
 {
     return places * places / 400;
