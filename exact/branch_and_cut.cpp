@@ -32,9 +32,8 @@ constexpr long double pricingMargin = 1e-6L;
 constexpr double supportTolerance = 1e-9;
 // Cuts at a node stop paying once three rounds raise its bound by less than this share; from
 // `manyPlaces` on, where each round's LP costs several times as much, at ten times the share (500
-// points, trials 1-5: 45 s against 63 s, slowest 24 s against 28 s; 1000 points: trial 1's bound
-// 10207.6 against 10204.4 after 300 s, trial 3's gap 0.04 % against 0.09 % after 240 s, though
-// trial 2 took 202 s against 162 s; at 300 points the smaller share does better).
+// points, trials 1-5: 45 s against 63 s, slowest 24 s against 28 s; 1000 points, trial 1: bound
+// 10205.8 against 10203.3 after 150 s; at 300 points the smaller share does better).
 constexpr double tailingOff = 1e-6;
 constexpr double manyPlacesTailingOff = 1e-5;
 constexpr std::size_t tailRounds = 3;
