@@ -30,12 +30,8 @@ constexpr std::size_t pricedPerRound = 100;
 // The LP's objective and the bound from its duals agree to far less than this share.
 constexpr long double pricingMargin = 1e-6L;
 constexpr double supportTolerance = 1e-9;
-// Cuts at a node stop paying once three rounds raise its bound by less than this share; from
-// `manyPlaces` on, where each round's LP costs several times as much, at ten times the share (500
-// points, trials 1-5: 45 s against 63 s, slowest 24 s against 28 s; 1000 points, trial 1: bound
-// 10205.8 against 10203.3 after 150 s; at 300 points the smaller share does better).
+// Cuts at a node stop paying once three rounds raise its bound by less than this share.
 constexpr double tailingOff = 1e-6;
-constexpr double manyPlacesTailingOff = 1e-5;
 constexpr std::size_t tailRounds = 3;
 constexpr std::chrono::seconds progressInterval{1};
 constexpr std::size_t basesKept = 16384;
@@ -279,10 +275,9 @@ private:
     {
         const double objective = lpObjective();
         const std::vector<SupportEdge> support = supportOf(lp_->x());
-        const double share = places_ < manyPlaces ? tailingOff : manyPlacesTailingOff;
-        const bool tailing
-            = history.size() >= tailRounds
-              && objective - history[history.size() - tailRounds] < share * std::fabs(objective);
+        const bool tailing = history.size() >= tailRounds
+                             && objective - history[history.size() - tailRounds]
+                                    < tailingOff * std::fabs(objective);
         history.push_back(objective);
         return addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0;
     }
