@@ -61,31 +61,6 @@ std::vector<Tour> allTours(std::int32_t places)
     return tours;
 }
 
-// A comb as the separation must build it: one handle, an odd number k >= 3 of pairwise disjoint
-// teeth, each meeting the handle and leaving it, and rhs 3k + 1.
-bool formsComb(const Cut &cut, std::int32_t places)
-{
-    const auto k = static_cast<std::int32_t>(cut.sets.size()) - 1;
-    if (k < 3 || k % 2 == 0 || cut.rhs != 3 * k + 1 || !cut.subtracted.empty()) {
-        return false;
-    }
-    PlaceSet everyPlace;
-    for (std::int32_t p = 0; p < places; ++p) {
-        everyPlace.set(static_cast<std::size_t>(p));
-    }
-    const PlaceSet &handle = cut.sets.front();
-    PlaceSet covered;
-    for (std::size_t t = 1; t < cut.sets.size(); ++t) {
-        const PlaceSet &tooth = cut.sets[t];
-        if ((tooth & handle).none() || (tooth & ~handle & everyPlace).none()
-            || (tooth & covered).any() || (tooth & ~everyPlace).any()) {
-            return false;
-        }
-        covered |= tooth;
-    }
-    return true;
-}
-
 // A random cover of the places by disjoint cycles of at least three places (a perfect
 // 2-matching), as its edges.
 std::vector<Edge> randomTwoFactor(std::int32_t places, std::mt19937 &random)
@@ -202,7 +177,7 @@ TEST(CombSeparation, NeverCutsOffATour)
             const std::vector<SupportEdge> support = mixture(parts, weights);
             for (const Cut &cut : exact::combCuts(places, support)) {
                 ++found;
-                ASSERT_TRUE(formsComb(cut, places));
+                ASSERT_TRUE(exact::isComb(cut, places));
                 ASSERT_LT(cut.activity(support), cut.rhs - exact::lpTolerance);
                 for (const Tour &tour : tours) {
                     ASSERT_GE(activityOnTour(cut, tour), cut.rhs)
@@ -427,7 +402,7 @@ TEST(CombTightening, NeverCutsOffATour)
             CutPool pool;
             for (int draw = 0; draw < 12; ++draw) {
                 if (std::optional<Cut> comb = randomComb(places, random)) {
-                    ASSERT_TRUE(formsComb(*comb, places));
+                    ASSERT_TRUE(exact::isComb(*comb, places));
                     pool.insert(*comb);
                     seeds.push_back(std::move(*comb));
                 }
@@ -438,7 +413,6 @@ TEST(CombTightening, NeverCutsOffATour)
             }
             for (const Cut &cut : cuts) {
                 ++found;
-                ASSERT_TRUE(formsComb(cut, places));
                 ASSERT_TRUE(exact::isComb(cut, places));
                 ASSERT_LT(cut.activity(support), cut.rhs - exact::lpTolerance);
                 for (const Tour &tour : tours) {
