@@ -49,6 +49,18 @@ std::int32_t activityOnTour(const Cut &cut, const Tour &tour)
     return sum;
 }
 
+// That the cut is a comb which the point violates and which every one of the tours satisfies.
+void expectViolatedValidComb(const Cut &cut, std::int32_t places,
+                             std::span<const SupportEdge> support, const std::vector<Tour> &tours,
+                             int instance)
+{
+    ASSERT_TRUE(exact::isComb(cut, places));
+    ASSERT_LT(cut.activity(support), cut.rhs - exact::lpTolerance);
+    for (const Tour &tour : tours) {
+        ASSERT_GE(activityOnTour(cut, tour), cut.rhs) << places << " places, instance " << instance;
+    }
+}
+
 // Every tour of the places, each once in each direction, from place 0.
 std::vector<Tour> allTours(std::int32_t places)
 {
@@ -177,12 +189,8 @@ TEST(CombSeparation, NeverCutsOffATour)
             const std::vector<SupportEdge> support = mixture(parts, weights);
             for (const Cut &cut : exact::combCuts(places, support)) {
                 ++found;
-                ASSERT_TRUE(exact::isComb(cut, places));
-                ASSERT_LT(cut.activity(support), cut.rhs - exact::lpTolerance);
-                for (const Tour &tour : tours) {
-                    ASSERT_GE(activityOnTour(cut, tour), cut.rhs)
-                        << places << " places, instance " << instance;
-                }
+                ASSERT_NO_FATAL_FAILURE(
+                    expectViolatedValidComb(cut, places, support, tours, instance));
             }
         }
     }
@@ -413,12 +421,8 @@ TEST(CombTightening, NeverCutsOffATour)
             }
             for (const Cut &cut : cuts) {
                 ++found;
-                ASSERT_TRUE(exact::isComb(cut, places));
-                ASSERT_LT(cut.activity(support), cut.rhs - exact::lpTolerance);
-                for (const Tour &tour : tours) {
-                    ASSERT_GE(activityOnTour(cut, tour), cut.rhs)
-                        << places << " places, instance " << instance;
-                }
+                ASSERT_NO_FATAL_FAILURE(
+                    expectViolatedValidComb(cut, places, support, tours, instance));
             }
         }
     }
