@@ -224,20 +224,19 @@ public:
         for (std::size_t s = 1; s < size; ++s) {
             const std::size_t t = parent[s];
             const double value = maximumFlow(s, t);
-            const std::vector<bool> side = sourceSide(s);
-            if (value < 1 - lpTolerance
-                && static_cast<std::size_t>(std::count(side.begin(), side.end(), true))
-                       <= largestCutHandle) {
+            // The last search of the flow found no path to t: what it reached is the side of s.
+            const auto onSide = [&](std::size_t v) { return level_[v] >= 0; };
+            if (value < 1 - lpTolerance && queue_.size() <= largestCutHandle) {
                 PlaceSet cut;
                 for (std::size_t v = 0; v < size; ++v) {
-                    if (side[v]) {
+                    if (onSide(v)) {
                         cut.set(static_cast<std::size_t>(members_[v]));
                     }
                 }
                 cuts.push_back(cut);
             }
             for (std::size_t v = s + 1; v < size; ++v) {
-                if (side[v] && parent[v] == t) {
+                if (onSide(v) && parent[v] == t) {
                     parent[v] = s;
                 }
             }
@@ -282,18 +281,23 @@ private:
         return total;
     }
 
+    // The levels of a breadth-first search from s in the residual graph; it stops at t's level,
+    // since no shortest path goes on from there.
     bool levelled(std::size_t s, std::size_t t)
     {
         level_.assign(members_.size(), -1);
         level_[s] = 0;
-        std::vector<std::size_t> queue{s};
-        for (std::size_t head = 0; head < queue.size(); ++head) {
-            const std::size_t v = queue[head];
+        queue_.assign(1, s);
+        for (std::size_t head = 0; head < queue_.size(); ++head) {
+            const std::size_t v = queue_[head];
+            if (level_[t] >= 0 && level_[v] >= level_[t]) {
+                break;
+            }
             for (std::size_t arc = first_[v]; arc != none; arc = arcs_[arc].next) {
                 const std::size_t w = arcs_[arc].to;
                 if (level_[w] < 0 && residual(arc) > flowTolerance) {
                     level_[w] = level_[v] + 1;
-                    queue.push_back(w);
+                    queue_.push_back(w);
                 }
             }
         }
@@ -320,30 +324,12 @@ private:
         return 0.0;
     }
 
-    std::vector<bool> sourceSide(std::size_t s)
-    {
-        std::vector<bool> reached(members_.size(), false);
-        reached[s] = true;
-        std::vector<std::size_t> stack{s};
-        while (!stack.empty()) {
-            const std::size_t v = stack.back();
-            stack.pop_back();
-            for (std::size_t arc = first_[v]; arc != none; arc = arcs_[arc].next) {
-                const std::size_t w = arcs_[arc].to;
-                if (!reached[w] && residual(arc) > flowTolerance) {
-                    reached[w] = true;
-                    stack.push_back(w);
-                }
-            }
-        }
-        return reached;
-    }
-
     const std::vector<std::int32_t> &members_;
     std::vector<std::size_t> first_;
     std::vector<Arc> arcs_;
     std::vector<std::size_t> current_;
     std::vector<std::int32_t> level_;
+    std::vector<std::size_t> queue_;
 };
 
 // The handles of light cuts within each component of the fractional edges.

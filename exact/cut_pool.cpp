@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace exact {
 namespace {
@@ -32,6 +33,73 @@ bool same(const Cut &x, const Cut &y)
                          [](const Edge &e, const Edge &f) { return e.a == f.a && e.b == f.b; });
 }
 
+// The support's edges at each place, in one array, for x(δ(S)) from the places of S or of its
+// complement, whichever is smaller, rather than from every edge of the support.
+class SupportAdjacency
+{
+public:
+    SupportAdjacency(std::int32_t places, std::span<const SupportEdge> support)
+        : first_(static_cast<std::size_t>(places) + 1, 0)
+        , arcs_(2 * support.size())
+    {
+        for (const SupportEdge &e : support) {
+            ++first_[static_cast<std::size_t>(e.edge.a) + 1];
+            ++first_[static_cast<std::size_t>(e.edge.b) + 1];
+        }
+        for (std::size_t v = 1; v < first_.size(); ++v) {
+            first_[v] += first_[v - 1];
+        }
+        std::vector<std::size_t> next(first_.begin(), first_.end() - 1);
+        for (const SupportEdge &e : support) {
+            arcs_[next[static_cast<std::size_t>(e.edge.a)]++] = {e.edge.b, e.x};
+            arcs_[next[static_cast<std::size_t>(e.edge.b)]++] = {e.edge.a, e.x};
+        }
+    }
+
+    double leaving(const PlaceSet &set, std::span<const std::int32_t> members) const
+    {
+        const std::size_t places = first_.size() - 1;
+        double sum = 0.0;
+        const auto add = [&](std::size_t v, bool inside) {
+            for (std::size_t arc = first_[v]; arc < first_[v + 1]; ++arc) {
+                sum += set[static_cast<std::size_t>(arcs_[arc].to)] != inside ? arcs_[arc].x : 0.0;
+            }
+        };
+        if (2 * members.size() <= places) {
+            for (const std::int32_t v : members) {
+                add(static_cast<std::size_t>(v), true);
+            }
+        } else {
+            for (std::size_t v = 0; v < places; ++v) {
+                if (!set[v]) {
+                    add(v, false);
+                }
+            }
+        }
+        return sum;
+    }
+
+    double value(Edge edge) const
+    {
+        const auto a = static_cast<std::size_t>(edge.a);
+        for (std::size_t arc = first_[a]; arc < first_[a + 1]; ++arc) {
+            if (arcs_[arc].to == edge.b) {
+                return arcs_[arc].x;
+            }
+        }
+        return 0.0;
+    }
+
+private:
+    struct Arc
+    {
+        std::int32_t to = 0;
+        double x = 0.0;
+    };
+    std::vector<std::size_t> first_;
+    std::vector<Arc> arcs_;
+};
+
 } // namespace
 
 CutPool::Insertion CutPool::insert(const Cut &cut)
@@ -45,6 +113,13 @@ CutPool::Insertion CutPool::insert(const Cut &cut)
     }
     const auto id = static_cast<std::int32_t>(cuts_.size());
     cuts_.push_back(cut);
+    Listed &listed = listed_.emplace_back();
+    for (const PlaceSet &set : cut.sets) {
+        for (std::size_t v = set._Find_first(); v < set.size(); v = set._Find_next(v)) {
+            listed.places.push_back(static_cast<std::int32_t>(v));
+        }
+        listed.ends.push_back(listed.places.size());
+    }
     inLp_.push_back(false);
     byHash_.emplace(hash, id);
     return {id, true};
@@ -53,53 +128,28 @@ CutPool::Insertion CutPool::insert(const Cut &cut)
 std::vector<std::int32_t> CutPool::violatedOutside(std::int32_t places,
                                                    std::span<const SupportEdge> support) const
 {
-    // x(δ(S)) from the edges at the places of S or of its complement, whichever is smaller,
-    // rather than from every edge of the support.
-    std::vector<std::vector<std::pair<std::int32_t, double>>> at(static_cast<std::size_t>(places));
-    for (const SupportEdge &e : support) {
-        at[static_cast<std::size_t>(e.edge.a)].emplace_back(e.edge.b, e.x);
-        at[static_cast<std::size_t>(e.edge.b)].emplace_back(e.edge.a, e.x);
-    }
-    const auto leaving = [&](const PlaceSet &set) {
-        double sum = 0.0;
-        const auto add = [&](std::size_t v, bool inside) {
-            for (const auto &[u, x] : at[v]) {
-                sum += set[static_cast<std::size_t>(u)] != inside ? x : 0.0;
-            }
-        };
-        if (2 * static_cast<std::int32_t>(set.count()) <= places) {
-            for (std::size_t v = set._Find_first(); v < at.size(); v = set._Find_next(v)) {
-                add(v, true);
-            }
-        } else {
-            for (std::size_t v = 0; v < at.size(); ++v) {
-                if (!set[v]) {
-                    add(v, false);
-                }
-            }
-        }
-        return sum;
-    };
-    const auto value = [&](Edge edge) {
-        for (const auto &[u, x] : at[static_cast<std::size_t>(edge.a)]) {
-            if (u == edge.b) {
-                return x;
-            }
-        }
-        return 0.0;
-    };
+    const SupportAdjacency at(places, support);
     std::vector<std::int32_t> violated;
     for (std::int32_t id = 0; id < size(); ++id) {
         if (inLp(id)) {
             continue;
         }
         const Cut &c = cut(id);
+        const Listed &listed = listed_[static_cast<std::size_t>(id)];
+        // Without subtracted edges the activity only grows set by set: once it reaches the
+        // right-hand side the cut holds.
+        const double enough
+            = c.subtracted.empty() ? c.rhs - lpTolerance : std::numeric_limits<double>::infinity();
         double activity = 0.0;
-        for (const PlaceSet &set : c.sets) {
-            activity += leaving(set);
+        std::size_t begin = 0;
+        for (std::size_t k = 0; k < c.sets.size() && activity < enough; ++k) {
+            const std::span<const std::int32_t> members(listed.places.data() + begin,
+                                                        listed.ends[k] - begin);
+            begin = listed.ends[k];
+            activity += at.leaving(c.sets[k], members);
         }
         for (const Edge &e : c.subtracted) {
-            activity -= value(e);
+            activity -= at.value(e);
         }
         if (activity < c.rhs - lpTolerance) {
             violated.push_back(id);

@@ -33,7 +33,16 @@ public:
                                               std::span<const SupportEdge> support) const;
 
 private:
+    // A cut's sets as lists of their places, one after the other, and where each list ends: the
+    // scan of the pool walks these rather than every word of each set.
+    struct Listed
+    {
+        std::vector<std::int32_t> places;
+        std::vector<std::size_t> ends;
+    };
+
     std::vector<Cut> cuts_;
+    std::vector<Listed> listed_;
     std::vector<bool> inLp_;
     std::unordered_multimap<std::uint64_t, std::int32_t> byHash_;
 };
