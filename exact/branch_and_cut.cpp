@@ -229,8 +229,9 @@ private:
             if (separated && cutsAdded(history)) {
                 continue;
             }
-            const LagrangianBound bound = lagrangianBound(
-                edges_, &d_, cuts_, {lp_->degreeDuals(), lp_->cutDuals()}, *fixes, columnOf_);
+            bound_ = lagrangianBound(edges_, &d_, cuts_, {lp_->degreeDuals(), lp_->cutDuals()},
+                                     *fixes, columnOf_, std::move(bound_));
+            const LagrangianBound &bound = bound_;
             const long double realBound = realLowerBound(bound.value);
             currentBound_ = std::max(currentBound_, realBound);
             if (realBound > threshold()) {
@@ -729,6 +730,7 @@ private:
     CutPool pool_;
     std::vector<EdgeFix> globalFixes_;
     PseudoCosts pseudoCosts_;
+    LagrangianBound bound_; // the last solve's, whose memory the next one reuses
     long double rootBound_ = 0.0L;
     std::vector<long double> rootLow_;
     std::vector<long double> rootHigh_;

@@ -146,7 +146,7 @@ Reduced reducedCost(long double cost, Edge edge, const PlaceShares &shares)
 LagrangianBound lagrangianBound(const EdgeIndex &edges, const Distances *distances,
                                 std::span<const Cut> cuts, Multipliers y,
                                 std::span<const EdgeFix> fixes,
-                                std::span<const std::int32_t> columnOf)
+                                std::span<const std::int32_t> columnOf, LagrangianBound recycled)
 {
     const std::int32_t places = edges.places();
     BoundedSum bound;
@@ -164,8 +164,11 @@ LagrangianBound lagrangianBound(const EdgeIndex &edges, const Distances *distanc
     const PlaceShares shares = placeShares(places, y, active);
 
     const std::size_t count = static_cast<std::size_t>(edges.count());
-    LagrangianBound result{
-        0.0L, std::vector<long double>(count, 0.0L), std::vector<long double>(count, 0.0L), {}};
+    LagrangianBound result{0.0L, std::move(recycled.reducedLow), std::move(recycled.reducedHigh),
+                           std::move(recycled.attractive)};
+    result.reducedLow.assign(count, 0.0L);
+    result.reducedHigh.assign(count, 0.0L);
+    result.attractive.clear();
     std::vector<std::pair<long double, std::int32_t>> attractive;
     for (std::int32_t id = 0; id < edges.count(); ++id) {
         const EdgeFix fix = fixes[static_cast<std::size_t>(id)];

@@ -35,10 +35,13 @@ struct LagrangianBound
 };
 
 // `distances` null: all costs zero, as for a Farkas proof of infeasibility from a dual ray.
-// `columnOf` gives each edge's LP column, or -1.
+// `columnOf` gives each edge's LP column, or -1. The vectors of `recycled`, an earlier bound no
+// longer needed, take the new one's values: at 1000 places they hold some 16 MB, which a fresh
+// allocation on each solve would have the system map and clear anew.
 LagrangianBound lagrangianBound(const EdgeIndex &edges, const Distances *distances,
                                 std::span<const Cut> cuts, Multipliers y,
                                 std::span<const EdgeFix> fixes,
-                                std::span<const std::int32_t> columnOf);
+                                std::span<const std::int32_t> columnOf,
+                                LagrangianBound recycled = {});
 
 } // namespace exact
