@@ -37,11 +37,6 @@ constexpr std::chrono::seconds progressInterval{1};
 constexpr std::size_t basesKept = 16384;
 // A cut row slack without a multiplier in this many solves in a row leaves the LP.
 constexpr std::int32_t retiredAfter = 6;
-// Strong branching probes each half with at most so many dual pivots; from `manyPlaces` on, where
-// each pivot costs several times as much, with half as many (over trials 1-5 of 500 points 61 s
-// against 78 s, where 200 and 300 points do better with the full count).
-constexpr std::int32_t strongPivots = 50;
-constexpr std::int32_t manyPlaces = 400;
 
 // The split that made a part: the edge, the half, its value in the LP before and the LP's
 // objective then, to learn from how far the part's first solve rises.
@@ -666,7 +661,7 @@ private:
             for (const std::int32_t id : ids) {
                 columns.push_back(columnOf_[static_cast<std::size_t>(id)]);
             }
-            return lp_->probe(columns, places_ < manyPlaces ? strongPivots : strongPivots / 2);
+            return lp_->probe(columns, probePivots(places_));
         };
         return ranked[chooseBranch(candidates, pseudoCosts_, probesAtDepth(depth), probe)];
     }

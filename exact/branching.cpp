@@ -62,6 +62,20 @@ std::size_t probesAtDepth(std::int32_t depth)
     return fewer >= atRoot - deep ? deep : atRoot - fewer;
 }
 
+// Below 400 places 50 pivots. From 400 on, where each pivot costs several times as much, half as
+// many (over trials 1-5 of 500 points 61 s against 78 s; 200 and 300 points do better with the
+// full count), and one for every 20 places once that is more, since a split takes more pivots to
+// show in a larger LP (at 1000 points, with the shortest tour known from the start, 50 pivots
+// proved trial 3 in 262 s and 625 nodes against 341 s and 989 with 25, trial 2 in 53 s and 293
+// nodes against 55 s and 517; 100 pivots took 70 s on trial 2).
+std::int32_t probePivots(std::int32_t places)
+{
+    constexpr std::int32_t manyPlaces = 400;
+    constexpr std::int32_t pivots = 50;
+    constexpr std::int32_t placesPerPivot = 20;
+    return places < manyPlaces ? pivots : std::max(pivots / 2, places / placesPerPivot);
+}
+
 std::size_t chooseBranch(std::span<const BranchCandidate> ranked, PseudoCosts &costs,
                          std::size_t probes, const Prober &probe)
 {

@@ -2,6 +2,7 @@
 // that probes only the edges whose costs are not yet known well.
 
 #include "exact/branching.h"
+#include "experiment/run_state.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,19 @@ TEST(ChooseBranch, SpendsMoreProbesNearTheRoot)
     EXPECT_GT(exact::probesAtDepth(0), exact::probesAtDepth(3));
     EXPECT_GE(exact::probesAtDepth(3), exact::probesAtDepth(30));
     EXPECT_GT(exact::probesAtDepth(30), 0U);
+}
+
+// From 400 places on a probe spends fewer pivots than below, since each costs more there, but
+// never fewer as the trial grows, up to the largest.
+TEST(ChooseBranch, GivesProbesPivotsByTheTrialsSize)
+{
+    const std::int32_t small = exact::probePivots(399);
+    EXPECT_LT(exact::probePivots(400), small);
+    EXPECT_GT(exact::probePivots(400), 0);
+    for (std::int32_t places = 401; places <= experiment::largestTrial; ++places) {
+        EXPECT_GE(exact::probePivots(places), exact::probePivots(places - 1)) << places;
+    }
+    EXPECT_GT(exact::probePivots(experiment::largestTrial), exact::probePivots(500));
 }
 
 } // namespace
