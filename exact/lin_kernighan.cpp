@@ -98,14 +98,15 @@ public:
         from = wrapped(from);
         to = wrapped(to);
         journal_.emplace_back(from, to);
+        // Both ends stay positions, each stepping past an end of the array at most once.
         for (std::int32_t count = wrapped(to - from) + 1; count > 1; count -= 2) {
-            const std::size_t i = index(from);
-            const std::size_t j = index(to);
+            const auto i = static_cast<std::size_t>(from);
+            const auto j = static_cast<std::size_t>(to);
             std::swap(order_[i], order_[j]);
             position_[static_cast<std::size_t>(order_[i])] = from;
             position_[static_cast<std::size_t>(order_[j])] = to;
-            from = wrapped(from + 1);
-            to = wrapped(to - 1);
+            from = from + 1 == n_ ? 0 : from + 1;
+            to = to == 0 ? n_ - 1 : to - 1;
         }
     }
 
