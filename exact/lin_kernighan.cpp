@@ -138,10 +138,6 @@ struct Edge
 {
     std::int32_t a;
     std::int32_t b;
-    bool operator==(const Edge &other) const
-    {
-        return (a == other.a && b == other.b) || (a == other.b && b == other.a);
-    }
 };
 
 // A place's neighbour with the cost of the edge to it, which a move reads far more often than
@@ -400,14 +396,21 @@ private:
     {
         return addedAt_[static_cast<std::size_t>(edge.a)] > 0
                && addedAt_[static_cast<std::size_t>(edge.b)] > 0
-               && std::find(added_.begin(), added_.end(), edge) != added_.end();
+               && std::find(added_.begin(), added_.end(), keyOf(edge)) != added_.end();
+    }
+
+    // An edge as one number, the same in either direction, so that a search compares once.
+    static std::uint64_t keyOf(Edge edge)
+    {
+        const auto [low, high] = std::minmax(edge.a, edge.b);
+        return static_cast<std::uint64_t>(low) << 32 | static_cast<std::uint32_t>(high);
     }
 
     // Counts, at both ends, the edges the move has added, so that most places need no search.
     void addEdge(Edge edge, std::int32_t change)
     {
         if (change > 0) {
-            added_.push_back(edge);
+            added_.push_back(keyOf(edge));
         } else {
             added_.pop_back();
         }
@@ -460,7 +463,7 @@ private:
     double bestGain_ = 0.0;
     std::size_t bestTouched_ = 0;
     std::vector<std::int32_t> touched_;
-    std::vector<Edge> added_;
+    std::vector<std::uint64_t> added_;
     std::vector<std::int32_t> addedAt_;
     // Kept from move to move, one list a level, so that the search allocates nothing.
     std::vector<std::vector<Candidate>> candidates_
