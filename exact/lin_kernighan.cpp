@@ -65,8 +65,17 @@ public:
     const std::vector<std::int32_t> &order() const { return order_; }
     std::int32_t at(std::int32_t k) const { return order_[index(k)]; }
     std::int32_t position(std::int32_t a) const { return position_[static_cast<std::size_t>(a)]; }
-    std::int32_t next(std::int32_t a) const { return at(position(a) + 1); }
-    std::int32_t previous(std::int32_t a) const { return at(position(a) - 1); }
+    // A neighbour's position passes only one end of the array: one test, not wrapped's two.
+    std::int32_t next(std::int32_t a) const
+    {
+        const std::int32_t k = position(a) + 1;
+        return order_[static_cast<std::size_t>(k == n_ ? 0 : k)];
+    }
+    std::int32_t previous(std::int32_t a) const
+    {
+        const std::int32_t k = position(a) - 1;
+        return order_[static_cast<std::size_t>(k < 0 ? n_ - 1 : k)];
+    }
 
     // Turns the path from `first` to `last` around, where `before` is the place next to `first`
     // outside it; the rest of the tour is turned instead when it is shorter, which gives the
