@@ -426,9 +426,15 @@ private:
             }
             result_.statistics.cuts += insertion.added ? 1 : 0;
             LinearProgram::NewCut row{static_cast<double>(cut.rhs), largestActivity(cut), {}, {}};
+            // Most columns have no end in the cut's sets, and then no coefficient.
+            const PlaceSet reach = placesOf(cut);
             for (std::int32_t column = 0; column < lp_->columns(); ++column) {
-                const std::int32_t coefficient
-                    = cut.coefficient(edges_.edge(columnEdge_[static_cast<std::size_t>(column)]));
+                const Edge edge = edges_.edge(columnEdge_[static_cast<std::size_t>(column)]);
+                if (cut.subtracted.empty() && !reach[static_cast<std::size_t>(edge.a)]
+                    && !reach[static_cast<std::size_t>(edge.b)]) {
+                    continue;
+                }
+                const std::int32_t coefficient = cut.coefficient(edge);
                 if (coefficient != 0) {
                     row.columns.push_back(column);
                     row.coefficients.push_back(coefficient);
@@ -442,6 +448,15 @@ private:
         }
         lp_->addCuts(rows);
         return static_cast<std::int32_t>(rows.size());
+    }
+
+    static PlaceSet placesOf(const Cut &cut)
+    {
+        PlaceSet places;
+        for (const PlaceSet &set : cut.sets) {
+            places |= set;
+        }
+        return places;
     }
 
     // x(δ(S)) <= the degrees of S's places, 2 |S|, at any point of the LP; subtracted edges only

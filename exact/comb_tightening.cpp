@@ -339,7 +339,7 @@ private:
             if (!move || undo.size() - kept > flatMoves) {
                 break;
             }
-            undo.push_back({move->place, inHandle_[at(move->place)], tooth_[at(move->place)]});
+            undo.push_back({move->place, inHandle_[at(move->place)] != 0, tooth_[at(move->place)]});
             apply(move->place, move->inHandle, move->tooth);
             moved_[at(move->place)] = true;
             renewMovesAround(move->place);
@@ -453,11 +453,12 @@ private:
     }
 
     const SupportGraph &graph_;
-    std::vector<bool> inHandle_;
+    // Bytes rather than bits: read in the innermost loops, they take no masking.
+    std::vector<char> inHandle_;
     std::vector<std::int32_t> tooth_;
     std::vector<Tooth> teeth_;
     std::vector<std::int32_t> slot_; // a place's index among the candidates, or -1
-    std::vector<bool> moved_;
+    std::vector<char> moved_;
     std::vector<std::int32_t> candidates_; // the comb's places and their neighbours
     std::vector<Move> moves_;              // each candidate's best move
     std::vector<std::int32_t> versions_;

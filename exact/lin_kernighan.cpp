@@ -65,8 +65,17 @@ public:
     const std::vector<std::int32_t> &order() const { return order_; }
     std::int32_t at(std::int32_t k) const { return order_[index(k)]; }
     std::int32_t position(std::int32_t a) const { return position_[static_cast<std::size_t>(a)]; }
-    std::int32_t next(std::int32_t a) const { return at(position(a) + 1); }
-    std::int32_t previous(std::int32_t a) const { return at(position(a) - 1); }
+    // A neighbour's position passes only one end of the array: one test, not wrapped's two.
+    std::int32_t next(std::int32_t a) const
+    {
+        const std::int32_t k = position(a) + 1;
+        return order_[static_cast<std::size_t>(k == n_ ? 0 : k)];
+    }
+    std::int32_t previous(std::int32_t a) const
+    {
+        const std::int32_t k = position(a) - 1;
+        return order_[static_cast<std::size_t>(k < 0 ? n_ - 1 : k)];
+    }
 
     // Turns the path from `first` to `last` around, where `before` is the place next to `first`
     // outside it; the rest of the tour is turned instead when it is shorter, which gives the
@@ -98,14 +107,15 @@ public:
         from = wrapped(from);
         to = wrapped(to);
         journal_.emplace_back(from, to);
+        // Both ends stay positions, each stepping past an end of the array at most once.
         for (std::int32_t count = wrapped(to - from) + 1; count > 1; count -= 2) {
-            const std::size_t i = index(from);
-            const std::size_t j = index(to);
+            const auto i = static_cast<std::size_t>(from);
+            const auto j = static_cast<std::size_t>(to);
             std::swap(order_[i], order_[j]);
             position_[static_cast<std::size_t>(order_[i])] = from;
             position_[static_cast<std::size_t>(order_[j])] = to;
-            from = wrapped(from + 1);
-            to = wrapped(to - 1);
+            from = from + 1 == n_ ? 0 : from + 1;
+            to = to == 0 ? n_ - 1 : to - 1;
         }
     }
 
@@ -137,10 +147,6 @@ struct Edge
 {
     std::int32_t a;
     std::int32_t b;
-    bool operator==(const Edge &other) const
-    {
-        return (a == other.a && b == other.b) || (a == other.b && b == other.a);
-    }
 };
 
 // A place's neighbour with the cost of the edge to it, which a move reads far more often than
@@ -399,14 +405,21 @@ private:
     {
         return addedAt_[static_cast<std::size_t>(edge.a)] > 0
                && addedAt_[static_cast<std::size_t>(edge.b)] > 0
-               && std::find(added_.begin(), added_.end(), edge) != added_.end();
+               && std::find(added_.begin(), added_.end(), keyOf(edge)) != added_.end();
+    }
+
+    // An edge as one number, the same in either direction, so that a search compares once.
+    static std::uint64_t keyOf(Edge edge)
+    {
+        const auto [low, high] = std::minmax(edge.a, edge.b);
+        return static_cast<std::uint64_t>(low) << 32 | static_cast<std::uint32_t>(high);
     }
 
     // Counts, at both ends, the edges the move has added, so that most places need no search.
     void addEdge(Edge edge, std::int32_t change)
     {
         if (change > 0) {
-            added_.push_back(edge);
+            added_.push_back(keyOf(edge));
         } else {
             added_.pop_back();
         }
@@ -459,7 +472,7 @@ private:
     double bestGain_ = 0.0;
     std::size_t bestTouched_ = 0;
     std::vector<std::int32_t> touched_;
-    std::vector<Edge> added_;
+    std::vector<std::uint64_t> added_;
     std::vector<std::int32_t> addedAt_;
     // Kept from move to move, one list a level, so that the search allocates nothing.
     std::vector<std::vector<Candidate>> candidates_

@@ -15,7 +15,9 @@ namespace {
 constexpr int keepWorkAreas = 1;
 constexpr int reuseFactorization = 2;
 constexpr int skipSetUp = 4;
-// ClpModel's special option: a solve of fewer than 20 pivots ends without factorizing again.
+// ClpModel's special options: no check of the matrix's elements at each solve's set-up, and a
+// solve of fewer than 20 pivots ends without factorizing again.
+constexpr unsigned int noMatrixChecks = 128;
 constexpr unsigned int noRefactorizationAfterFewPivots = 2048;
 
 // Clp's log level 0 still lets some messages through; this handler drops every one.
@@ -62,7 +64,11 @@ Relaxation::Relaxation(std::int32_t places, const std::function<bool()> &interru
     // Most solves of the tree take a few pivots after a cut round or a fix: the factorization
     // that checks their end would cost more than they do (at 100 points, a tenth of the time).
     // Nothing proven rests on Clp's accuracy: the bounds are worked out anew from the duals.
-    model_->setSpecialOptions(model_->specialOptions() | noRefactorizationAfterFewPivots);
+    // The matrix's elements are small whole numbers, none 0, each row at most once a column: the
+    // check that Clp makes of them at each set-up finds nothing (at 100 points, 2.5 % of the
+    // instructions).
+    model_->setSpecialOptions(model_->specialOptions() | noMatrixChecks
+                              | noRefactorizationAfterFewPivots);
     model_->resize(places, 0);
     for (std::int32_t row = 0; row < places; ++row) {
         model_->setRowBounds(row, 2.0, 2.0);
