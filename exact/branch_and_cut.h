@@ -46,11 +46,24 @@ struct TreeResult
 // Told how far the solve has come, about once a second.
 using ProgressReport = std::function<void(const experiment::SolveProgress &)>;
 
+// When the tree looks for a tour that follows its LP's solution (exact/lp_guided_tour.h): from
+// `from` places on, at the root once its cuts run out and then at every `every`-th part before it
+// is split. Its tours shrink the larger trees (500 points, trials 1-5: 100 nodes against 130,
+// 42-48 s against 83 s; the root alone 54 s), but cost more than they save at 200 and 300 points,
+// where the trees are small and find as short a tour soon anyway.
+struct GuidedTourSchedule
+{
+    std::int32_t from = 400;
+    std::int32_t every = 10;
+};
+
 struct TreeSettings
 {
     Branching branching = Branching::closestToHalf;
     ProgressReport progress;   // none when empty
     LinearProgramMaker makeLp; // Clp's when empty
+    // With a value of its own, so that a list of the settings before it may leave it out.
+    GuidedTourSchedule guidedTours{};
 };
 
 // A tour's length in the search's arithmetic: of both directions, the one the search keeps.
