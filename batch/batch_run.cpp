@@ -15,7 +15,6 @@
 #include "study/points_file.h"
 #include "study/study_files.h"
 
-#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
@@ -51,8 +50,7 @@ std::vector<experiment::TPunt> givenPointsOf(const Options &options)
     return points;
 }
 
-// The study's files, each written as FileReplacement writes it, and its temporary files removed
-// by a second interrupt.
+// The study's files, each written as FileReplacement writes it.
 class ReplacedFiles final : public FileSink
 {
 public:
@@ -62,17 +60,6 @@ public:
         file.output().write(content);
         file.commit();
     }
-    void temporaryCreated(const std::string &fileName) override
-    {
-        temporaries_.emplace_back(fileName, std::make_unique<RemovedOnInterrupt>(fileName));
-    }
-    void temporaryRemoved(const std::string &fileName) override
-    {
-        std::erase_if(temporaries_, [&](const auto &kept) { return kept.first == fileName; });
-    }
-
-private:
-    std::vector<std::pair<std::string, std::unique_ptr<RemovedOnInterrupt>>> temporaries_;
 };
 
 // What a study writes beside its rows, once its runs are over: the summary, the charts and the

@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,42 +33,38 @@ std::string number(double value)
     return roundTrip(value);
 }
 
-// The script's own file, removed once gnuplot has read it.
+// The script in a file of memory alone, which gnuplot reads as /dev/fd/N: it has no name on a
+// disk, so nothing is left behind however the program ends, even when it is killed outright.
 class ScriptFile
 {
 public:
-    ScriptFile(const std::string &script, FileSink &files)
-        : files_(files)
+    explicit ScriptFile(const std::string &script)
+        : descriptor_(memfd_create("vornesa-plot", MFD_CLOEXEC))
     {
-        const char *folder = std::getenv("TMPDIR");
-        name_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp")
-                + "/vornesa-plot.XXXXXX";
-        const int descriptor = mkstemp(name_.data());
-        if (descriptor < 0) {
+        if (descriptor_ < 0) {
             throw StudyFileError("vornesa-batch: no se pudo preparar el dibujo: "
                                  + platform::errorText(errno));
         }
-        files_.temporaryCreated(name_);
-        const bool written = writeAll(descriptor, script);
-        const int error = errno;
-        close(descriptor);
-        if (!written) {
-            remove();
+        if (!writeAll(script)) {
+            const int error = errno;
+            close(descriptor_);
             throw StudyFileError("vornesa-batch: no se pudo preparar el dibujo: "
                                  + platform::errorText(error));
         }
     }
-    ~ScriptFile() { remove(); }
+    ~ScriptFile() { close(descriptor_); }
     ScriptFile(const ScriptFile &) = delete;
     ScriptFile &operator=(const ScriptFile &) = delete;
 
-    const std::string &name() const { return name_; }
+    // Kept open across gnuplot's exec (and there alone, as it is closed on exec elsewhere).
+    int descriptor() const { return descriptor_; }
+    std::string name() const { return "/dev/fd/" + std::to_string(descriptor_); }
 
 private:
-    static bool writeAll(int descriptor, std::string_view text)
+    bool writeAll(std::string_view text) const
     {
         while (!text.empty()) {
-            const ssize_t written = write(descriptor, text.data(), text.size());
+            const ssize_t written = write(descriptor_, text.data(), text.size());
             if (written < 0 && errno != EINTR) {
                 return false;
             }
@@ -76,17 +73,7 @@ private:
         return true;
     }
 
-    void remove()
-    {
-        if (!name_.empty()) {
-            unlink(name_.c_str());
-            files_.temporaryRemoved(name_);
-            name_.clear();
-        }
-    }
-
-    FileSink &files_;
-    std::string name_;
+    int descriptor_;
 };
 
 // Both ends of a pipe, closed when it goes.
@@ -156,11 +143,11 @@ std::string programOnPath(const std::string &program)
 class Gnuplot
 {
 public:
-    Gnuplot(const std::string &program, const std::string &script, int out, int errors)
+    Gnuplot(const std::string &program, const ScriptFile &script, int out, int errors)
     {
         Pipe failure; // what exec failed with, if it did
         std::string programName = program;
-        std::string scriptName = script;
+        std::string scriptName = script.name();
         char *arguments[] = {programName.data(), scriptName.data(), nullptr};
         const pid_t parent = getpid();
         pid_ = fork();
@@ -169,7 +156,7 @@ public:
                                  + platform::errorText(errno));
         }
         if (pid_ == 0) {
-            startInChild(parent, arguments, out, errors, failure.write);
+            startInChild(parent, arguments, script.descriptor(), out, errors, failure.write);
         }
         setpgid(pid_, pid_); // also here, so that the group exists before the parent goes on
         failure.closeWrite();
@@ -208,8 +195,8 @@ public:
     void end() const { kill(-pid_, SIGKILL); }
 
 private:
-    [[noreturn]] static void startInChild(pid_t parent, char **arguments, int out, int errors,
-                                          int failure)
+    [[noreturn]] static void startInChild(pid_t parent, char **arguments, int script, int out,
+                                          int errors, int failure)
     {
         // Only what is safe between fork and exec.
         setpgid(0, 0);
@@ -226,7 +213,8 @@ private:
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (dup2(out, STDOUT_FILENO) >= 0 && dup2(errors, STDERR_FILENO) >= 0) {
+        if (fcntl(script, F_SETFD, 0) == 0 && dup2(out, STDOUT_FILENO) >= 0
+            && dup2(errors, STDERR_FILENO) >= 0) {
             execve(arguments[0], arguments, environ);
         }
         const int error = errno;
@@ -435,12 +423,12 @@ void drawWithGnuplot(const std::string &plotText, const std::string &fileName, F
         throw StudyFileError("vornesa-batch: no se pudo dibujar " + fileName
                              + ": falta gnuplot (paquete gnuplot-nox)");
     }
-    const ScriptFile script(plotText, files);
+    const ScriptFile script(plotText);
     Pipe out;
     Pipe errors;
     GnuplotOutput output;
     {
-        Gnuplot gnuplot(program, script.name(), out.write, errors.write);
+        Gnuplot gnuplot(program, script, out.write, errors.write);
         out.closeWrite();
         errors.closeWrite();
         output = watch(gnuplot, out, errors, interrupt, limits);

@@ -16,17 +16,13 @@
 
 namespace batch {
 
-// What the study's writers ask of the program: files that appear whole or not at all, and
-// temporary files that go with the program should it end at once.
+// What the study's writers ask of the program: files that appear whole or not at all.
 class FileSink
 {
 public:
     virtual ~FileSink() = default;
     // Throws a std::runtime_error whose message says why the file could not be written.
     virtual void write(const std::string &fileName, std::string_view content) = 0;
-    // The temporary file lives from the first call to the second.
-    virtual void temporaryCreated(const std::string &fileName) = 0;
-    virtual void temporaryRemoved(const std::string &fileName) = 0;
 
 protected:
     FileSink() = default;

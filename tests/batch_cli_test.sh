@@ -527,10 +527,12 @@ for left in hangs hangs-child; do
 done
 [ -e "$work/hangs.svg" ] && fail "hanging gnuplot: a plot file was written"
 gnuplot_fake lingers "echo \$\$ >'$work/lingers.pid'; exec sleep 300"
-PATH="$work/gp-lingers:$PATH" timeout -s KILL 1 "$batch" --points 4 --trials 5 \
-    --plot "$work/lingers.svg" >/dev/null 2>&1
+mkdir "$work/killed-tmp"
+PATH="$work/gp-lingers:$PATH" TMPDIR="$work/killed-tmp" timeout -s KILL 1 "$batch" --points 4 \
+    --trials 5 --plot "$work/lingers.svg" >/dev/null 2>&1
 sleep 0.2
 running "$(cat "$work/lingers.pid")" && fail "killed program: gnuplot still runs"
+[ -z "$(ls -A "$work/killed-tmp")" ] || fail "killed program: left $(ls -A "$work/killed-tmp")"
 
 # The merge refuses a chunk of another area, naming the file, the line and what differs.
 run wide --points 5 --trials 3 --width 100

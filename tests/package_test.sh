@@ -25,7 +25,7 @@ version=$(dpkg-deb -f "$deb" Version)
 
 # Lintian's errors and warnings fail the test; its informational tags (its English spelling
 # checker reading Spanish, among them) don't.
-lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
+TMPDIR="$work" lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
     || fail "lintian: $(grep -v 'root privileges' "$work/lintian.log")"
 extended=$(dpkg-deb -f "$deb" Description | sed 1d)
 [ "$(wc -l <<<"$extended")" -ge 3 ] || fail "the package has no extended description"

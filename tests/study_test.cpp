@@ -313,26 +313,20 @@ TEST(Plot, DrawsTheCountsWithTrials)
     EXPECT_NE(script.find("set xrange [4:151]\n"), std::string::npos) << script;
 }
 
-// The study's files as a test sees them: what was written, and the temporary files that live.
+// The study's files as a test sees them: what was written.
 class RecordedFiles final : public batch::FileSink
 {
 public:
     std::vector<std::string> written;
-    std::vector<std::string> temporaries;
 
     void write(const std::string &fileName, std::string_view) override
     {
         written.push_back(fileName);
     }
-    void temporaryCreated(const std::string &fileName) override { temporaries.push_back(fileName); }
-    void temporaryRemoved(const std::string &fileName) override
-    {
-        std::erase(temporaries, fileName);
-    }
 };
 
-// A gnuplot that never ends is stopped at the plot's time limit: no plot, a message that says
-// so, and the script's temporary file gone.
+// A gnuplot that never ends is stopped at the plot's time limit: no plot, and a message that
+// says so.
 TEST_F(StudyTest, AGnuplotThatNeverEndsIsStopped)
 {
     writeFile(file("gnuplot"), "#!/bin/sh\nexec sleep 30\n");
@@ -356,7 +350,6 @@ TEST_F(StudyTest, AGnuplotThatNeverEndsIsStopped)
     setenv("PATH", path.c_str(), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(files.written.empty());
-    EXPECT_TRUE(files.temporaries.empty());
 }
 
 // A row reads back into what was written, at any point count a trial can have; a line with
