@@ -48,9 +48,10 @@ using ProgressReport = std::function<void(const experiment::SolveProgress &)>;
 
 // When the tree looks for a tour that follows its LP's solution (exact/lp_guided_tour.h): from
 // `from` places on, at the root once its cuts run out and then at every `every`-th part before it
-// is split. Its tours shrink the larger trees (500 points, trials 1-5: 100 nodes against 130,
-// 42-48 s against 83 s; the root alone 54 s), but cost more than they save at 200 and 300 points,
-// where the trees are small and find as short a tour soon anyway.
+// is split. The tours it finds shrink the large trees (500 points, trials 1-5: 99 nodes against
+// 130, 42 s against 83 s; 1000 points: trial 2 proven in 93 s against 206 s, trial 3 in 292 s
+// where a gap of 0.17 % was left after 300 s), but below 400 places the small trees find as short
+// a tour soon anyway (200 points, trials 1-20: median 309 ms against 269 ms).
 struct GuidedTourSchedule
 {
     std::int32_t from = 400;
