@@ -9,6 +9,7 @@
 #include "cut_pool.h"
 #include "edge_fixes.h"
 #include "lagrangian_bound.h"
+#include "lp_guided_tour.h"
 #include "neighbours.h"
 #include "starting_tour.h"
 #include "subtour_separation.h"
@@ -79,6 +80,7 @@ public:
         , measure_(measure)
         , stopRequested_(stopRequested)
         , branching_(settings.branching)
+        , guidedTours_(settings.guidedTours)
         , progress_(settings.progress)
         , lp_(settings.makeLp ? settings.makeLp(distances.size(), stopRequested)
                               : clpProgram(distances.size(), stopRequested))
@@ -89,15 +91,15 @@ public:
 
     TreeResult run()
     {
-        const auto neighbours = nearestNeighbours(d_, candidateNeighbours);
+        neighbours_ = nearestNeighbours(d_, candidateNeighbours);
         pollStop();
         // At 1000 points the starting tour takes some 0.6 s: it asks between its kicks too.
-        const PlaceTour start = startingTour(d_, neighbours, stopRequested_);
+        const PlaceTour start = startingTour(d_, neighbours_, stopRequested_);
         pollStop();
         ties_.emplace(measure_, points_, start);
         std::vector<std::int32_t> initial;
         for (std::int32_t a = 0; a < places_; ++a) {
-            for (const std::int32_t b : neighbours[static_cast<std::size_t>(a)]) {
+            for (const std::int32_t b : neighbours_[static_cast<std::size_t>(a)]) {
                 initial.push_back(edges_.id(a, b));
             }
             initial.push_back(edges_.id(start[static_cast<std::size_t>(a)],
@@ -186,6 +188,7 @@ private:
         applyBounds(*fixes);
         std::vector<double> history;
         bool solvedAfresh = false;
+        bool guided = false;
         for (;;) {
             pollStop();
             ++result_.statistics.lpSolves;
@@ -256,6 +259,12 @@ private:
                 }
                 ++result_.statistics.unsettled;
                 return std::nullopt;
+            }
+            if (!guided && guidedTourDue(node)) {
+                guided = true;
+                if (guidedTourShorter(support)) {
+                    continue;
+                }
             }
             if (const std::optional<SupportEdge> edge = branchingEdge(support, node.depth)) {
                 return branch(node, *edge, bound);
@@ -616,6 +625,28 @@ private:
         }
     }
 
+    bool guidedTourDue(const Node &node) const
+    {
+        return places_ >= guidedTours_.from
+               && (node.depth == 0 || result_.statistics.nodes % guidedTours_.every == 0);
+    }
+
+    // A tour that follows the LP's solution is collected as an integral solution's is, unless it
+    // was met before: the pool holds the cut of every tour collected. Its cut waits in the pool
+    // until the LP violates it. Returns whether the threshold fell.
+    bool guidedTourShorter(std::span<const SupportEdge> support)
+    {
+        const PlaceTour tour
+            = lpGuidedTour(d_, neighbours_, support, kicksFor(places_),
+                           static_cast<std::uint64_t>(result_.statistics.nodes), stopRequested_);
+        pollStop();
+        const long double before = threshold();
+        if (pool_.insert(exclusionOf(tour)).added) {
+            collect(tour);
+        }
+        return threshold() < before;
+    }
+
     Cut exclusionOf(const PlaceTour &tour) const
     {
         Cut exclusion{{}, {}, 1 - places_};
@@ -730,8 +761,10 @@ private:
     const TourMeasure &measure_;
     const std::function<bool()> &stopRequested_;
     const Branching branching_;
+    const GuidedTourSchedule guidedTours_;
     const ProgressReport &progress_;
     const std::unique_ptr<LinearProgram> lp_;
+    std::vector<std::vector<std::int32_t>> neighbours_;
     std::vector<std::int32_t> columnOf_;
     std::vector<std::int32_t> columnEdge_;
     std::vector<Cut> cuts_; // the LP's cut rows

@@ -46,11 +46,25 @@ struct TreeResult
 // Told how far the solve has come, about once a second.
 using ProgressReport = std::function<void(const experiment::SolveProgress &)>;
 
+// When the tree looks for a tour that follows its LP's solution (exact/lp_guided_tour.h): from
+// `from` places on, at the root once its cuts run out and then at every `every`-th part before it
+// is split. The tours it finds shrink the large trees (500 points, trials 1-5: 99 nodes against
+// 130, 42 s against 83 s; 1000 points: trial 2 proven in 93 s against 206 s, trial 3 in 292 s
+// where a gap of 0.17 % was left after 300 s), but below 400 places the small trees find as short
+// a tour soon anyway (200 points, trials 1-20: median 309 ms against 269 ms).
+struct GuidedTourSchedule
+{
+    std::int32_t from = 400;
+    std::int32_t every = 10;
+};
+
 struct TreeSettings
 {
     Branching branching = Branching::closestToHalf;
     ProgressReport progress;   // none when empty
     LinearProgramMaker makeLp; // Clp's when empty
+    // With a value of its own, so that a list of the settings before it may leave it out.
+    GuidedTourSchedule guidedTours{};
 };
 
 // A tour's length in the search's arithmetic: of both directions, the one the search keeps.

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::uint64_t kickSeed = 1;
 
+} // namespace
+
 // The tree's time grows much faster than the number of places, and so does what a closer start
 // saves it: n² / 400 kicks take a few milliseconds at 100 places, and under a second at 1000,
 // where they bring the tour within about 0.1 % of the optimum (0.02 to 0.14 % on the first three
@@ -19,8 +21,6 @@ std::int32_t kicksFor(std::int32_t places)
 {
     return places * places / 400;
 }
-
-} // namespace
 
 std::vector<std::int32_t> nearestNeighbourTour(const Distances &distances, std::int32_t start)
 {

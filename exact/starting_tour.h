@@ -19,6 +19,10 @@ std::vector<std::int32_t> startingTour(const Distances &distances,
                                        const std::vector<std::vector<std::int32_t>> &neighbours,
                                        const std::function<bool()> &stopRequested = {});
 
+// The kicks that chained Lin–Kernighan takes for a tour of so many places, here and wherever
+// else the tree asks for a tour.
+std::int32_t kicksFor(std::int32_t places);
+
 // The tour that goes from `start` to the nearest place not yet visited, every time.
 std::vector<std::int32_t> nearestNeighbourTour(const Distances &distances, std::int32_t start);
 
