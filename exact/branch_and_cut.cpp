@@ -36,8 +36,6 @@ constexpr double tailingOff = 1e-6;
 constexpr std::size_t tailRounds = 3;
 constexpr std::chrono::seconds progressInterval{1};
 constexpr std::size_t basesKept = 16384;
-// A cut row slack without a multiplier in this many solves in a row leaves the LP.
-constexpr std::int32_t retiredAfter = 6;
 
 // The split that made a part: the edge, the half, its value in the LP before and the LP's
 // objective then, to learn from how far the part's first solve rises.
@@ -510,7 +508,8 @@ private:
         std::vector<std::int32_t> retired;
         std::size_t kept = 0;
         for (std::size_t k = 0; k < cuts_.size(); ++k) {
-            if (idleSolves_[k] >= retiredAfter && !tight[static_cast<std::size_t>(rowCuts_[k])]) {
+            if (idleSolves_[k] >= idleSolvesToRetire(places_)
+                && !tight[static_cast<std::size_t>(rowCuts_[k])]) {
                 retired.push_back(static_cast<std::int32_t>(k));
                 pool_.setInLp(rowCuts_[k], false);
                 continue;

@@ -10,6 +10,10 @@
 
 namespace exact {
 
+// How many solves in a row a cut row of the LP must stay slack, without a multiplier, before it
+// leaves the LP for the pool, in a trial of `places` places.
+std::int32_t idleSolvesToRetire(std::int32_t places);
+
 // Cuts are numbered in the order they first came; a cut found again (the same sets, subtracted
 // edges and right-hand side) keeps its number, found through a hash of it.
 class CutPool

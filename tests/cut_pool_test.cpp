@@ -115,4 +115,12 @@ TEST(CutPool, KeepsEachCutOnce)
     EXPECT_EQ(pool.size(), 4);
 }
 
+// A row leaves the LP sooner from 400 places on, where each row costs more, but never at once.
+TEST(CutPool, RetiresIdleRowsSoonerInLargeTrials)
+{
+    EXPECT_LT(exact::idleSolvesToRetire(400), exact::idleSolvesToRetire(399));
+    EXPECT_EQ(exact::idleSolvesToRetire(experiment::largestTrial), exact::idleSolvesToRetire(400));
+    EXPECT_GT(exact::idleSolvesToRetire(experiment::largestTrial), 1);
+}
+
 } // namespace
