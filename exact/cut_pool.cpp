@@ -102,14 +102,15 @@ private:
 
 } // namespace
 
-// From 400 places on, where every row makes each pivot dearer, half as many (500 points, trials
-// 1-5: 68 s, 75 s and 79 s of processor time against 89 s, 92 s and 91 s; 1000 points: trial 2
-// proven in 56 s against 59 s, trial 3 in 224 s against 265 s).
+// From 800 places on, where every row makes each pivot dearer, half as many (1000 points, with
+// the LP-guided tours: trial 2 proven in 56 s against 59 s, trial 3 in 224 s against 265 s, trial
+// 1 with a gap of 0.091 % against 0.099 % after 270 s). At 500 points it gained nothing over
+// trials 1-5 (50 s either way), the median trial taking 9.3 s against 5.9 s.
 std::int32_t idleSolvesToRetire(std::int32_t places)
 {
-    constexpr std::int32_t manyPlaces = 400;
+    constexpr std::int32_t largePlaces = 800;
     constexpr std::int32_t solves = 6;
-    return places < manyPlaces ? solves : solves / 2;
+    return places < largePlaces ? solves : solves / 2;
 }
 
 CutPool::Insertion CutPool::insert(const Cut &cut)

@@ -2,6 +2,7 @@
 // violates, held to each cut's own left side.
 
 #include "exact/cut_pool.h"
+#include "experiment/run_state.h"
 
 #include <gtest/gtest.h>
 
@@ -115,12 +116,14 @@ TEST(CutPool, KeepsEachCutOnce)
     EXPECT_EQ(pool.size(), 4);
 }
 
-// A row leaves the LP sooner from 400 places on, where each row costs more, but never at once.
+// A row leaves the LP sooner in the largest trials, where each row costs more, but never at once.
 TEST(CutPool, RetiresIdleRowsSoonerInLargeTrials)
 {
-    EXPECT_LT(exact::idleSolvesToRetire(400), exact::idleSolvesToRetire(399));
-    EXPECT_EQ(exact::idleSolvesToRetire(experiment::largestTrial), exact::idleSolvesToRetire(400));
-    EXPECT_GT(exact::idleSolvesToRetire(experiment::largestTrial), 1);
+    EXPECT_LT(exact::idleSolvesToRetire(experiment::largestTrial), exact::idleSolvesToRetire(500));
+    for (std::int32_t places = 4; places <= experiment::largestTrial; ++places) {
+        EXPECT_LE(exact::idleSolvesToRetire(places), exact::idleSolvesToRetire(places - 1));
+        EXPECT_GT(exact::idleSolvesToRetire(places), 1);
+    }
 }
 
 } // namespace
