@@ -7,6 +7,7 @@
 #include "cut_pool.h"
 #include "edge_fixes.h"
 #include "lagrangian_bound.h"
+#include "local_cuts.h"
 #include "neighbours.h"
 #include "starting_tour.h"
 #include "subtour_separation.h"
@@ -36,6 +37,9 @@ constexpr std::int32_t retiredAfter = 6;
 // Strong branching: how many of the rule's candidates are tried, with how many dual pivots.
 constexpr std::size_t strongCandidates = 3;
 constexpr std::int32_t strongPivots = 25;
+// Local cuts cost some milliseconds a round: only at the root, once the other cuts find none,
+// and while its gap to the best tour is above this share (below it the tree stays small).
+constexpr long double localCutsGap = 3e-3L;
 
 struct Node
 {
@@ -224,7 +228,8 @@ private:
                                  && realBound - history[history.size() - tailRounds]
                                         < tailingOff * std::fabs(realBound);
             history.push_back(realBound);
-            if (addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0) {
+            if (addCuts(pooledCuts(support)) > 0
+                || addCuts(separate(support, tailing, node.depth)) > 0) {
                 continue;
             }
             if (const std::optional<PlaceTour> tour = tourOf(support)) {
@@ -356,8 +361,9 @@ private:
     }
 
     // While the bound still rises, every kind of cut; once it stalls only what an integral
-    // solution needs, its components.
-    std::vector<Cut> separate(std::span<const SupportEdge> support, bool tailing) const
+    // solution needs, its components. Local cuts where the others find none, as above.
+    std::vector<Cut> separate(std::span<const SupportEdge> support, bool tailing,
+                              std::int32_t depth) const
     {
         if (tailing) {
             const std::vector<PlaceSet> parts = components(places_, support);
@@ -374,7 +380,16 @@ private:
         for (Cut &comb : combCuts(places_, support)) {
             cuts.push_back(std::move(comb));
         }
+        if (cuts.empty() && depth == 0 && rootGapAbove(localCutsGap)) {
+            cuts = localCuts(places_, support);
+        }
         return cuts;
+    }
+
+    bool rootGapAbove(long double share) const
+    {
+        const auto best = static_cast<long double>(ties_->best());
+        return best - currentBound_ > share * best;
     }
 
     // Cuts new to the pool, and those of the pool that are out of the LP, become rows.
@@ -407,10 +422,10 @@ private:
     }
 
     // x(δ(S)) <= the degrees of S's places, 2 |S|, at any point of the LP; subtracted edges only
-    // lower it.
-    static double largestActivity(const Cut &cut)
+    // lower it; a class term is at most its largest weight times x(E) = n.
+    double largestActivity(const Cut &cut) const
     {
-        double most = 0.0;
+        double most = static_cast<double>(places_) * cut.shrunk.largestWeight();
         for (const PlaceSet &set : cut.sets) {
             most += 2.0 * static_cast<double>(set.count());
         }

@@ -21,12 +21,18 @@ std::uint64_t hashOf(const Cut &cut)
     for (const Edge &e : cut.subtracted) {
         hash = mixed(hash, static_cast<std::uint64_t>(e.a) << 32 | static_cast<std::uint32_t>(e.b));
     }
+    for (const std::uint8_t c : cut.shrunk.classOf) {
+        hash = mixed(hash, c);
+    }
+    for (const std::int32_t w : cut.shrunk.weights) {
+        hash = mixed(hash, static_cast<std::uint32_t>(w));
+    }
     return hash;
 }
 
 bool same(const Cut &x, const Cut &y)
 {
-    return x.rhs == y.rhs && x.sets == y.sets
+    return x.rhs == y.rhs && x.sets == y.sets && x.shrunk == y.shrunk
            && std::equal(x.subtracted.begin(), x.subtracted.end(), y.subtracted.begin(),
                          y.subtracted.end(),
                          [](const Edge &e, const Edge &f) { return e.a == f.a && e.b == f.b; });
@@ -88,6 +94,23 @@ std::vector<std::int32_t> CutPool::violatedOutside(std::int32_t places,
         }
         return 0.0;
     };
+    // Edges within class 0 weigh nothing: those at the other classes' places, each once.
+    const auto classTerm = [&](const ClassWeights &shrunk) {
+        double sum = 0.0;
+        for (std::size_t v = 0; v < at.size(); ++v) {
+            const std::int32_t own = shrunk.classOf[v];
+            if (own == 0) {
+                continue;
+            }
+            for (const auto &[u, x] : at[v]) {
+                const std::int32_t other = shrunk.classOf[static_cast<std::size_t>(u)];
+                if (other == 0 || static_cast<std::size_t>(u) > v) {
+                    sum += shrunk.weight(own, other) * x;
+                }
+            }
+        }
+        return sum;
+    };
     std::vector<std::int32_t> violated;
     for (std::int32_t id = 0; id < size(); ++id) {
         if (inLp(id)) {
@@ -100,6 +123,9 @@ std::vector<std::int32_t> CutPool::violatedOutside(std::int32_t places,
         }
         for (const Edge &e : c.subtracted) {
             activity -= value(e);
+        }
+        if (!c.shrunk.empty()) {
+            activity += classTerm(c.shrunk);
         }
         if (activity < c.rhs - lpTolerance) {
             violated.push_back(id);
