@@ -38,8 +38,10 @@ constexpr std::int32_t retiredAfter = 6;
 constexpr std::size_t strongCandidates = 3;
 constexpr std::int32_t strongPivots = 25;
 // Local cuts cost some milliseconds a round: only at the root, once the other cuts find none,
-// and while its gap to the best tour is above this share (below it the tree stays small).
+// and while its gap to the best tour is above this share (below it the tree stays small); and
+// only from so many places, as below (at 100 points) their time outweighs the nodes they save.
 constexpr long double localCutsGap = 3e-3L;
+constexpr std::int32_t localCutsFrom = 150;
 
 struct Node
 {
@@ -380,7 +382,7 @@ private:
         for (Cut &comb : combCuts(places_, support)) {
             cuts.push_back(std::move(comb));
         }
-        if (cuts.empty() && depth == 0 && rootGapAbove(localCutsGap)) {
+        if (cuts.empty() && depth == 0 && places_ >= localCutsFrom && rootGapAbove(localCutsGap)) {
             cuts = localCuts(places_, support);
         }
         return cuts;
