@@ -106,12 +106,13 @@ void addClassShares(PlaceShares &shares, std::span<const ActiveCut> active)
                 shares.classes[v].push_back(static_cast<std::int32_t>(k));
             }
         }
-        ++shares.terms;
+        shares.terms += 2;
     }
 }
 
-// The class terms' exact part of an edge's reduced cost, each a whole multiple of y (exact in
-// long double), with how many they are and their magnitude.
+// The class terms' exact part of an edge's reduced cost, each a whole multiple of y, with how
+// many roundings it took: two a term, as a weight past 2^11 leaves y times it inexact in long
+// double.
 struct ClassCorrection
 {
     long double value = 0.0L;
@@ -127,7 +128,7 @@ ClassCorrection classCorrection(Edge edge, const PlaceShares &shares)
         correction.value += share.y
                             * (share.h[static_cast<std::size_t>(i)]
                                + share.h[static_cast<std::size_t>(j)] - share.shrunk->weight(i, j));
-        ++correction.terms;
+        correction.terms += 2;
     };
     for (const std::int32_t k : shares.classes[a]) {
         const ClassShare &share = shares.classShares[static_cast<std::size_t>(k)];
@@ -215,7 +216,7 @@ Reduced reducedCost(long double cost, Edge edge, const PlaceShares &shares)
     terms += classes.terms;
     const long double value = cost - shares.pi[a] - shares.pi[b] + 2 * both + sub + classes.value;
     const auto summed = [&](std::size_t v) {
-        return static_cast<long double>(shares.sets[v].size() + shares.classes[v].size() + 1)
+        return static_cast<long double>(shares.sets[v].size() + 2 * shares.classes[v].size() + 1)
                * shares.magnitude[v];
     };
     const long double error = unit
