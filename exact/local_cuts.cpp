@@ -20,13 +20,15 @@ namespace {
 constexpr std::int32_t grownClasses = 10;
 constexpr std::size_t mapsPerRound = 48;
 constexpr std::int32_t pricingRounds = 200;
-// The separation LP proves the shrunk point inside when the tours cover it to within this.
+// The separation LP's pricing looks for tours cheaper than 1 by this.
 constexpr double coveredWithin = 1e-7;
 // A pair outside the shrunk support, in the pricing: any tour through it costs at least 1.
 constexpr double unsupportedPrice = 2.0;
 // Whole weights are tried with their largest at each of these.
 constexpr std::array<std::int32_t, 7> largestWeights{3, 4, 6, 8, 12, 16, 24};
-// A cut is kept only when violated by this share of its right-hand side.
+// A cut is kept only when violated by this share of its right-hand side. The separation LP's
+// sum only grows, and the hyperplane at its end is violated by 1 less that sum: once the sum is
+// this close to 1, no clear cut can come.
 constexpr double clearViolation = 2e-3;
 
 std::size_t slot(std::int32_t i, std::int32_t j, std::int32_t nodes)
@@ -216,7 +218,14 @@ public:
                 found.push_back(std::move(order));
             }
         }
-        if (tours.empty()) {
+        if (orders_.empty()) {
+            // The first tour only starts the LP: any short one does.
+            std::vector<std::int32_t> order(static_cast<std::size_t>(nodes_));
+            std::iota(order.begin(), order.end(), 0);
+            improveOrder(order, distance, nodes_);
+            tours.push_back({orderLength(order, distance, nodes_), useOf(order, closure)});
+            found.push_back(std::move(order));
+        } else if (tours.empty()) {
             auto [length, order] = heldKarp(distance, nodes_);
             tours.push_back({length, useOf(order, closure)});
             found.push_back(std::move(order));
@@ -407,7 +416,9 @@ std::optional<std::vector<double>> separatingWeights(std::span<const double> shr
     }
     const auto rows = static_cast<std::int32_t>(pairs.size());
     PackingLp lp(capacity);
-    std::vector<double> weights(shrunk.size(), unsupportedPrice);
+    // At first the pairs weigh below 2, and a pair outside the support more than any path of them:
+    // the first tour keeps to the support if it can.
+    std::vector<double> weights(shrunk.size(), 2.0 * nodes);
     for (std::int32_t i = 0; i < nodes; ++i) {
         weights[slot(i, i, nodes)] = 0.0;
     }
@@ -434,16 +445,29 @@ std::optional<std::vector<double>> separatingWeights(std::span<const double> shr
         }
         for (const Pricing::Tour &tour : tours) {
             std::vector<double> column(static_cast<std::size_t>(rows));
+            double inSupport = 0.0;
             for (std::int32_t r = 0; r < rows; ++r) {
                 const auto [i, j] = pairs[static_cast<std::size_t>(r)];
                 column[static_cast<std::size_t>(r)] = tour.use[slot(i, j, nodes)];
+                inSupport += column[static_cast<std::size_t>(r)];
+            }
+            // Only a first tour can leave the support, when the shrunk support is disconnected
+            // (a subtour, not this separator's to find).
+            if (inSupport < std::accumulate(tour.use.begin(), tour.use.end(), 0.0)) {
+                return std::nullopt;
             }
             lp.addColumn(std::move(column));
         }
-        if (!lp.solve() || lp.objective() >= 1.0 - coveredWithin) {
+        if (!lp.solve() || lp.objective() >= 1.0 - clearViolation) {
             return std::nullopt;
         }
         const std::vector<double> duals = lp.duals();
+        if (round == 0) {
+            std::fill(weights.begin(), weights.end(), unsupportedPrice);
+            for (std::int32_t i = 0; i < nodes; ++i) {
+                weights[slot(i, i, nodes)] = 0.0;
+            }
+        }
         setWeights(
             [&](std::int32_t r) { return std::max(0.0, duals[static_cast<std::size_t>(r)]); });
     }
