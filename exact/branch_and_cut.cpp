@@ -4,6 +4,7 @@
 
 #include "blossom_separation.h"
 #include "comb_separation.h"
+#include "comb_tightening.h"
 #include "cut_pool.h"
 #include "edge_fixes.h"
 #include "lagrangian_bound.h"
@@ -380,6 +381,9 @@ private:
             cuts.push_back(std::move(blossom));
         }
         for (Cut &comb : combCuts(places_, support)) {
+            cuts.push_back(std::move(comb));
+        }
+        for (Cut &comb : tighterCombs(places_, support, cuts, pool_)) {
             cuts.push_back(std::move(comb));
         }
         if (cuts.empty() && depth == 0 && places_ >= localCutsFrom && rootGapAbove(localCutsGap)) {

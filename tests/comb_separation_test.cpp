@@ -1,16 +1,22 @@
-// The comb separation: it finds violated combs, and no comb it returns cuts off a tour.
+// The comb separation and tightening: they find violated combs, and no comb they return cuts off
+// a tour.
 #include "exact/comb_separation.h"
+#include "exact/comb_tightening.h"
+#include "exact/cut_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
 using exact::Cut;
+using exact::CutPool;
 using exact::Edge;
 using exact::PlaceSet;
 using exact::SupportEdge;
@@ -57,7 +63,7 @@ std::vector<Tour> allTours(std::int32_t places)
 
 // A comb as the separation must build it: one handle, an odd number k >= 3 of pairwise disjoint
 // teeth, each meeting the handle and leaving it, and rhs 3k + 1.
-bool isComb(const Cut &cut, std::int32_t places)
+bool formsComb(const Cut &cut, std::int32_t places)
 {
     const auto k = static_cast<std::int32_t>(cut.sets.size()) - 1;
     if (k < 3 || k % 2 == 0 || cut.rhs != 3 * k + 1 || !cut.subtracted.empty()) {
@@ -196,7 +202,7 @@ TEST(CombSeparation, NeverCutsOffATour)
             const std::vector<SupportEdge> support = mixture(parts, weights);
             for (const Cut &cut : exact::combCuts(places, support)) {
                 ++found;
-                ASSERT_TRUE(isComb(cut, places));
+                ASSERT_TRUE(formsComb(cut, places));
                 ASSERT_LT(cut.activity(support), cut.rhs - exact::lpTolerance);
                 for (const Tour &tour : tours) {
                     ASSERT_GE(activityOnTour(cut, tour), cut.rhs)
@@ -344,6 +350,196 @@ TEST(CombSeparation, FindsTheCombsOfKnownPoints)
         });
         ASSERT_NE(comb, cuts.end()) << point.name;
         EXPECT_NEAR(comb->rhs - comb->activity(support), point.violation, 1e-9) << point.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A comb of `places` places drawn at random: a handle and three or five disjoint teeth of one to
+// three places each, each with a place in the handle and one outside. Nothing when the draw
+// leaves too few places.
+std::optional<Cut> randomComb(std::int32_t places, std::mt19937 &random)
+{
+    Tour order(static_cast<std::size_t>(places));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    const std::size_t k = places >= 10 && random() % 2 == 0 ? 5 : 3;
+    Cut comb{{PlaceSet{}}, {}, 3 * static_cast<std::int32_t>(k) + 1};
+    std::size_t next = 0;
+    for (std::size_t t = 0; t < k; ++t) {
+        const std::size_t size = 2 + random() % 2;
+        if (next + size > order.size()) {
+            return std::nullopt;
+        }
+        PlaceSet tooth;
+        for (std::size_t i = 0; i < size; ++i) {
+            tooth.set(static_cast<std::size_t>(order[next + i]));
+        }
+        comb.sets.front().set(static_cast<std::size_t>(order[next]));
+        if (size == 3 && random() % 2 == 0) {
+            comb.sets.front().set(static_cast<std::size_t>(order[next + 1]));
+        }
+        comb.sets.push_back(tooth);
+        next += size;
+    }
+    for (; next < order.size(); ++next) {
+        comb.sets.front()[static_cast<std::size_t>(order[next])] = random() % 2 == 0;
+    }
+    return comb;
+}
+
+// Tours of the places drawn at random.
+std::vector<Tour> randomTours(std::int32_t places, std::size_t count, std::mt19937 &random)
+{
+    Tour tour(static_cast<std::size_t>(places));
+    std::iota(tour.begin(), tour.end(), 0);
+    std::vector<Tour> tours;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shuffle(tour.begin(), tour.end(), random);
+        tours.push_back(tour);
+    }
+    return tours;
+}
+
+// Over random half-integral points, alone or mixed with 2-matchings, random combs and the combs
+// the separation finds are tightened, from afar and through the pool: each comb returned is a
+// comb that the point violates, and no tour violates it (every tour of 6 to 9 places, random
+// tours of 20 and 40).
+TEST(CombTightening, NeverCutsOffATour)
+{
+    std::mt19937 random(1224);
+    std::int32_t found = 0;
+    for (const std::int32_t places : {6, 7, 8, 9, 20, 40}) {
+        const std::vector<Tour> tours
+            = places <= 9 ? allTours(places) : randomTours(places, 2000, random);
+        for (int instance = 0; instance < 150; ++instance) {
+            const std::size_t count = 1 + static_cast<std::size_t>(instance % 3);
+            std::vector<std::vector<Edge>> parts{randomHalfIntegral(places, random)};
+            for (std::size_t i = 1; i < count; ++i) {
+                parts.push_back(randomTwoFactor(places, random));
+            }
+            std::vector<double> weights = randomWeights(count, random);
+            weights.front() /= 2;
+            const std::vector<SupportEdge> support = mixture(parts, weights);
+            std::vector<Cut> seeds = exact::combCuts(places, support);
+            CutPool pool;
+            for (int draw = 0; draw < 12; ++draw) {
+                if (std::optional<Cut> comb = randomComb(places, random)) {
+                    ASSERT_TRUE(formsComb(*comb, places));
+                    pool.insert(*comb);
+                    seeds.push_back(std::move(*comb));
+                }
+            }
+            std::vector<Cut> cuts = exact::tightenedCombs(places, support, seeds, 100.0);
+            for (Cut &cut : exact::tighterCombs(places, support, {}, pool)) {
+                cuts.push_back(std::move(cut));
+            }
+            for (const Cut &cut : cuts) {
+                ++found;
+                ASSERT_TRUE(formsComb(cut, places));
+                ASSERT_TRUE(exact::isComb(cut, places));
+                ASSERT_LT(cut.activity(support), cut.rhs - exact::lpTolerance);
+                for (const Tour &tour : tours) {
+                    ASSERT_GE(activityOnTour(cut, tour), cut.rhs)
+                        << places << " places, instance " << instance;
+                }
+            }
+        }
+    }
+    EXPECT_GT(found, 60);
+}
+
+// Cuts that are no combs are left alone, whatever the point: the search relies on a comb's shape.
+TEST(CombTightening, TakesOnlyCombs)
+{
+    const PlaceSet handle = setOf({0, 1, 2});
+    const std::vector<std::pair<const char *, Cut>> cuts{
+        {"two teeth", {{handle, setOf({0, 3}), setOf({1, 4})}, {}, 7}},
+        {"four teeth",
+         {{handle, setOf({0, 3}), setOf({1, 4}), setOf({2, 5}), setOf({2, 6})}, {}, 13}},
+        {"a wrong rhs", {{handle, setOf({0, 3}), setOf({1, 4}), setOf({2, 5})}, {}, 11}},
+        {"teeth that meet", {{handle, setOf({0, 3}), setOf({1, 3}), setOf({2, 5})}, {}, 10}},
+        {"a tooth inside", {{handle, setOf({0, 1}), setOf({2, 4}), setOf({3, 5})}, {}, 10}},
+        {"a tooth outside", {{handle, setOf({3, 4}), setOf({1, 5}), setOf({2, 6})}, {}, 10}},
+        {"a place beyond", {{handle, setOf({0, 3}), setOf({1, 4}), setOf({2, 9})}, {}, 10}},
+        {"an edge subtracted",
+         {{handle, setOf({0, 3}), setOf({1, 4}), setOf({2, 5})}, {{0, 1}}, 10}},
+    };
+    for (const auto &[name, cut] : cuts) {
+        EXPECT_FALSE(exact::isComb(cut, 8)) << name;
+    }
+    EXPECT_TRUE(exact::isComb({{handle, setOf({0, 3}), setOf({1, 4}), setOf({2, 5})}, {}, 10}, 8));
+}
+
+// Two triangles at 1/2 whose places are joined in pairs by diamonds: place i of the first and
+// 3 + i of the second each meet both ends of an edge at 1 by edges at 1/2. The comb of either
+// triangle with the diamonds' three places at it as teeth is violated by 1, yet no edge above
+// 1/2 leaves a triangle and the fractional edges form one block without light cuts, so that the
+// separation finds nothing; tightening reaches it from a comb of single edges, from a nearly
+// tight comb of the pool, and from a comb whose handle and teeth are too large.
+TEST(CombTightening, FindsWhatOnlyTighteningReaches)
+{
+    std::vector<SupportEdge> support;
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const std::int32_t a = 6 + 2 * i;
+        const std::int32_t b = 7 + 2 * i;
+        support.push_back({edgeOf(i, (i + 1) % 3), 0.5});
+        support.push_back({edgeOf(3 + i, 3 + (i + 1) % 3), 0.5});
+        support.push_back({edgeOf(a, b), 1.0});
+        for (const std::int32_t end : {i, 3 + i}) {
+            support.push_back({edgeOf(end, a), 0.5});
+            support.push_back({edgeOf(end, b), 0.5});
+        }
+    }
+    // A 6-cycle apart, at 1, for the comb that must drop two teeth.
+    for (std::int32_t i = 0; i < 6; ++i) {
+        support.push_back({edgeOf(12 + i, 12 + (i + 1) % 6), 1.0});
+    }
+    const std::int32_t places = 18;
+    ASSERT_TRUE(exact::combCuts(places, support).empty());
+    const std::vector<PlaceSet> first{setOf({0, 1, 2}), setOf({0, 6, 7}), setOf({1, 8, 9}),
+                                      setOf({2, 10, 11})};
+    const std::vector<PlaceSet> second{setOf({3, 4, 5}), setOf({3, 6, 7}), setOf({4, 8, 9}),
+                                       setOf({5, 10, 11})};
+    struct Start
+    {
+        const char *name;
+        Cut comb;
+        bool throughPool;
+    };
+    const std::vector<Start> starts{
+        {"single edges",
+         {{setOf({0, 1, 2}), setOf({0, 6}), setOf({1, 8}), setOf({2, 10})}, {}, 10},
+         false},
+        {"nearly tight in the pool",
+         {{setOf({0, 1, 2}), setOf({0, 6, 7}), setOf({1, 8, 9}), setOf({2, 10})}, {}, 10},
+         true},
+        {"a place too many in the handle",
+         {{setOf({3, 4, 5, 6}), setOf({3, 6, 7}), setOf({4, 8, 9}), setOf({5, 10, 11})}, {}, 10},
+         false},
+        {"two teeth too many",
+         {{setOf({0, 1, 2, 12, 14}), setOf({0, 6, 7}), setOf({1, 8, 9}), setOf({2, 10, 11}),
+           setOf({12, 15}), setOf({14, 17})},
+          {},
+          16},
+         false},
+    };
+    for (const Start &start : starts) {
+        ASSERT_TRUE(exact::isComb(start.comb, places)) << start.name;
+        ASSERT_GE(start.comb.activity(support), start.comb.rhs) << start.name;
+        std::vector<Cut> cuts;
+        if (start.throughPool) {
+            CutPool pool;
+            pool.insert(start.comb);
+            cuts = exact::tighterCombs(places, support, {}, pool);
+        } else {
+            cuts = exact::tightenedCombs(places, support, std::span(&start.comb, 1), 10.0);
+        }
+        ASSERT_EQ(cuts.size(), 1U) << start.name;
+        EXPECT_TRUE(sameSets(cuts.front(), first) || sameSets(cuts.front(), second)) << start.name;
+        EXPECT_NEAR(cuts.front().rhs - cuts.front().activity(support), 1.0, 1e-9) << start.name;
     }
 }
 
