@@ -17,11 +17,12 @@ namespace exact {
 // symmetric, whole and >= 0): the shortest tour over the shortest paths.
 std::int64_t cheapestGraphicalTour(std::span<const std::int32_t> weights, std::int32_t nodes);
 
-// For the map `classOf` of every place onto `classes` >= 3 classes, none empty: the cut
+// For the map `classOf` of every place onto `classes` >= 2 classes: the cut
 // sum over i < j of w_ij x(E(V_i, V_j)) >= rhs that the support violates by a clear margin, if
 // the shrunk solution lies outside the graphical tours' polyhedron and one is found. The
 // weights are whole and the rhs is the cheapest graphical tour under them, worked out in whole
-// numbers, so the cut holds for every tour whatever the LP's rounding.
+// numbers, so the cut holds for every tour whatever the LP's rounding. A map whose shrunk
+// support falls apart (an empty class among them) gives nothing.
 std::optional<Cut> localCut(std::vector<std::uint8_t> classOf, std::int32_t classes,
                             std::span<const SupportEdge> support);
 

@@ -201,8 +201,8 @@ TEST(LocalCuts, SeparatesTheFractionalPointOfTwoTriangles)
     EXPECT_EQ(least, cut->rhs);
 }
 
-// On points of nine places, from the maps grown in the support and from random maps, every cut
-// found holds for every tour; many are found.
+// On points of nine places, from the maps grown in the support and from random maps (some with
+// an empty class), every cut found holds for every tour; many are found.
 TEST(LocalCuts, NoTourOfNinePlacesViolatesACutFound)
 {
     constexpr std::int32_t places = 9;
@@ -218,10 +218,11 @@ TEST(LocalCuts, NoTourOfNinePlacesViolatesACutFound)
             for (std::uint8_t &c : classOf) {
                 c = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 5)(random));
             }
-            if (std::set<std::uint8_t>(classOf.begin(), classOf.end()).size() == 6) {
-                if (std::optional<Cut> cut = exact::localCut(classOf, 6, support)) {
-                    cuts.push_back(*cut);
-                }
+            // A map with an empty class gives nothing: no tour's shrunk graph has that node.
+            const bool full = std::set<std::uint8_t>(classOf.begin(), classOf.end()).size() == 6;
+            if (std::optional<Cut> cut = exact::localCut(classOf, 6, support)) {
+                EXPECT_TRUE(full);
+                cuts.push_back(*cut);
             }
         }
         for (const Cut &cut : cuts) {
