@@ -2,8 +2,9 @@
 // size, one thread: each trial is timed alone, and the counters give the median, the 90th
 // percentile (nearest rank) and the slowest of them, in milliseconds, and the mean work of a
 // trial's tree: its nodes, LP solves, cuts and priced-in columns, and the mean gap between the
-// root's bound and the shortest length, in percent. Each row is a benchmark of its
-// own (`--benchmark_filter=trials/300/`), and so is the TSPLIB instance pr76.
+// root's bound and the shortest length, in percent; `unsure` counts the trials whose path is not
+// proven shortest (their tree left a part undecided), which should stay 0. Each row is a
+// benchmark of its own (`--benchmark_filter=trials/300/`), and so is the TSPLIB instance pr76.
 
 #include "exact/solver.h"
 #include "experiment/point_set.h"
@@ -48,7 +49,7 @@ experiment::RunState tsplibTrial(const std::string &fileName)
 
 // Solves the trial as the exact method does; returns the milliseconds it took, and adds its
 // tree's work to `work` (its `rootBound` summing the root's gaps, relative to the shortest
-// length).
+// length, and its `unsettled` counting the trials left unsure).
 double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatistics &work)
 {
     const std::span<const experiment::TPunt> points(trial.Punts.data() + 1,
@@ -62,6 +63,7 @@ double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatist
     work.lpSolves += report->statistics.lpSolves;
     work.cuts += report->statistics.cuts;
     work.columns += report->statistics.columns;
+    work.unsettled += report->tour.certain ? 0 : 1;
     work.rootBound += report->statistics.best > 0
                           ? 1 - report->statistics.rootBound / report->statistics.best
                           : 0.0;
@@ -90,6 +92,7 @@ void solveEach(benchmark::State &run, const std::vector<experiment::RunState> &t
     run.counters["lp_solves"] = static_cast<double>(work.lpSolves) / count;
     run.counters["cuts"] = static_cast<double>(work.cuts) / count;
     run.counters["columns"] = static_cast<double>(work.columns) / count;
+    run.counters["unsure"] = static_cast<double>(work.unsettled);
     run.counters["root_gap_pct"] = 100 * work.rootBound / count;
 }
 
@@ -115,6 +118,7 @@ BENCHMARK(trials)
     ->Args({100, 1000})
     ->Args({200, 20})
     ->Args({300, 10})
+    ->Args({500, 1})
     ->Args({500, 5})
     ->Args({1000, 3})
     ->Iterations(1)

@@ -3,12 +3,12 @@
 #include "branch_and_cut.h"
 
 #include "blossom_separation.h"
+#include "branching.h"
 #include "comb_separation.h"
 #include "comb_tightening.h"
 #include "cut_pool.h"
 #include "edge_fixes.h"
 #include "lagrangian_bound.h"
-#include "local_cuts.h"
 #include "neighbours.h"
 #include "starting_tour.h"
 #include "subtour_separation.h"
@@ -27,22 +27,28 @@ namespace {
 // The LP starts with the edges to each place's nearest neighbours and the starting tour's.
 constexpr std::int32_t candidateNeighbours = 10;
 constexpr std::size_t pricedPerRound = 100;
+// The LP's objective and the bound from its duals agree to far less than this share.
+constexpr long double pricingMargin = 1e-6L;
 constexpr double supportTolerance = 1e-9;
 // Cuts at a node stop paying once three rounds raise its bound by less than this share.
-constexpr long double tailingOff = 1e-6L;
+constexpr double tailingOff = 1e-6;
 constexpr std::size_t tailRounds = 3;
 constexpr std::chrono::seconds progressInterval{1};
 constexpr std::size_t basesKept = 16384;
 // A cut row slack without a multiplier in this many solves in a row leaves the LP.
 constexpr std::int32_t retiredAfter = 6;
-// Strong branching: how many of the rule's candidates are tried, with how many dual pivots.
-constexpr std::size_t strongCandidates = 3;
-constexpr std::int32_t strongPivots = 25;
-// Local cuts cost some milliseconds a round: only at the root, once the other cuts find none,
-// and while its gap to the best tour is above this share (below it the tree stays small); and
-// only from so many places, as below (at 100 points) their time outweighs the nodes they save.
-constexpr long double localCutsGap = 3e-3L;
-constexpr std::int32_t localCutsFrom = 150;
+// Strong branching probes each half with at most so many dual pivots.
+constexpr std::int32_t strongPivots = 50;
+
+// The split that made a part: the edge, the half, its value in the LP before and the LP's
+// objective then, to learn from how far the part's first solve rises.
+struct Split
+{
+    std::int32_t edge = -1; // none at the root
+    EdgeFix fix = EdgeFix::free;
+    double x = 0.0;
+    double objective = 0.0;
+};
 
 struct Node
 {
@@ -51,6 +57,7 @@ struct Node
     LinearProgram::SavedBasis basis;
     std::vector<std::int32_t> basisCuts; // the pool's numbers of the basis's cut rows
     std::int32_t depth = 0;
+    Split split;
 };
 
 // The open node with the lowest bound comes first, the deeper one among equals.
@@ -79,6 +86,7 @@ public:
                               : clpProgram(distances.size(), stopRequested))
         , columnOf_(static_cast<std::size_t>(edges_.count()), -1)
         , globalFixes_(static_cast<std::size_t>(edges_.count()), EdgeFix::free)
+        , pseudoCosts_(edges_.count())
     {}
 
     TreeResult run()
@@ -173,11 +181,12 @@ private:
             return std::nullopt;
         }
         if (!node.basis.status.empty()) {
-            retireIdleCuts();
+            retireIdleCuts(node);
+            restoreTightCuts(node);
             lp_->setBasis(node.basis, savedCutRows(node.basisCuts));
         }
         applyBounds(*fixes);
-        std::vector<long double> history;
+        std::vector<double> history;
         bool solvedAfresh = false;
         for (;;) {
             pollStop();
@@ -207,7 +216,16 @@ private:
                 ++result_.statistics.unsettled;
                 return std::nullopt;
             }
+            learnFromSplit(node.split);
             ageCuts();
+            // The bound over all edges is no more than the LP's objective: while that is below
+            // the threshold, cuts come first and the edges outside the LP are priced only once
+            // the cuts run out; but the root's first solve gives the progress a bound at once.
+            const bool separated = currentBound_ > -std::numeric_limits<long double>::infinity()
+                                   && lpObjective() < threshold() * (1 - pricingMargin);
+            if (separated && cutsAdded(history)) {
+                continue;
+            }
             const LagrangianBound bound = lagrangianBound(
                 edges_, &d_, cuts_, {lp_->degreeDuals(), lp_->cutDuals()}, *fixes, columnOf_);
             const long double realBound = realLowerBound(bound.value);
@@ -218,6 +236,8 @@ private:
             if (!bound.attractive.empty()) {
                 addColumns(std::span(bound.attractive)
                                .first(std::min(pricedPerRound, bound.attractive.size())));
+                // The objective may fall with new columns: the cuts' progress is measured anew.
+                history.clear();
                 continue;
             }
             if (node.depth == 0) {
@@ -226,15 +246,10 @@ private:
             if (fixByReducedCost(bound, *fixes, node.fixes)) {
                 continue;
             }
-            const std::vector<SupportEdge> support = supportOf(lp_->x());
-            const bool tailing = history.size() >= tailRounds
-                                 && realBound - history[history.size() - tailRounds]
-                                        < tailingOff * std::fabs(realBound);
-            history.push_back(realBound);
-            if (addCuts(pooledCuts(support)) > 0
-                || addCuts(separate(support, tailing, node.depth)) > 0) {
+            if (!separated && cutsAdded(history)) {
                 continue;
             }
+            const std::vector<SupportEdge> support = supportOf(lp_->x());
             if (const std::optional<PlaceTour> tour = tourOf(support)) {
                 collect(*tour);
                 if (addCuts({exclusionOf(*tour)}) > 0) {
@@ -243,12 +258,25 @@ private:
                 ++result_.statistics.unsettled;
                 return std::nullopt;
             }
-            if (const std::optional<Edge> edge = branchingEdge(support)) {
+            if (const std::optional<SupportEdge> edge = branchingEdge(support, node.depth)) {
                 return branch(node, *edge, bound);
             }
             ++result_.statistics.unsettled;
             return std::nullopt;
         }
+    }
+
+    // A round of cuts on the LP's solution, from the pool first; `history` holds the objective
+    // at each round, to tell when the cuts tail off.
+    bool cutsAdded(std::vector<double> &history)
+    {
+        const double objective = lpObjective();
+        const std::vector<SupportEdge> support = supportOf(lp_->x());
+        const bool tailing = history.size() >= tailRounds
+                             && objective - history[history.size() - tailRounds]
+                                    < tailingOff * std::fabs(objective);
+        history.push_back(objective);
+        return addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0;
     }
 
     void applyBounds(std::span<const EdgeFix> fixes)
@@ -364,9 +392,8 @@ private:
     }
 
     // While the bound still rises, every kind of cut; once it stalls only what an integral
-    // solution needs, its components. Local cuts where the others find none, as above.
-    std::vector<Cut> separate(std::span<const SupportEdge> support, bool tailing,
-                              std::int32_t depth) const
+    // solution needs, its components.
+    std::vector<Cut> separate(std::span<const SupportEdge> support, bool tailing) const
     {
         if (tailing) {
             const std::vector<PlaceSet> parts = components(places_, support);
@@ -386,16 +413,7 @@ private:
         for (Cut &comb : tighterCombs(places_, support, cuts, pool_)) {
             cuts.push_back(std::move(comb));
         }
-        if (cuts.empty() && depth == 0 && places_ >= localCutsFrom && rootGapAbove(localCutsGap)) {
-            cuts = localCuts(places_, support);
-        }
         return cuts;
-    }
-
-    bool rootGapAbove(long double share) const
-    {
-        const auto best = static_cast<long double>(ties_->best());
-        return best - currentBound_ > share * best;
     }
 
     // Cuts new to the pool, and those of the pool that are out of the LP, become rows.
@@ -461,13 +479,15 @@ private:
         }
     }
 
-    // Rows idle for long leave the LP for the pool, when the LP is set up anew anyway.
-    void retireIdleCuts()
+    // Rows idle for long leave the LP for the pool, when the LP is set up anew anyway for the
+    // part `node`, but not those that its basis holds tight.
+    void retireIdleCuts(const Node &node)
     {
+        const std::vector<bool> tight = tightIn(node);
         std::vector<std::int32_t> retired;
         std::size_t kept = 0;
         for (std::size_t k = 0; k < cuts_.size(); ++k) {
-            if (idleSolves_[k] >= retiredAfter) {
+            if (idleSolves_[k] >= retiredAfter && !tight[static_cast<std::size_t>(rowCuts_[k])]) {
                 retired.push_back(static_cast<std::int32_t>(k));
                 pool_.setInLp(rowCuts_[k], false);
                 continue;
@@ -483,6 +503,29 @@ private:
         rowCuts_.resize(kept);
         idleSolves_.resize(kept);
         lp_->removeCuts(retired);
+    }
+
+    // The cuts that the part's basis holds tight, by their numbers in the pool.
+    std::vector<bool> tightIn(const Node &node) const
+    {
+        std::vector<bool> tight(static_cast<std::size_t>(pool_.size()), false);
+        for (std::size_t k = 0; k < node.basisCuts.size(); ++k) {
+            tight[static_cast<std::size_t>(node.basisCuts[k])] = !node.basis.cutSlackBasic[k];
+        }
+        return tight;
+    }
+
+    // The cuts tight in the part's basis that have left the LP since come back to it.
+    void restoreTightCuts(const Node &node)
+    {
+        std::vector<Cut> back;
+        for (std::size_t k = 0; k < node.basisCuts.size(); ++k) {
+            const std::int32_t id = node.basisCuts[k];
+            if (!node.basis.cutSlackBasic[k] && !pool_.inLp(id)) {
+                back.push_back(pool_.cut(id));
+            }
+        }
+        addCuts(back);
     }
 
     // For each cut row now, its row in a basis saved with the cuts `saved`, or -1.
@@ -574,9 +617,10 @@ private:
 
     long double threshold() const { return ties_->threshold(); }
 
-    Node branch(const Node &node, Edge edge, const LagrangianBound &bound)
+    Node branch(const Node &node, const SupportEdge &edge, const LagrangianBound &bound)
     {
-        const std::int32_t id = edges_.id(edge.a, edge.b);
+        const std::int32_t id = edges_.id(edge.edge.a, edge.edge.b);
+        const double objective = lpObjective();
         const long double low = bound.reducedLow[static_cast<std::size_t>(id)];
         const long double high = bound.reducedHigh[static_cast<std::size_t>(id)];
         std::array<Node, 2> children;
@@ -584,7 +628,8 @@ private:
             const long double lift
                 = fix == EdgeFix::one ? std::max(0.0L, low) : std::max(0.0L, -high);
             Node &child = children[fix == EdgeFix::one ? 0 : 1];
-            child = {realLowerBound(bound.value + lift), node.fixes, {}, {}, node.depth + 1};
+            child = {realLowerBound(bound.value + lift), node.fixes, {}, {}, node.depth + 1,
+                     {id, fix, edge.x, objective}};
             child.fixes.emplace_back(id, fix);
         }
         const std::size_t taken = children[1].bound < children[0].bound ? 1 : 0;
@@ -599,33 +644,48 @@ private:
         return std::move(children[taken]);
     }
 
-    // A fractional edge chosen by the branching rule, or among its first three the one whose two
-    // halves' LPs rise the most (a few dual pivots tell); none when the solution is integral but
-    // no tour (the LP then broke one of its own rows).
-    std::optional<Edge> branchingEdge(std::span<const SupportEdge> support)
+    // A fractional edge chosen by reliability branching among the rule's candidates; none when
+    // the solution is integral but no tour (the LP then broke one of its own rows).
+    std::optional<SupportEdge> branchingEdge(std::span<const SupportEdge> support,
+                                             std::int32_t depth)
     {
         const std::vector<SupportEdge> ranked = rankedCandidates(support);
         if (ranked.empty()) {
             return std::nullopt;
         }
-        const std::size_t probed = std::min(ranked.size(), strongCandidates);
-        if (probed < 2) {
-            return ranked.front().edge;
+        std::vector<BranchCandidate> candidates;
+        for (const SupportEdge &e : ranked) {
+            candidates.push_back({edges_.id(e.edge.a, e.edge.b), e.x});
         }
-        std::vector<std::int32_t> columns;
-        for (std::size_t k = 0; k < probed; ++k) {
-            columns.push_back(
-                columnOf_[static_cast<std::size_t>(edges_.id(ranked[k].edge.a, ranked[k].edge.b))]);
-        }
-        const std::vector<LinearProgram::Rise> rises = lp_->probe(columns, strongPivots);
-        const auto score = [](const LinearProgram::Rise &r) {
-            return std::max(r.down, 1e-9) * std::max(r.up, 1e-9);
+        const auto probe = [&](std::span<const std::int32_t> ids) {
+            std::vector<std::int32_t> columns;
+            for (const std::int32_t id : ids) {
+                columns.push_back(columnOf_[static_cast<std::size_t>(id)]);
+            }
+            return lp_->probe(columns, strongPivots);
         };
-        std::size_t chosen = 0;
-        for (std::size_t k = 1; k < probed; ++k) {
-            chosen = score(rises[k]) > score(rises[chosen]) ? k : chosen;
+        return ranked[chooseBranch(candidates, pseudoCosts_, probesAtDepth(depth), probe)];
+    }
+
+    // How far the first solve of a part rose above the LP it was split from.
+    void learnFromSplit(Split &split)
+    {
+        if (split.edge < 0) {
+            return;
         }
-        return ranked[chosen].edge;
+        pseudoCosts_.record(split.edge, split.fix, split.x, lpObjective() - split.objective);
+        split.edge = -1;
+    }
+
+    double lpObjective() const
+    {
+        const std::span<const double> x = lp_->x();
+        double sum = 0.0;
+        for (std::size_t column = 0; column < x.size(); ++column) {
+            const Edge edge = edges_.edge(columnEdge_[column]);
+            sum += d_.cost(edge.a, edge.b) * x[column];
+        }
+        return sum;
     }
 
     // The fractional edges, the one the rule prefers first.
@@ -665,6 +725,7 @@ private:
     std::vector<std::int32_t> idleSolves_;
     CutPool pool_;
     std::vector<EdgeFix> globalFixes_;
+    PseudoCosts pseudoCosts_;
     long double rootBound_ = 0.0L;
     std::vector<long double> rootLow_;
     std::vector<long double> rootHigh_;

@@ -53,6 +53,10 @@ public:
         Basis status;
         std::int32_t columns = 0;
         std::int32_t rows = 0;
+        // For each cut row, whether its slack was basic: a row whose slack was not must be in the
+        // LP when the basis is put back, or the basis loses its shape and the dual simplex starts
+        // far from the optimum.
+        std::vector<bool> cutSlackBasic;
     };
 
     virtual ~LinearProgram() = default;

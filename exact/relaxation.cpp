@@ -15,6 +15,8 @@ namespace {
 constexpr int keepWorkAreas = 1;
 constexpr int reuseFactorization = 2;
 constexpr int skipSetUp = 4;
+// ClpModel's special option: a solve of fewer than 20 pivots ends without factorizing again.
+constexpr unsigned int noRefactorizationAfterFewPivots = 2048;
 
 // Clp's log level 0 still lets some messages through; this handler drops every one.
 class SilentHandler : public CoinMessageHandler
@@ -57,6 +59,10 @@ Relaxation::Relaxation(std::int32_t places, const std::function<bool()> &interru
     // The matrix holds small whole numbers: scaling it would only cost each set-up (a tenth of
     // the time at 100 points).
     model_->scaling(0);
+    // Most solves of the tree take a few pivots after a cut round or a fix: the factorization
+    // that checks their end would cost more than they do (at 100 points, a tenth of the time).
+    // Nothing proven rests on Clp's accuracy: the bounds are worked out anew from the duals.
+    model_->setSpecialOptions(model_->specialOptions() | noRefactorizationAfterFewPivots);
     model_->resize(places, 0);
     for (std::int32_t row = 0; row < places; ++row) {
         model_->setRowBounds(row, 2.0, 2.0);
@@ -249,7 +255,11 @@ Relaxation::SavedBasis Relaxation::basis() const
     const std::int32_t columns = model_->numberColumns();
     const std::int32_t rows = model_->numberRows();
     const unsigned char *status = model_->statusArray();
-    return {Basis(status, status + columns + rows), columns, rows};
+    std::vector<bool> cutSlackBasic;
+    for (std::int32_t row = places_; row < rows; ++row) {
+        cutSlackBasic.push_back(model_->getRowStatus(row) == ClpSimplex::basic);
+    }
+    return {Basis(status, status + columns + rows), columns, rows, std::move(cutSlackBasic)};
 }
 
 void Relaxation::setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedCutOf)
