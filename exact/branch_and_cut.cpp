@@ -457,20 +457,24 @@ private:
         return static_cast<std::int32_t>(rows.size());
     }
 
+    // A class term weighs nothing within class 0, so its places outside class 0 reach it.
     static PlaceSet placesOf(const Cut &cut)
     {
         PlaceSet places;
         for (const PlaceSet &set : cut.sets) {
             places |= set;
         }
+        for (std::size_t v = 0; v < cut.shrunk.classOf.size(); ++v) {
+            places[v] = places[v] || cut.shrunk.classOf[v] != 0;
+        }
         return places;
     }
 
     // x(δ(S)) <= the degrees of S's places, 2 |S|, at any point of the LP; subtracted edges only
-    // lower it.
-    static double largestActivity(const Cut &cut)
+    // lower it; a class term is at most its largest weight times x(E) = n.
+    double largestActivity(const Cut &cut) const
     {
-        double most = 0.0;
+        double most = static_cast<double>(places_) * cut.shrunk.largestWeight();
         for (const PlaceSet &set : cut.sets) {
             most += 2.0 * static_cast<double>(set.count());
         }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace exact {
@@ -50,20 +51,63 @@ inline bool leaves(const PlaceSet &set, Edge edge)
     return set[static_cast<std::size_t>(edge.a)] != set[static_cast<std::size_t>(edge.b)];
 }
 
-// An inequality x(δ(S_1)) + ... + x(δ(S_k)) - x(F) >= rhs, where x(δ(S)) adds the edges with
-// one end in S and x(F) those of the list F. A subtour cut has one set and rhs 2, a comb its
-// handle and its k teeth and rhs 3k + 1: both hold for every tour. A tour T already collected is
-// kept out of the rest of the search by -x(T) >= 1 - n. In this form an edge's coefficient
-// needs only the sets and the list, so edges priced in later get theirs without the LP.
+// The places split into classes, class 0 the rest, with a whole weight w_ij >= 0 for each pair
+// of classes: the term sum over i < j of w_ij x(E(V_i, V_j)) of a local cut. The weights are
+// symmetric with a zero diagonal, so an edge within a class counts nothing. Empty: no term.
+struct ClassWeights
+{
+    std::vector<std::uint8_t> classOf; // one per place
+    std::int32_t classes = 0;
+    std::vector<std::int32_t> weights; // classes x classes, row by row
+
+    bool empty() const { return classOf.empty(); }
+    std::int32_t weight(std::int32_t i, std::int32_t j) const
+    {
+        return weights[static_cast<std::size_t>(i * classes + j)];
+    }
+    std::int32_t coefficient(Edge edge) const
+    {
+        return weight(classOf[static_cast<std::size_t>(edge.a)],
+                      classOf[static_cast<std::size_t>(edge.b)]);
+    }
+    std::int32_t largestWeight() const
+    {
+        std::int32_t largest = 0;
+        for (const std::int32_t w : weights) {
+            largest = w > largest ? w : largest;
+        }
+        return largest;
+    }
+    bool operator==(const ClassWeights &) const = default;
+};
+
+// An inequality x(δ(S_1)) + ... + x(δ(S_k)) - x(F) + w(x) >= rhs, where x(δ(S)) adds the edges
+// with one end in S, x(F) those of the list F and w(x) is the class term. A subtour cut has one
+// set and rhs 2, a comb its handle and its k teeth and rhs 3k + 1: both hold for every tour. A
+// tour T already collected is kept out of the rest of the search by -x(T) >= 1 - n. A local cut
+// has the class term alone, its rhs the least w(x) of any tour. In this form an edge's
+// coefficient needs only the sets, the list and the classes, so edges priced in later get theirs
+// without the LP.
 struct Cut
 {
+    // A constructor rather than an aggregate, so that cuts without a class term need not name it.
+    Cut() = default;
+    Cut(std::vector<PlaceSet> sets_, std::vector<Edge> subtracted_, std::int32_t rhs_,
+        ClassWeights shrunk_ = {})
+        : sets(std::move(sets_))
+        , subtracted(std::move(subtracted_))
+        , rhs(rhs_)
+        , shrunk(std::move(shrunk_))
+    {}
+
     std::vector<PlaceSet> sets;
     std::vector<Edge> subtracted;
     std::int32_t rhs = 0;
+    ClassWeights shrunk;
 
     std::int32_t coefficient(Edge edge) const
     {
-        std::int32_t value = 0;
+        std::int32_t value = shrunk.empty() ? 0 : shrunk.coefficient(edge);
         for (const PlaceSet &set : sets) {
             value += leaves(set, edge) ? 1 : 0;
         }

@@ -22,12 +22,18 @@ std::uint64_t hashOf(const Cut &cut)
     for (const Edge &e : cut.subtracted) {
         hash = mixed(hash, static_cast<std::uint64_t>(e.a) << 32 | static_cast<std::uint32_t>(e.b));
     }
+    for (const std::uint8_t c : cut.shrunk.classOf) {
+        hash = mixed(hash, c);
+    }
+    for (const std::int32_t w : cut.shrunk.weights) {
+        hash = mixed(hash, static_cast<std::uint32_t>(w));
+    }
     return hash;
 }
 
 bool same(const Cut &x, const Cut &y)
 {
-    return x.rhs == y.rhs && x.sets == y.sets
+    return x.rhs == y.rhs && x.sets == y.sets && x.shrunk == y.shrunk
            && std::equal(x.subtracted.begin(), x.subtracted.end(), y.subtracted.begin(),
                          y.subtracted.end(),
                          [](const Edge &e, const Edge &f) { return e.a == f.a && e.b == f.b; });
@@ -88,6 +94,26 @@ public:
             }
         }
         return 0.0;
+    }
+
+    // Edges within class 0 weigh nothing: those at the other classes' places, each once.
+    double classTerm(const ClassWeights &shrunk) const
+    {
+        double sum = 0.0;
+        for (std::size_t v = 0; v + 1 < first_.size(); ++v) {
+            const std::int32_t own = shrunk.classOf[v];
+            if (own == 0) {
+                continue;
+            }
+            for (std::size_t arc = first_[v]; arc < first_[v + 1]; ++arc) {
+                const auto u = static_cast<std::size_t>(arcs_[arc].to);
+                const std::int32_t other = shrunk.classOf[u];
+                if (other == 0 || u > v) {
+                    sum += shrunk.weight(own, other) * arcs_[arc].x;
+                }
+            }
+        }
+        return sum;
     }
 
 private:
@@ -161,6 +187,9 @@ std::vector<std::int32_t> CutPool::violatedOutside(std::int32_t places,
         }
         for (const Edge &e : c.subtracted) {
             activity -= at.value(e);
+        }
+        if (!c.shrunk.empty()) {
+            activity += at.classTerm(c.shrunk);
         }
         if (activity < c.rhs - lpTolerance) {
             violated.push_back(id);

@@ -54,6 +54,16 @@ private:
 // is in counts at most once for it, and a subtracted edge only lowers its coefficient. Exactly,
 // it is c_e - pi_a - pi_b + 2 (the multipliers of the sets that hold both ends) + (those of the
 // cuts that subtract the edge): the sets of each place are listed for that.
+// A local cut's class term adds y h_i to each place of class i, h_0 = 0 and h_i the largest
+// weight of row i: w_ij <= h_i + h_j bounds every edge's weight, and the edge's cost is lowered
+// by y (h_i + h_j - w_ij) exactly, listed at the places outside class 0.
+struct ClassShare
+{
+    const ClassWeights *shrunk;
+    std::vector<std::int32_t> h;
+    long double y;
+};
+
 struct PlaceShares
 {
     std::vector<long double> pi;
@@ -61,7 +71,77 @@ struct PlaceShares
     std::int64_t terms = 1;
     std::vector<std::vector<std::pair<const PlaceSet *, long double>>> sets;
     std::unordered_map<std::int64_t, std::pair<long double, std::int32_t>> subtracted;
+    std::vector<ClassShare> classShares;
+    std::vector<std::vector<std::int32_t>> classes; // each place's class shares
 };
+
+ClassShare classShare(const ClassWeights &shrunk, long double y)
+{
+    ClassShare share{&shrunk, std::vector<std::int32_t>(static_cast<std::size_t>(shrunk.classes)),
+                     y};
+    for (std::int32_t i = 1; i < shrunk.classes; ++i) {
+        for (std::int32_t j = 0; j < shrunk.classes; ++j) {
+            share.h[static_cast<std::size_t>(i)]
+                = std::max(share.h[static_cast<std::size_t>(i)], shrunk.weight(i, j));
+        }
+    }
+    return share;
+}
+
+void addClassShares(PlaceShares &shares, std::span<const ActiveCut> active)
+{
+    for (const ActiveCut &a : active) {
+        if (!a.cut->shrunk.empty()) {
+            shares.classShares.push_back(classShare(a.cut->shrunk, a.y));
+        }
+    }
+    for (std::size_t k = 0; k < shares.classShares.size(); ++k) {
+        const ClassShare &share = shares.classShares[k];
+        for (std::size_t v = 0; v < shares.pi.size(); ++v) {
+            const std::int32_t own = share.shrunk->classOf[v];
+            if (own != 0) {
+                const long double lift = share.y * share.h[static_cast<std::size_t>(own)];
+                shares.pi[v] += lift;
+                shares.magnitude[v] += lift;
+                shares.classes[v].push_back(static_cast<std::int32_t>(k));
+            }
+        }
+        shares.terms += 2;
+    }
+}
+
+// The class terms' exact part of an edge's reduced cost, each a whole multiple of y, with how
+// many roundings it took: two a term, as a weight past 2^11 leaves y times it inexact in long
+// double.
+struct ClassCorrection
+{
+    long double value = 0.0L;
+    std::int64_t terms = 0;
+};
+
+ClassCorrection classCorrection(Edge edge, const PlaceShares &shares)
+{
+    ClassCorrection correction;
+    const auto a = static_cast<std::size_t>(edge.a);
+    const auto b = static_cast<std::size_t>(edge.b);
+    const auto add = [&](const ClassShare &share, std::int32_t i, std::int32_t j) {
+        correction.value += share.y
+                            * (share.h[static_cast<std::size_t>(i)]
+                               + share.h[static_cast<std::size_t>(j)] - share.shrunk->weight(i, j));
+        correction.terms += 2;
+    };
+    for (const std::int32_t k : shares.classes[a]) {
+        const ClassShare &share = shares.classShares[static_cast<std::size_t>(k)];
+        add(share, share.shrunk->classOf[a], share.shrunk->classOf[b]);
+    }
+    for (const std::int32_t k : shares.classes[b]) {
+        const ClassShare &share = shares.classShares[static_cast<std::size_t>(k)];
+        if (share.shrunk->classOf[a] == 0) {
+            add(share, 0, share.shrunk->classOf[b]);
+        }
+    }
+    return correction;
+}
 
 std::int64_t edgeKey(Edge edge)
 {
@@ -75,7 +155,9 @@ PlaceShares placeShares(std::int32_t places, Multipliers y, std::span<const Acti
                        std::vector<long double>(count),
                        1,
                        decltype(PlaceShares::sets)(count),
-                       {}};
+                       {},
+                       {},
+                       decltype(PlaceShares::classes)(count)};
     for (std::size_t v = 0; v < count; ++v) {
         shares.magnitude[v] = std::fabs(shares.pi[v]);
     }
@@ -94,6 +176,7 @@ PlaceShares placeShares(std::int32_t places, Multipliers y, std::span<const Acti
             ++terms;
         }
     }
+    addClassShares(shares, active);
     return shares;
 }
 
@@ -129,15 +212,18 @@ Reduced reducedCost(long double cost, Edge edge, const PlaceShares &shares)
             terms += found->second.second;
         }
     }
-    const long double value = cost - shares.pi[a] - shares.pi[b] + 2 * both + sub;
+    const ClassCorrection classes = classCorrection(edge, shares);
+    terms += classes.terms;
+    const long double value = cost - shares.pi[a] - shares.pi[b] + 2 * both + sub + classes.value;
     const auto summed = [&](std::size_t v) {
-        return static_cast<long double>(shares.sets[v].size() + 1) * shares.magnitude[v];
+        return static_cast<long double>(shares.sets[v].size() + 2 * shares.classes[v].size() + 1)
+               * shares.magnitude[v];
     };
     const long double error = unit
                               * (summed(a) + summed(b)
                                  + static_cast<long double>(terms)
                                        * (std::fabs(cost) + shares.magnitude[a]
-                                          + shares.magnitude[b] + 2 * both + sub));
+                                          + shares.magnitude[b] + 2 * both + sub + classes.value));
     return {value, error};
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+// The separation of local cuts: the LP's solution shrunk onto a few classes of places, held to
+// the graphical tours of the shrunk graph.
+
+#include "cut.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace exact {
+
+// The least weight of a graphical tour (a connected multigraph on every node, each degree even)
+// of the complete graph on `nodes` >= 3 nodes whose pairs weigh `weights` (nodes x nodes,
+// symmetric, whole and >= 0): the shortest tour over the shortest paths.
+std::int64_t cheapestGraphicalTour(std::span<const std::int32_t> weights, std::int32_t nodes);
+
+// For the map `classOf` of every place onto `classes` >= 2 classes: the cut
+// sum over i < j of w_ij x(E(V_i, V_j)) >= rhs that the support violates by a clear margin, if
+// the shrunk solution lies outside the graphical tours' polyhedron and one is found. The
+// weights are whole and the rhs is the cheapest graphical tour under them, worked out in whole
+// numbers, so the cut holds for every tour whatever the LP's rounding. A map whose shrunk
+// support falls apart (an empty class among them) gives nothing.
+std::optional<Cut> localCut(std::vector<std::uint8_t> classOf, std::int32_t classes,
+                            std::span<const SupportEdge> support);
+
+// Local cuts over many maps, each grown from a piece of the support with a fractional edge,
+// a piece being a path of edges at 1 taken as one class.
+std::vector<Cut> localCuts(std::int32_t places, std::span<const SupportEdge> support);
+
+} // namespace exact

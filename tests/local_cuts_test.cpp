@@ -1,0 +1,378 @@
+// Local cuts: their right-hand sides are true minima, they separate what they must, no tour
+// violates one, and the pool and the Lagrangian bound take their class terms exactly.
+#include "exact/cut_pool.h"
+#include "exact/distances.h"
+#include "exact/edge_index.h"
+#include "exact/lagrangian_bound.h"
+#include "exact/local_cuts.h"
+#include "exact/shortest_tour.h"
+#include "study/points_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+using exact::Cut;
+using exact::Edge;
+using exact::SupportEdge;
+
+namespace {
+
+using Tour = std::vector<std::int32_t>;
+
+Edge edgeOf(std::int32_t a, std::int32_t b)
+{
+    return {std::min(a, b), std::max(a, b)};
+}
+
+std::int64_t activityOnTour(const Cut &cut, const Tour &tour)
+{
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < tour.size(); ++i) {
+        sum += cut.coefficient(edgeOf(tour[i], tour[(i + 1) % tour.size()]));
+    }
+    return sum;
+}
+
+// Every tour of the places, from place 0, each once in each direction.
+std::vector<Tour> allTours(std::int32_t places)
+{
+    Tour tour(static_cast<std::size_t>(places));
+    std::iota(tour.begin(), tour.end(), 0);
+    std::vector<Tour> tours;
+    do {
+        tours.push_back(tour);
+    } while (std::next_permutation(tour.begin() + 1, tour.end()));
+    return tours;
+}
+
+Tour randomTour(std::int32_t places, std::mt19937 &random)
+{
+    Tour tour(static_cast<std::size_t>(places));
+    std::iota(tour.begin(), tour.end(), 0);
+    std::shuffle(tour.begin(), tour.end(), random);
+    return tour;
+}
+
+// Half a tour plus half of cycles of 3 to 5 places, over a random order or along the tour
+// itself: points of the degree equations that break subtour, blossom and comb inequalities, far
+// off the tour or close to it as the LP's are.
+std::vector<SupportEdge> halfTourHalfCycles(const Tour &tour, std::mt19937 &random,
+                                            bool alongTheTour = false)
+{
+    const auto places = static_cast<std::int32_t>(tour.size());
+    std::vector<double> x(static_cast<std::size_t>(places * places), 0.0);
+    const auto add = [&](std::int32_t a, std::int32_t b) {
+        x[static_cast<std::size_t>(std::min(a, b) * places + std::max(a, b))] += 0.5;
+    };
+    for (std::size_t i = 0; i < tour.size(); ++i) {
+        add(tour[i], tour[(i + 1) % tour.size()]);
+    }
+    const Tour order = alongTheTour ? tour : randomTour(places, random);
+    for (std::int32_t start = 0; start < places;) {
+        std::int32_t length = std::uniform_int_distribution<std::int32_t>(3, 5)(random);
+        length = places - start - length < 3 ? places - start : length;
+        for (std::int32_t k = 0; k < length; ++k) {
+            add(order[static_cast<std::size_t>(start + k)],
+                order[static_cast<std::size_t>(start + (k + 1) % length)]);
+        }
+        start += length;
+    }
+    std::vector<SupportEdge> support;
+    for (std::int32_t a = 0; a < places; ++a) {
+        for (std::int32_t b = a + 1; b < places; ++b) {
+            const double value = x[static_cast<std::size_t>(a * places + b)];
+            if (value > 0) {
+                support.push_back({{a, b}, value});
+            }
+        }
+    }
+    return support;
+}
+
+// The least weight of a graphical tour by brute force: every multigraph that uses each pair at
+// most twice (a cheapest one never needs a third copy: two copies less keep it connected and
+// even), kept when connected and even at every node.
+std::int64_t cheapestGraphicalTourByEnumeration(const std::vector<std::int32_t> &weights,
+                                                std::int32_t nodes)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+    for (std::int32_t i = 0; i < nodes; ++i) {
+        for (std::int32_t j = i + 1; j < nodes; ++j) {
+            pairs.emplace_back(i, j);
+        }
+    }
+    std::vector<std::int32_t> use(pairs.size(), 0);
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    for (;;) {
+        std::vector<std::int32_t> degree(static_cast<std::size_t>(nodes), 0);
+        std::vector<std::int32_t> part(static_cast<std::size_t>(nodes));
+        std::iota(part.begin(), part.end(), 0);
+        const std::function<std::int32_t(std::int32_t)> find = [&](std::int32_t v) {
+            return part[static_cast<std::size_t>(v)] == v ? v
+                                                          : find(part[static_cast<std::size_t>(v)]);
+        };
+        std::int64_t weight = 0;
+        for (std::size_t p = 0; p < pairs.size(); ++p) {
+            if (use[p] > 0) {
+                const auto [i, j] = pairs[p];
+                degree[static_cast<std::size_t>(i)] += use[p];
+                degree[static_cast<std::size_t>(j)] += use[p];
+                part[static_cast<std::size_t>(find(i))] = find(j);
+                weight += use[p] * weights[static_cast<std::size_t>(i * nodes + j)];
+            }
+        }
+        const bool even = std::all_of(degree.begin(), degree.end(),
+                                      [](std::int32_t d) { return d > 0 && d % 2 == 0; });
+        bool connected = true;
+        for (std::int32_t v = 1; v < nodes; ++v) {
+            connected = connected && find(v) == find(0);
+        }
+        if (even && connected) {
+            best = std::min(best, weight);
+        }
+        std::size_t p = 0;
+        while (p < use.size() && use[p] == 2) {
+            use[p++] = 0;
+        }
+        if (p == use.size()) {
+            return best;
+        }
+        ++use[p];
+    }
+}
+
+std::vector<std::int32_t> symmetric(std::int32_t nodes, const std::function<std::int32_t()> &draw)
+{
+    std::vector<std::int32_t> weights(static_cast<std::size_t>(nodes * nodes), 0);
+    for (std::int32_t i = 0; i < nodes; ++i) {
+        for (std::int32_t j = i + 1; j < nodes; ++j) {
+            weights[static_cast<std::size_t>(i * nodes + j)]
+                = weights[static_cast<std::size_t>(j * nodes + i)] = draw();
+        }
+    }
+    return weights;
+}
+
+// A star of cheap pairs around node 0 among dear ones: each leaf is reached there and back,
+// 2 + 2 + 2; and random weights, metric or not, against every multigraph of 3 to 5 nodes.
+TEST(LocalCuts, TheRightHandSideIsTheCheapestGraphicalTour)
+{
+    const std::vector<std::int32_t> star{0, 1, 1, 1, 1, 0, 10, 10, 1, 10, 0, 10, 1, 10, 10, 0};
+    EXPECT_EQ(exact::cheapestGraphicalTour(star, 4), 6);
+    std::mt19937 random(3);
+    for (int round = 0; round < 60; ++round) {
+        const std::int32_t nodes = 3 + round % 3;
+        const std::vector<std::int32_t> weights = symmetric(
+            nodes, [&] { return std::uniform_int_distribution<std::int32_t>(0, 12)(random); });
+        EXPECT_EQ(exact::cheapestGraphicalTour(weights, nodes),
+                  cheapestGraphicalTourByEnumeration(weights, nodes))
+            << "round " << round;
+    }
+}
+
+// Two triangles at 1/2 joined by three edges at 1: every subtour cut holds, the blossom of either
+// triangle does not (9 < 10). Each place its own class, the local cut must find it, and no tour
+// of the six places violates what it finds.
+TEST(LocalCuts, SeparatesTheFractionalPointOfTwoTriangles)
+{
+    const std::vector<SupportEdge> support{{{0, 1}, 0.5}, {{1, 2}, 0.5}, {{0, 2}, 0.5},
+                                           {{3, 4}, 0.5}, {{4, 5}, 0.5}, {{3, 5}, 0.5},
+                                           {{0, 3}, 1.0}, {{1, 4}, 1.0}, {{2, 5}, 1.0}};
+    const std::optional<Cut> cut = exact::localCut({0, 1, 2, 3, 4, 5}, 6, support);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_LT(cut->activity(support), cut->rhs - 0.05);
+    EXPECT_TRUE(cut->sets.empty());
+    EXPECT_TRUE(cut->subtracted.empty());
+    std::int64_t least = std::numeric_limits<std::int64_t>::max();
+    for (const Tour &tour : allTours(6)) {
+        least = std::min(least, activityOnTour(*cut, tour));
+    }
+    // Valid, and as tight as a cut of whole weights from this map can be: some tour meets it.
+    EXPECT_EQ(least, cut->rhs);
+}
+
+// On points of nine places, from the maps grown in the support and from random maps (some with
+// an empty class), every cut found holds for every tour; many are found.
+TEST(LocalCuts, NoTourOfNinePlacesViolatesACutFound)
+{
+    constexpr std::int32_t places = 9;
+    const std::vector<Tour> tours = allTours(places);
+    std::mt19937 random(11);
+    int found = 0;
+    for (int round = 0; round < 40; ++round) {
+        const std::vector<SupportEdge> support
+            = halfTourHalfCycles(randomTour(places, random), random);
+        std::vector<Cut> cuts = exact::localCuts(places, support);
+        for (int k = 0; k < 5; ++k) {
+            std::vector<std::uint8_t> classOf(places);
+            for (std::uint8_t &c : classOf) {
+                c = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 5)(random));
+            }
+            // A map with an empty class gives nothing: no tour's shrunk graph has that node.
+            const bool full = std::set<std::uint8_t>(classOf.begin(), classOf.end()).size() == 6;
+            if (std::optional<Cut> cut = exact::localCut(classOf, 6, support)) {
+                EXPECT_TRUE(full);
+                cuts.push_back(*cut);
+            }
+        }
+        for (const Cut &cut : cuts) {
+            ++found;
+            EXPECT_LT(cut.activity(support), cut.rhs - 1e-3) << "round " << round;
+            for (const Tour &tour : tours) {
+                ASSERT_GE(activityOnTour(cut, tour), cut.rhs) << "round " << round;
+            }
+        }
+    }
+    EXPECT_GT(found, 20);
+}
+
+// TSPLIB instances: cuts found at points made of half the optimal tour and half of small
+// cycles, along it or not, hold for the optimal tour (which the exact method, local cuts and all,
+// finds) and for random tours.
+TEST(LocalCuts, TheOptimalToursOfTsplibInstancesHoldEveryCutFound)
+{
+    std::mt19937 random(5);
+    int found = 0;
+    for (const char *name : {"eil51", "st70"}) {
+        SCOPED_TRACE(name);
+        const std::vector<experiment::TPunt> points
+            = batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/" + name + ".tsp");
+        const std::optional<exact::ShortestTour> best
+            = exact::shortestTour(points, std::numeric_limits<double>::max(), [] { return false; });
+        ASSERT_TRUE(best.has_value());
+        Tour optimal;
+        for (const std::int32_t point : best->path) {
+            optimal.push_back(point - 1);
+        }
+        const auto places = static_cast<std::int32_t>(optimal.size());
+        for (int round = 0; round < 6; ++round) {
+            const std::vector<SupportEdge> support
+                = halfTourHalfCycles(optimal, random, round % 2 == 0);
+            for (const Cut &cut : exact::localCuts(places, support)) {
+                ++found;
+                EXPECT_GE(activityOnTour(cut, optimal), cut.rhs);
+                for (int k = 0; k < 50; ++k) {
+                    EXPECT_GE(activityOnTour(cut, randomTour(places, random)), cut.rhs);
+                }
+            }
+        }
+    }
+    EXPECT_GT(found, 10);
+}
+
+Cut classCut(std::vector<std::uint8_t> classOf, std::int32_t classes,
+             std::vector<std::int32_t> weights, std::int32_t rhs)
+{
+    return {{}, {}, rhs, {std::move(classOf), classes, std::move(weights)}};
+}
+
+// The pool tells class cuts apart by their classes and weights, and measures their class term
+// at the solution as the cut itself does.
+TEST(LocalCuts, ThePoolKeepsClassCutsApartAndMeasuresThem)
+{
+    const std::vector<std::int32_t> weights{0, 1, 2, 1, 0, 3, 2, 3, 0};
+    const Cut cut = classCut({0, 1, 1, 2, 0, 2}, 3, weights, 9);
+    exact::CutPool pool;
+    const auto first = pool.insert(cut);
+    EXPECT_TRUE(first.added);
+    EXPECT_EQ(pool.insert(cut).id, first.id);
+    EXPECT_TRUE(pool.insert(classCut({0, 1, 1, 2, 2, 0}, 3, weights, 9)).added);
+    EXPECT_TRUE(pool.insert(classCut({0, 1, 1, 2, 0, 2}, 3, {0, 1, 2, 1, 0, 4, 2, 4, 0}, 9)).added);
+    const std::vector<SupportEdge> support{{{0, 1}, 1.0}, {{1, 2}, 0.5}, {{2, 3}, 1.0},
+                                           {{3, 4}, 0.5}, {{4, 5}, 1.0}, {{0, 5}, 1.0},
+                                           {{1, 3}, 0.5}, {{2, 4}, 0.5}};
+    // Class pairs: 0-1 1.5 times, 1-2 1.5 times, 0-2 2.5 times: 1.5 + 4.5 + 5 = 11.
+    EXPECT_DOUBLE_EQ(cut.activity(support), 11.0);
+    EXPECT_TRUE(pool.violatedOutside(6, support).empty());
+    const auto tighter = pool.insert(classCut({0, 1, 1, 2, 0, 2}, 3, weights, 12));
+    EXPECT_EQ(pool.violatedOutside(6, support), std::vector<std::int32_t>{tighter.id});
+}
+
+// The Lagrangian bound with class cuts among subtour cuts: each edge's reduced cost, worked out
+// from coefficient() in long double, lies within the bound's interval for it, and the bound is
+// the Lagrangian value to within its rounding.
+TEST(LocalCuts, TheLagrangianBoundTakesClassTermsExactly)
+{
+    std::mt19937 random(9);
+    const auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    for (int round = 0; round < 50; ++round) {
+        constexpr std::int32_t places = 12;
+        std::vector<experiment::TPunt> where;
+        for (std::int32_t v = 0; v < places; ++v) {
+            where.push_back({static_cast<std::int32_t>(uniform(0, 100)),
+                             static_cast<std::int32_t>(uniform(0, 100)), false});
+        }
+        const exact::Distances distances(where);
+        const exact::EdgeIndex edges(places);
+        std::vector<Cut> cuts;
+        for (int k = 0; k < 4; ++k) {
+            const std::int32_t classes = 3 + k;
+            std::vector<std::uint8_t> classOf(places);
+            for (std::uint8_t &c : classOf) {
+                c = static_cast<std::uint8_t>(
+                    std::uniform_int_distribution<int>(0, classes - 1)(random));
+            }
+            cuts.push_back(classCut(
+                classOf, classes,
+                symmetric(
+                    classes,
+                    [&] { return std::uniform_int_distribution<std::int32_t>(0, 7)(random); }),
+                10));
+            exact::PlaceSet set;
+            for (std::int32_t v = 0; v < places; ++v) {
+                set[static_cast<std::size_t>(v)] = uniform(0, 1) < 0.4;
+            }
+            cuts.push_back({{set}, {}, 2});
+        }
+        std::vector<double> degree;
+        std::vector<double> multipliers;
+        for (std::int32_t v = 0; v < places; ++v) {
+            degree.push_back(uniform(-10, 30));
+        }
+        for (std::size_t k = 0; k < cuts.size(); ++k) {
+            multipliers.push_back(uniform(-2, 6));
+        }
+        const std::vector<exact::EdgeFix> fixes(static_cast<std::size_t>(edges.count()),
+                                                exact::EdgeFix::free);
+        const std::vector<std::int32_t> columnOf(static_cast<std::size_t>(edges.count()), 0);
+        const exact::LagrangianBound bound = exact::lagrangianBound(
+            edges, &distances, cuts, {degree, multipliers}, fixes, columnOf);
+        long double value = 0.0L;
+        for (const double y : degree) {
+            value += 2.0L * y;
+        }
+        for (std::size_t k = 0; k < cuts.size(); ++k) {
+            value += std::max(0.0, multipliers[k]) * static_cast<long double>(cuts[k].rhs);
+        }
+        for (std::int32_t id = 0; id < edges.count(); ++id) {
+            const Edge edge = edges.edge(id);
+            long double reduced = static_cast<long double>(distances.cost(edge.a, edge.b))
+                                  - degree[static_cast<std::size_t>(edge.a)]
+                                  - degree[static_cast<std::size_t>(edge.b)];
+            for (std::size_t k = 0; k < cuts.size(); ++k) {
+                reduced -= std::max(0.0, multipliers[k]) * cuts[k].coefficient(edge);
+            }
+            EXPECT_LE(bound.reducedLow[static_cast<std::size_t>(id)], reduced + 1e-9L)
+                << "round " << round << " edge " << id;
+            EXPECT_GE(bound.reducedHigh[static_cast<std::size_t>(id)], reduced - 1e-9L)
+                << "round " << round << " edge " << id;
+            value += std::min(0.0L, reduced);
+        }
+        EXPECT_LE(bound.value, value + 1e-9L) << "round " << round;
+        EXPECT_GE(bound.value, value - 1e-6L) << "round " << round;
+    }
+}
+
+} // namespace
