@@ -9,6 +9,7 @@
 #include "cut_pool.h"
 #include "edge_fixes.h"
 #include "lagrangian_bound.h"
+#include "local_cuts.h"
 #include "lp_guided_tour.h"
 #include "neighbours.h"
 #include "starting_tour.h"
@@ -79,6 +80,7 @@ public:
         , stopRequested_(stopRequested)
         , branching_(settings.branching)
         , guidedTours_(settings.guidedTours)
+        , localCutsFrom_(settings.localCutsFrom)
         , progress_(settings.progress)
         , lp_(settings.makeLp ? settings.makeLp(distances.size(), stopRequested)
                               : clpProgram(distances.size(), stopRequested))
@@ -222,7 +224,7 @@ private:
             // the cuts run out; but the root's first solve gives the progress a bound at once.
             const bool separated = currentBound_ > -std::numeric_limits<long double>::infinity()
                                    && lpObjective() < threshold() * (1 - pricingMargin);
-            if (separated && cutsAdded(history)) {
+            if (separated && cutsAdded(history, node.depth)) {
                 continue;
             }
             bound_ = lagrangianBound(edges_, &d_, cuts_, {lp_->degreeDuals(), lp_->cutDuals()},
@@ -246,7 +248,7 @@ private:
             if (fixByReducedCost(bound, *fixes, node.fixes)) {
                 continue;
             }
-            if (!separated && cutsAdded(history)) {
+            if (!separated && cutsAdded(history, node.depth)) {
                 continue;
             }
             const std::vector<SupportEdge> support = supportOf(lp_->x());
@@ -272,9 +274,9 @@ private:
         }
     }
 
-    // A round of cuts on the LP's solution, from the pool first; `history` holds the objective
-    // at each round, to tell when the cuts tail off.
-    bool cutsAdded(std::vector<double> &history)
+    // A round of cuts on the LP's solution, from the pool first, local cuts last; `history` holds
+    // the objective at each round, to tell when the cuts tail off.
+    bool cutsAdded(std::vector<double> &history, std::int32_t depth)
     {
         const double objective = lpObjective();
         const std::vector<SupportEdge> support = supportOf(lp_->x());
@@ -282,7 +284,9 @@ private:
                              && objective - history[history.size() - tailRounds]
                                     < tailingOff * std::fabs(objective);
         history.push_back(objective);
-        return addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0;
+        return addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0
+               || (depth == 0 && places_ >= localCutsFrom_
+                   && addCuts(localCuts(places_, support)) > 0);
     }
 
     void applyBounds(std::span<const EdgeFix> fixes)
@@ -765,6 +769,7 @@ private:
     const std::function<bool()> &stopRequested_;
     const Branching branching_;
     const GuidedTourSchedule guidedTours_;
+    const std::int32_t localCutsFrom_;
     const ProgressReport &progress_;
     const std::unique_ptr<LinearProgram> lp_;
     std::vector<std::vector<std::int32_t>> neighbours_;

@@ -65,6 +65,11 @@ struct TreeSettings
     LinearProgramMaker makeLp; // Clp's when empty
     // With a value of its own, so that a list of the settings before it may leave it out.
     GuidedTourSchedule guidedTours{};
+    // From so many places on, local cuts (exact/local_cuts.h) at the root once the pool and the
+    // other cuts add no row. At 1000 points they raise the root's bound (trial 3: gap 0.130 % to
+    // 0.097 %, proven in 123 s against 202 s; trial 2: 0.096 % to 0.081 %); at 200 to 500
+    // points the trees are small against the root, and their time outweighed the nodes saved.
+    std::int32_t localCutsFrom = 800;
 };
 
 // A tour's length in the search's arithmetic: of both directions, the one the search keeps.

@@ -1,11 +1,15 @@
 // Local cuts: their right-hand sides are true minima, they separate what they must, no tour
-// violates one, and the pool and the Lagrangian bound take their class terms exactly.
+// violates one, the pool and the Lagrangian bound take their class terms exactly, and the tree
+// with them at its root finds what it finds without.
+#include "exact/branch_and_cut.h"
 #include "exact/cut_pool.h"
 #include "exact/distances.h"
 #include "exact/edge_index.h"
 #include "exact/lagrangian_bound.h"
+#include "exact/lin_kernighan.h"
 #include "exact/local_cuts.h"
 #include "exact/shortest_tour.h"
+#include "exact/tie_margins.h"
 #include "study/points_file.h"
 
 #include <gtest/gtest.h>
@@ -372,6 +376,48 @@ TEST(LocalCuts, TheLagrangianBoundTakesClassTermsExactly)
         }
         EXPECT_LE(bound.value, value + 1e-9L) << "round " << round;
         EXPECT_GE(bound.value, value - 1e-6L) << "round " << round;
+    }
+}
+
+exact::TreeResult treeOver(const exact::Distances &distances, std::int32_t localCutsFrom)
+{
+    const exact::TourMeasure measure = [&](const exact::PlaceTour &tour) {
+        const exact::PlaceTour back(tour.rbegin(), tour.rend());
+        return std::min(exact::tourLength(distances, tour), exact::tourLength(distances, back));
+    };
+    exact::TreeSettings settings;
+    settings.localCutsFrom = localCutsFrom;
+    const std::optional<exact::TreeResult> result = exact::branchAndCut(
+        distances, distances.size(), measure, [] { return false; }, settings);
+    EXPECT_TRUE(result.has_value());
+    return result.value_or(exact::TreeResult{});
+}
+
+std::size_t tiedTours(const exact::Distances &distances, const exact::TreeResult &result)
+{
+    return static_cast<std::size_t>(
+        std::count_if(result.tours.begin(), result.tours.end(), [&](const Tour &tour) {
+            return exact::tourLength(distances, tour)
+                   <= exact::tieThreshold(result.statistics.best, distances.size());
+        }));
+}
+
+// With local cuts at the root from 4 places on, the tree finds the same shortest length and as
+// many tied tours as without, and its root's bound rises on TSPLIB sets whose root gap the
+// other cuts leave large.
+TEST(LocalCuts, TheTreeWithThemAtItsRootFindsTheSameToursFromAHigherRootBound)
+{
+    for (const char *name : {"pr76", "kroA100", "kroA150"}) {
+        SCOPED_TRACE(name);
+        const exact::Distances distances(
+            batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/" + name + ".tsp"));
+        const exact::TreeResult without = treeOver(distances, distances.size() + 1);
+        const exact::TreeResult with = treeOver(distances, 4);
+        EXPECT_TRUE(without.complete);
+        EXPECT_TRUE(with.complete);
+        EXPECT_EQ(with.statistics.best, without.statistics.best);
+        EXPECT_EQ(tiedTours(distances, with), tiedTours(distances, without));
+        EXPECT_GT(with.statistics.rootBound, without.statistics.rootBound);
     }
 }
 
