@@ -285,7 +285,7 @@ private:
                                     < tailingOff * std::fabs(objective);
         history.push_back(objective);
         return addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0
-               || (depth == 0 && places_ >= localCutsFrom_
+               || (depth <= 1 && places_ >= localCutsFrom_
                    && addCuts(localCuts(places_, support)) > 0);
     }
 

@@ -65,10 +65,12 @@ struct TreeSettings
     LinearProgramMaker makeLp; // Clp's when empty
     // With a value of its own, so that a list of the settings before it may leave it out.
     GuidedTourSchedule guidedTours{};
-    // From so many places on, local cuts (exact/local_cuts.h) at the root once the pool and the
-    // other cuts add no row. At 1000 points they raise the root's bound (trial 3: gap 0.130 % to
-    // 0.097 %, proven in 123 s against 202 s; trial 2: 0.096 % to 0.081 %); at 200 to 500
-    // points the trees are small against the root, and their time outweighed the nodes saved.
+    // From so many places on, local cuts (exact/local_cuts.h) at the root and its two parts once
+    // the pool and the other cuts add no row. At 1000 points they raise the root's bound (trial
+    // 3: gap to the optimum 0.130 % to 0.097 %, proven in 96 s against 202 s, in 120 s with
+    // them at the root alone; trial 2: 0.096 % to 0.081 %, but proven in 75-79 s against
+    // 45-51 s). At 200 to 500 points the trees are small against the root, and their time
+    // outweighed the nodes they saved.
     std::int32_t localCutsFrom = 800;
 };
 

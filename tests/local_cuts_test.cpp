@@ -402,9 +402,9 @@ std::size_t tiedTours(const exact::Distances &distances, const exact::TreeResult
         }));
 }
 
-// With local cuts at the root from 4 places on, the tree finds the same shortest length and as
-// many tied tours as without, and its root's bound rises on TSPLIB sets whose root gap the
-// other cuts leave large.
+// With local cuts at the root and its parts from 4 places on, the tree finds the same shortest
+// length and as many tied tours as without, and its root's bound rises on TSPLIB sets whose root
+// gap the other cuts leave large.
 TEST(LocalCuts, TheTreeWithThemAtItsRootFindsTheSameToursFromAHigherRootBound)
 {
     for (const char *name : {"pr76", "kroA100", "kroA150"}) {
