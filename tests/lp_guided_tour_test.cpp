@@ -8,6 +8,8 @@
 #include "exact/neighbours.h"
 #include "exact/tie_margins.h"
 
+#include "random_places.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,20 +23,6 @@
 using experiment::TPunt;
 
 namespace {
-
-// As many as the branch and cut hands the local search.
-constexpr std::int32_t candidateNeighbours = 10;
-
-std::vector<TPunt> scattered(std::int32_t count, std::uint32_t seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<std::int32_t> coordinate(0, 999);
-    std::vector<TPunt> places;
-    for (std::int32_t k = 0; k < count; ++k) {
-        places.push_back(TPunt{coordinate(random), coordinate(random)});
-    }
-    return places;
-}
 
 // A rows × columns grid, `spacing` apart, in shuffled order.
 std::vector<TPunt> grid(std::int32_t rows, std::int32_t columns, std::int32_t spacing)

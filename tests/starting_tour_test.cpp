@@ -6,6 +6,8 @@
 #include "exact/neighbours.h"
 #include "exact/starting_tour.h"
 
+#include "random_places.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,23 +24,9 @@ using experiment::TPunt;
 
 namespace {
 
-// As many as the branch and cut hands the starting tour.
-constexpr std::int32_t candidateNeighbours = 10;
-
 std::vector<std::int32_t> startOf(const exact::Distances &distances)
 {
     return exact::startingTour(distances, exact::nearestNeighbours(distances, candidateNeighbours));
-}
-
-std::vector<TPunt> scattered(std::int32_t count, std::uint32_t seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<std::int32_t> coordinate(0, 999);
-    std::vector<TPunt> places;
-    for (std::int32_t k = 0; k < count; ++k) {
-        places.push_back(TPunt{coordinate(random), coordinate(random)});
-    }
-    return places;
 }
 
 // Places at distinct random spots of the line y = slope · x.
