@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <random>
 #include <set>
 #include <string>
@@ -23,46 +22,6 @@
 using experiment::TPunt;
 
 namespace {
-
-// A rows × columns grid, `spacing` apart, in shuffled order.
-std::vector<TPunt> grid(std::int32_t rows, std::int32_t columns, std::int32_t spacing)
-{
-    std::vector<TPunt> places;
-    for (std::int32_t row = 0; row < rows; ++row) {
-        for (std::int32_t column = 0; column < columns; ++column) {
-            places.push_back(TPunt{column * spacing, row * spacing});
-        }
-    }
-    std::shuffle(places.begin(), places.end(), std::mt19937(3));
-    return places;
-}
-
-// Places on a circle at random angles, and the order of their angles: in convex position, the
-// shortest tour goes round in that order.
-struct Circle
-{
-    std::vector<TPunt> places;
-    std::vector<std::int32_t> round;
-};
-
-Circle circle(std::int32_t count, std::uint32_t seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> turn(0.0, 2 * std::numbers::pi);
-    std::vector<double> angles;
-    Circle c;
-    for (std::int32_t k = 0; k < count; ++k) {
-        angles.push_back(turn(random));
-        c.places.push_back(
-            TPunt{static_cast<std::int32_t>(std::lround(15000 + 10000 * std::cos(angles.back()))),
-                  static_cast<std::int32_t>(std::lround(15000 + 10000 * std::sin(angles.back())))});
-        c.round.push_back(k);
-    }
-    std::sort(c.round.begin(), c.round.end(), [&](std::int32_t a, std::int32_t b) {
-        return angles[static_cast<std::size_t>(a)] < angles[static_cast<std::size_t>(b)];
-    });
-    return c;
-}
 
 std::vector<std::int32_t> shuffledTour(std::int32_t count, std::uint32_t seed)
 {

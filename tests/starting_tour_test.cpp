@@ -14,7 +14,6 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
-#include <numbers>
 #include <random>
 #include <string>
 #include <thread>
@@ -41,35 +40,6 @@ std::vector<TPunt> onALine(std::int32_t count, std::int32_t slope)
     for (std::int32_t k = 0; k < count; ++k) {
         const std::int32_t x = xs[static_cast<std::size_t>(k)];
         places.push_back(TPunt{x, slope * x});
-    }
-    return places;
-}
-
-std::vector<TPunt> grid(std::int32_t side, std::int32_t spacing)
-{
-    std::vector<TPunt> places;
-    for (std::int32_t row = 0; row < side; ++row) {
-        for (std::int32_t column = 0; column < side; ++column) {
-            places.push_back(TPunt{column * spacing, row * spacing});
-        }
-    }
-    // Not in an order that is already a good tour.
-    std::shuffle(places.begin(), places.end(), std::mt19937(3));
-    return places;
-}
-
-// Places on a circle at random angles, in random order: in convex position, so the shortest tour
-// goes round in angle order.
-std::vector<TPunt> onACircle(std::int32_t count)
-{
-    std::mt19937 random(11);
-    std::uniform_real_distribution<double> turn(0.0, 2 * std::numbers::pi);
-    std::vector<TPunt> places;
-    for (std::int32_t k = 0; k < count; ++k) {
-        const double angle = turn(random);
-        places.push_back(
-            TPunt{static_cast<std::int32_t>(std::lround(15000 + 10000 * std::cos(angle))),
-                  static_cast<std::int32_t>(std::lround(15000 + 10000 * std::sin(angle)))});
     }
     return places;
 }
@@ -151,7 +121,7 @@ std::vector<Case> awkwardAndRandomSets()
         {"coincident places",
          {TPunt{3, 3}, TPunt{3, 3}, TPunt{9, 1}, TPunt{3, 3}, TPunt{0, 8}, TPunt{9, 1},
           TPunt{5, 5}}},
-        {"a grid, where distances tie", grid(7, 10)},
+        {"a grid, where distances tie", grid(7, 7, 10)},
         {"13 random places", scattered(13, 2)},
         {"100 random places", scattered(100, 3)},
         {"300 random places", scattered(300, 4)},
@@ -194,12 +164,12 @@ TEST(StartingTour, FindsTheOptimumWhereItIsKnown)
         double optimum;
     };
     const std::vector<TPunt> line = onALine(60, 1);
-    const std::vector<TPunt> circle = onACircle(80);
-    const exact::Distances circleDistances(circle);
+    const std::vector<TPunt> round = circle(80, 11).places;
+    const exact::Distances roundDistances(round);
     const std::vector<Known> cases = {
         {"there and back along a line", line, thereAndBack(line)},
-        {"an 8 by 8 grid, row by row in unit steps", grid(8, 10), 640.0},
-        {"round a circle", circle, exact::tourLength(circleDistances, inAngleOrder(circle))},
+        {"an 8 by 8 grid, row by row in unit steps", grid(8, 8, 10), 640.0},
+        {"round a circle", round, exact::tourLength(roundDistances, inAngleOrder(round))},
     };
     for (const Known &set : cases) {
         SCOPED_TRACE(set.name);
