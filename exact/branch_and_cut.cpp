@@ -437,11 +437,11 @@ private:
             }
             result_.statistics.cuts += insertion.added ? 1 : 0;
             LinearProgram::NewCut row{static_cast<double>(cut.rhs), largestActivity(cut), {}, {}};
-            // Most columns have no end in the cut's sets, and then no coefficient.
-            const PlaceSet reach = placesOf(cut);
+            // Most columns have no end the cut reaches, and then no coefficient.
+            const PlaceSet reach = cut.reach();
             for (std::int32_t column = 0; column < lp_->columns(); ++column) {
                 const Edge edge = edges_.edge(columnEdge_[static_cast<std::size_t>(column)]);
-                if (cut.subtracted.empty() && !reach[static_cast<std::size_t>(edge.a)]
+                if (!reach[static_cast<std::size_t>(edge.a)]
                     && !reach[static_cast<std::size_t>(edge.b)]) {
                     continue;
                 }
@@ -459,19 +459,6 @@ private:
         }
         lp_->addCuts(rows);
         return static_cast<std::int32_t>(rows.size());
-    }
-
-    // A class term weighs nothing within class 0, so its places outside class 0 reach it.
-    static PlaceSet placesOf(const Cut &cut)
-    {
-        PlaceSet places;
-        for (const PlaceSet &set : cut.sets) {
-            places |= set;
-        }
-        for (std::size_t v = 0; v < cut.shrunk.classOf.size(); ++v) {
-            places[v] = places[v] || cut.shrunk.classOf[v] != 0;
-        }
-        return places;
     }
 
     // x(δ(S)) <= the degrees of S's places, 2 |S|, at any point of the LP; subtracted edges only

@@ -117,6 +117,24 @@ struct Cut
         return value;
     }
 
+    // The places off which every edge's coefficient is 0: the sets', the subtracted edges' ends,
+    // and those outside class 0 (a class term weighs nothing within a class).
+    PlaceSet reach() const
+    {
+        PlaceSet places;
+        for (const PlaceSet &set : sets) {
+            places |= set;
+        }
+        for (const Edge &e : subtracted) {
+            places.set(static_cast<std::size_t>(e.a));
+            places.set(static_cast<std::size_t>(e.b));
+        }
+        for (std::size_t v = 0; v < shrunk.classOf.size(); ++v) {
+            places[v] = places[v] || shrunk.classOf[v] != 0;
+        }
+        return places;
+    }
+
     double activity(std::span<const SupportEdge> support) const
     {
         double sum = 0.0;
