@@ -508,6 +508,18 @@ std::optional<Cut> tightened(const SupportGraph &graph, std::span<const SupportE
     return result;
 }
 
+std::vector<Cut> tightenedOn(const SupportGraph &graph, std::span<const SupportEdge> support,
+                             std::span<const Cut> combs, double nearness)
+{
+    std::vector<Cut> found;
+    for (const Cut &comb : combs) {
+        if (std::optional<Cut> tighter = tightened(graph, support, comb, nearness)) {
+            found.push_back(std::move(*tighter));
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 bool isComb(const Cut &cut, std::int32_t places)
@@ -534,14 +546,7 @@ bool isComb(const Cut &cut, std::int32_t places)
 std::vector<Cut> tightenedCombs(std::int32_t places, std::span<const SupportEdge> support,
                                 std::span<const Cut> combs, double nearness)
 {
-    const SupportGraph graph(places, support);
-    std::vector<Cut> found;
-    for (const Cut &comb : combs) {
-        if (std::optional<Cut> tighter = tightened(graph, support, comb, nearness)) {
-            found.push_back(std::move(*tighter));
-        }
-    }
-    return found;
+    return tightenedOn(SupportGraph(places, support), support, combs, nearness);
 }
 
 std::vector<Cut> tighterCombs(std::int32_t places, std::span<const SupportEdge> support,
@@ -557,7 +562,7 @@ std::vector<Cut> tighterCombs(std::int32_t places, std::span<const SupportEdge> 
     }
     std::sort(near.begin(), near.end());
     near.resize(std::min(near.size(), poolTightened));
-    std::vector<Cut> combs = tightenedCombs(places, support, found, 0.0);
+    std::vector<Cut> combs = tightenedOn(graph, support, found, 0.0);
     for (const auto &[slack, id] : near) {
         if (std::optional<Cut> tighter = tightened(graph, support, pool.cut(id), poolNearness)) {
             combs.push_back(std::move(*tighter));
