@@ -525,22 +525,32 @@ std::vector<Cut> tightenedOn(const SupportGraph &graph, std::span<const SupportE
 bool isComb(const Cut &cut, std::int32_t places)
 {
     const auto k = static_cast<std::int32_t>(cut.sets.size()) - 1;
-    if (k < 3 || k % 2 == 0 || cut.rhs != 3 * k + 1 || !cut.subtracted.empty()) {
+    if (k < 3 || k % 2 == 0 || cut.rhs != 3 * k + 1 || !cut.subtracted.empty() || places < 1) {
         return false;
     }
-    const PlaceSet everyPlace
-        = ~PlaceSet{} >> (PlaceSet{}.size() - static_cast<std::size_t>(places));
     const PlaceSet &handle = cut.sets.front();
+    const auto last = static_cast<std::size_t>(places - 1);
+    if (handle._Find_next(last) < handle.size()) {
+        return false;
+    }
+    // The teeth are small: their places are read one by one, not the sets' every word.
     PlaceSet covered;
     for (std::size_t t = 1; t < cut.sets.size(); ++t) {
         const PlaceSet &tooth = cut.sets[t];
-        if ((tooth & handle).none() || (tooth & ~handle & everyPlace).none()
-            || (tooth & covered).any() || (tooth & ~everyPlace).any()) {
+        bool inside = false;
+        bool outside = false;
+        for (std::size_t v = tooth._Find_first(); v < tooth.size(); v = tooth._Find_next(v)) {
+            if (v > last || covered[v]) {
+                return false;
+            }
+            (handle[v] ? inside : outside) = true;
+        }
+        if (!inside || !outside) {
             return false;
         }
         covered |= tooth;
     }
-    return (handle & ~everyPlace).none();
+    return true;
 }
 
 std::vector<Cut> tightenedCombs(std::int32_t places, std::span<const SupportEdge> support,
