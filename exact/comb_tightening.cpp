@@ -475,26 +475,31 @@ constexpr double poolNearness = 0.5;
 constexpr std::size_t poolTightened = 30;
 constexpr std::size_t tightenedPerRound = 10;
 
-std::vector<Cut> mostViolated(std::vector<Cut> combs, std::span<const SupportEdge> support)
+// A tightened comb that the solution violates, with its slack there (left side less rhs).
+struct Tightened
+{
+    Cut comb;
+    double slack = 0.0;
+};
+
+std::vector<Cut> mostViolated(std::vector<Tightened> combs)
 {
     std::vector<std::pair<double, std::size_t>> slacks;
     for (std::size_t k = 0; k < combs.size(); ++k) {
-        slacks.emplace_back(combs[k].activity(support) - combs[k].rhs, k);
+        slacks.emplace_back(combs[k].slack, k);
     }
     std::sort(slacks.begin(), slacks.end());
     std::vector<Cut> kept;
     for (std::size_t k = 0; k < std::min(slacks.size(), tightenedPerRound); ++k) {
-        kept.push_back(std::move(combs[slacks[k].second]));
+        kept.push_back(std::move(combs[slacks[k].second].comb));
     }
     return kept;
 }
 
-std::optional<Cut> tightened(const SupportGraph &graph, std::span<const SupportEdge> support,
-                             const Cut &comb, double nearness)
+// The search from a comb already known to be one and near enough.
+std::optional<Tightened> searchedFrom(const SupportGraph &graph,
+                                      std::span<const SupportEdge> support, const Cut &comb)
 {
-    if (!isComb(comb, graph.places()) || !isNear(graph, comb, nearness)) {
-        return std::nullopt;
-    }
     CombSearch search(graph, comb);
     const double before = search.slack();
     search.tighten();
@@ -502,18 +507,23 @@ std::optional<Cut> tightened(const SupportGraph &graph, std::span<const SupportE
         return std::nullopt;
     }
     Cut result = search.comb();
-    if (result.activity(support) >= result.rhs - lpTolerance) {
+    const double activity = result.activity(support);
+    if (activity >= result.rhs - lpTolerance) {
         return std::nullopt;
     }
-    return result;
+    const double slack = activity - result.rhs;
+    return Tightened{std::move(result), slack};
 }
 
-std::vector<Cut> tightenedOn(const SupportGraph &graph, std::span<const SupportEdge> support,
-                             std::span<const Cut> combs, double nearness)
+std::vector<Tightened> tightenedOn(const SupportGraph &graph, std::span<const SupportEdge> support,
+                                   std::span<const Cut> combs, double nearness)
 {
-    std::vector<Cut> found;
+    std::vector<Tightened> found;
     for (const Cut &comb : combs) {
-        if (std::optional<Cut> tighter = tightened(graph, support, comb, nearness)) {
+        if (!isComb(comb, graph.places()) || !isNear(graph, comb, nearness)) {
+            continue;
+        }
+        if (std::optional<Tightened> tighter = searchedFrom(graph, support, comb)) {
             found.push_back(std::move(*tighter));
         }
     }
@@ -556,7 +566,12 @@ bool isComb(const Cut &cut, std::int32_t places)
 std::vector<Cut> tightenedCombs(std::int32_t places, std::span<const SupportEdge> support,
                                 std::span<const Cut> combs, double nearness)
 {
-    return tightenedOn(SupportGraph(places, support), support, combs, nearness);
+    std::vector<Cut> found;
+    for (Tightened &tighter :
+         tightenedOn(SupportGraph(places, support), support, combs, nearness)) {
+        found.push_back(std::move(tighter.comb));
+    }
+    return found;
 }
 
 std::vector<Cut> tighterCombs(std::int32_t places, std::span<const SupportEdge> support,
@@ -572,13 +587,13 @@ std::vector<Cut> tighterCombs(std::int32_t places, std::span<const SupportEdge> 
     }
     std::sort(near.begin(), near.end());
     near.resize(std::min(near.size(), poolTightened));
-    std::vector<Cut> combs = tightenedOn(graph, support, found, 0.0);
+    std::vector<Tightened> combs = tightenedOn(graph, support, found, 0.0);
     for (const auto &[slack, id] : near) {
-        if (std::optional<Cut> tighter = tightened(graph, support, pool.cut(id), poolNearness)) {
+        if (std::optional<Tightened> tighter = searchedFrom(graph, support, pool.cut(id))) {
             combs.push_back(std::move(*tighter));
         }
     }
-    return mostViolated(std::move(combs), support);
+    return mostViolated(std::move(combs));
 }
 
 } // namespace exact
