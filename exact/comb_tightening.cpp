@@ -92,14 +92,27 @@ bool isNear(const SupportGraph &graph, const Cut &comb, double nearness)
 class CombSearch
 {
 public:
-    CombSearch(const SupportGraph &graph, const Cut &comb)
+    // The arrays over the places are kept from comb to comb: a search touches only its
+    // candidates' entries, and sets them back when the next one starts.
+    explicit CombSearch(const SupportGraph &graph)
         : graph_(graph)
         , inHandle_(static_cast<std::size_t>(graph.places()), false)
         , tooth_(static_cast<std::size_t>(graph.places()), noTooth)
         , slot_(static_cast<std::size_t>(graph.places()), -1)
         , moved_(static_cast<std::size_t>(graph.places()), false)
-        , slack_(slackOf(graph, comb))
+    {}
+
+    void start(const Cut &comb)
     {
+        for (const std::int32_t v : candidates_) {
+            inHandle_[at(v)] = false;
+            tooth_[at(v)] = noTooth;
+            slot_[at(v)] = -1;
+            moved_[at(v)] = false;
+        }
+        candidates_.clear();
+        teeth_.clear();
+        slack_ = slackOf(graph_, comb);
         const PlaceSet &handle = comb.sets.front();
         forEach(handle, [&](std::int32_t v) {
             inHandle_[at(v)] = true;
@@ -327,7 +340,9 @@ private:
         std::vector<Undo> undo;
         std::size_t kept = 0;
         double best = slack_;
-        std::fill(moved_.begin(), moved_.end(), false);
+        for (const std::int32_t v : candidates_) {
+            moved_[at(v)] = false;
+        }
         heap_.clear();
         moves_.resize(candidates_.size());
         versions_.assign(candidates_.size(), 0);
@@ -497,10 +512,10 @@ std::vector<Cut> mostViolated(std::vector<Tightened> combs)
 }
 
 // The search from a comb already known to be one and near enough.
-std::optional<Tightened> searchedFrom(const SupportGraph &graph,
-                                      std::span<const SupportEdge> support, const Cut &comb)
+std::optional<Tightened> searchedFrom(CombSearch &search, std::span<const SupportEdge> support,
+                                      const Cut &comb)
 {
-    CombSearch search(graph, comb);
+    search.start(comb);
     const double before = search.slack();
     search.tighten();
     if (search.slack() >= before - lpTolerance) {
@@ -515,15 +530,16 @@ std::optional<Tightened> searchedFrom(const SupportGraph &graph,
     return Tightened{std::move(result), slack};
 }
 
-std::vector<Tightened> tightenedOn(const SupportGraph &graph, std::span<const SupportEdge> support,
-                                   std::span<const Cut> combs, double nearness)
+std::vector<Tightened> tightenedOn(const SupportGraph &graph, CombSearch &search,
+                                   std::span<const SupportEdge> support, std::span<const Cut> combs,
+                                   double nearness)
 {
     std::vector<Tightened> found;
     for (const Cut &comb : combs) {
         if (!isComb(comb, graph.places()) || !isNear(graph, comb, nearness)) {
             continue;
         }
-        if (std::optional<Tightened> tighter = searchedFrom(graph, support, comb)) {
+        if (std::optional<Tightened> tighter = searchedFrom(search, support, comb)) {
             found.push_back(std::move(*tighter));
         }
     }
@@ -567,8 +583,9 @@ std::vector<Cut> tightenedCombs(std::int32_t places, std::span<const SupportEdge
                                 std::span<const Cut> combs, double nearness)
 {
     std::vector<Cut> found;
-    for (Tightened &tighter :
-         tightenedOn(SupportGraph(places, support), support, combs, nearness)) {
+    const SupportGraph graph(places, support);
+    CombSearch search(graph);
+    for (Tightened &tighter : tightenedOn(graph, search, support, combs, nearness)) {
         found.push_back(std::move(tighter.comb));
     }
     return found;
@@ -587,9 +604,10 @@ std::vector<Cut> tighterCombs(std::int32_t places, std::span<const SupportEdge> 
     }
     std::sort(near.begin(), near.end());
     near.resize(std::min(near.size(), poolTightened));
-    std::vector<Tightened> combs = tightenedOn(graph, support, found, 0.0);
+    CombSearch search(graph);
+    std::vector<Tightened> combs = tightenedOn(graph, search, support, found, 0.0);
     for (const auto &[slack, id] : near) {
-        if (std::optional<Tightened> tighter = searchedFrom(graph, support, pool.cut(id))) {
+        if (std::optional<Tightened> tighter = searchedFrom(search, support, pool.cut(id))) {
             combs.push_back(std::move(*tighter));
         }
     }
