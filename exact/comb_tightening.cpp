@@ -21,32 +21,46 @@ struct Neighbour
     double x = 0.0;
 };
 
-// The support as lists of neighbours, with each place's degree in the solution.
+// The support as lists of neighbours, with each place's degree in the solution: the lists one
+// after the other in one array, each in the support's order.
 class SupportGraph
 {
 public:
     SupportGraph(std::int32_t places, std::span<const SupportEdge> support)
-        : at_(static_cast<std::size_t>(places))
+        : first_(static_cast<std::size_t>(places) + 1, 0)
+        , at_(2 * support.size())
         , degree_(static_cast<std::size_t>(places), 0.0)
     {
         for (const SupportEdge &e : support) {
-            at_[index(e.edge.a)].push_back({e.edge.b, e.x});
-            at_[index(e.edge.b)].push_back({e.edge.a, e.x});
+            ++first_[index(e.edge.a) + 1];
+            ++first_[index(e.edge.b) + 1];
+        }
+        for (std::size_t v = 1; v < first_.size(); ++v) {
+            first_[v] += first_[v - 1];
+        }
+        std::vector<std::size_t> next(first_.begin(), first_.end() - 1);
+        for (const SupportEdge &e : support) {
+            at_[next[index(e.edge.a)]++] = {e.edge.b, e.x};
+            at_[next[index(e.edge.b)]++] = {e.edge.a, e.x};
             degree_[index(e.edge.a)] += e.x;
             degree_[index(e.edge.b)] += e.x;
         }
     }
 
-    std::int32_t places() const { return static_cast<std::int32_t>(at_.size()); }
-    const std::vector<Neighbour> &at(std::int32_t place) const { return at_[index(place)]; }
+    std::int32_t places() const { return static_cast<std::int32_t>(degree_.size()); }
+    std::span<const Neighbour> at(std::int32_t place) const
+    {
+        return std::span(at_).subspan(first_[index(place)],
+                                      first_[index(place) + 1] - first_[index(place)]);
+    }
     double degree(std::int32_t place) const { return degree_[index(place)]; }
 
     // x(δ(S)), from the edges at the places of S.
     double boundary(const PlaceSet &set) const
     {
         double sum = 0.0;
-        for (std::size_t v = set._Find_first(); v < at_.size(); v = set._Find_next(v)) {
-            for (const Neighbour &n : at_[v]) {
+        for (std::size_t v = set._Find_first(); v < degree_.size(); v = set._Find_next(v)) {
+            for (const Neighbour &n : at(static_cast<std::int32_t>(v))) {
                 sum += set[index(n.place)] ? 0.0 : n.x;
             }
         }
@@ -56,7 +70,8 @@ public:
     static std::size_t index(std::int32_t place) { return static_cast<std::size_t>(place); }
 
 private:
-    std::vector<std::vector<Neighbour>> at_;
+    std::vector<std::size_t> first_; // where each place's list starts, and the end
+    std::vector<Neighbour> at_;
     std::vector<double> degree_;
 };
 
@@ -290,18 +305,36 @@ private:
         return (inHandle_[at(v)] ? t.inside : t.outside) >= 2;
     }
 
+    // The terms of `change` worked out once for all of the place's memberships, and added in
+    // the same order.
     Move bestMoveOf(std::int32_t v)
     {
-        const Ties &ties = tiesOf(v);
+        const std::int32_t own = tooth_[at(v)];
+        const bool inside = inHandle_[at(v)] != 0;
         Move best;
+        // Every other membership takes the place off its side of its tooth.
+        if (!keepsToothCrossing(v, !inside, own)) {
+            return best;
+        }
+        const Ties &ties = tiesOf(v);
+        const double toHandle = inside ? leaving(v, ties.handle) : joining(v, ties.handle);
+        const double leavingOwn = own == noTooth ? 0.0 : leaving(v, ties.toTooth(own));
         for (std::size_t k = 0; k <= ties.teeth.size(); ++k) {
             const std::int32_t tooth = k == 0 ? noTooth : ties.teeth[k - 1].first;
+            const double joiningTooth = k == 0 ? 0.0 : joining(v, ties.teeth[k - 1].second);
             for (const bool inHandle : {false, true}) {
-                if ((tooth == tooth_[at(v)] && inHandle == inHandle_[at(v)])
-                    || !keepsToothCrossing(v, inHandle, tooth)) {
+                if (tooth == own && inHandle == inside) {
                     continue;
                 }
-                const double gain = -change(v, ties, inHandle, tooth);
+                double sum = 0.0;
+                if (inHandle != inside) {
+                    sum += toHandle;
+                }
+                if (tooth != own) {
+                    sum += leavingOwn;
+                    sum += joiningTooth;
+                }
+                const double gain = -sum;
                 if (gain > best.gain) {
                     best = {v, inHandle, tooth, gain};
                 }
