@@ -431,8 +431,13 @@ private:
     {
         const std::size_t k = slot(v);
         moves_[k] = bestMoveOf(v);
-        heap_.push_back({moves_[k].gain, k, ++versions_[k]});
-        std::push_heap(heap_.begin(), heap_.end());
+        ++versions_[k];
+        // A move that raises the slack ends the descent once it comes first, and so does a heap
+        // that runs out: such a move is not cached.
+        if (moves_[k].gain >= -lpTolerance) {
+            heap_.push_back({moves_[k].gain, k, versions_[k]});
+            std::push_heap(heap_.begin(), heap_.end());
+        }
     }
 
     // A move changes the ties of the place's neighbours only; new neighbours become candidates.
