@@ -7,6 +7,7 @@
 #include "comb_separation.h"
 #include "comb_tightening.h"
 #include "cut_pool.h"
+#include "cut_rows.h"
 #include "edge_fixes.h"
 #include "lagrangian_bound.h"
 #include "local_cuts.h"
@@ -439,23 +440,10 @@ private:
             }
             result_.statistics.cuts += insertion.added ? 1 : 0;
             LinearProgram::NewCut row{static_cast<double>(cut.rhs), largestActivity(cut), {}, {}};
-            // Most columns have no end the cut reaches, and then no coefficient.
-            const PlaceSet reach = cut.reach();
             if (ends.empty()) {
                 ends = columnEnds();
             }
-            for (std::int32_t column = 0; column < std::ssize(ends); ++column) {
-                const Edge edge = ends[static_cast<std::size_t>(column)];
-                if (!reach[static_cast<std::size_t>(edge.a)]
-                    && !reach[static_cast<std::size_t>(edge.b)]) {
-                    continue;
-                }
-                const std::int32_t coefficient = cut.coefficient(edge);
-                if (coefficient != 0) {
-                    row.columns.push_back(column);
-                    row.coefficients.push_back(coefficient);
-                }
-            }
+            appendRow(cut, ends, places_, row.columns, row.coefficients);
             rows.push_back(std::move(row));
             cuts_.push_back(cut);
             rowCuts_.push_back(insertion.id);
