@@ -345,9 +345,14 @@ private:
 
     void apply(std::int32_t v, bool inHandle, std::int32_t tooth)
     {
-        const Ties &ties = tiesOf(v);
+        take(v, inHandle, tooth, change(v, tiesOf(v), inHandle, tooth));
+    }
+
+    // The place takes the membership, which raises the slack by `rise`.
+    void take(std::int32_t v, bool inHandle, std::int32_t tooth, double rise)
+    {
         const std::int32_t own = tooth_[at(v)];
-        slack_ += change(v, ties, inHandle, tooth);
+        slack_ += rise;
         if (own != noTooth) {
             Tooth &t = teeth_[static_cast<std::size_t>(own)];
             --(inHandle_[at(v)] ? t.inside : t.outside);
@@ -388,7 +393,8 @@ private:
                 break;
             }
             undo.push_back({move->place, inHandle_[at(move->place)] != 0, tooth_[at(move->place)]});
-            apply(move->place, move->inHandle, move->tooth);
+            // A current move was worked out from the ties the place has now.
+            take(move->place, move->inHandle, move->tooth, -move->gain);
             moved_[at(move->place)] = true;
             renewMovesAround(move->place);
             if (slack_ < best - lpTolerance) {
