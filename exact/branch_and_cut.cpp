@@ -82,6 +82,7 @@ public:
         , branching_(settings.branching)
         , guidedTours_(settings.guidedTours)
         , localCutsFrom_(settings.localCutsFrom)
+        , sparseRowsBelow_(settings.sparseRowsBelow)
         , progress_(settings.progress)
         , lp_(settings.makeLp ? settings.makeLp(distances.size(), stopRequested)
                               : clpProgram(distances.size(), stopRequested))
@@ -228,8 +229,10 @@ private:
             if (separated && cutsAdded(history, node.depth)) {
                 continue;
             }
-            bound_ = lagrangianBound(edges_, &d_, cuts_, {lp_->degreeDuals(), lp_->cutDuals()},
-                                     *fixes, columnOf_, std::move(bound_));
+            const std::vector<double> degree
+                = degreeMultipliers(lp_->degreeDuals(), lp_->cutDuals());
+            bound_ = lagrangianBound(edges_, &d_, cuts_, {degree, lp_->cutDuals()}, *fixes,
+                                     columnOf_, std::move(bound_));
             const LagrangianBound &bound = bound_;
             const long double realBound = realLowerBound(bound.value);
             currentBound_ = std::max(currentBound_, realBound);
@@ -314,11 +317,11 @@ private:
             std::vector<double> y(ray.size());
             std::transform(ray.begin(), ray.end(), y.begin(), [&](double v) { return sign * v; });
             const std::span<const double> all(y);
+            const std::span<const double> rows = all.subspan(static_cast<std::size_t>(places_));
+            const std::vector<double> degree
+                = degreeMultipliers(all.first(static_cast<std::size_t>(places_)), rows);
             const LagrangianBound farkas
-                = lagrangianBound(edges_, nullptr, cuts_,
-                                  {all.first(static_cast<std::size_t>(places_)),
-                                   all.subspan(static_cast<std::size_t>(places_))},
-                                  fixes, columnOf_);
+                = lagrangianBound(edges_, nullptr, cuts_, {degree, rows}, fixes, columnOf_);
             if (farkas.value > 0) {
                 return Refutation::proven;
             }
@@ -391,6 +394,15 @@ private:
         return moved;
     }
 
+    // The degree rows' multipliers for the cuts in their boundary form, from the LP's own.
+    std::vector<double> degreeMultipliers(std::span<const double> degree,
+                                          std::span<const double> rows) const
+    {
+        std::vector<double> multipliers(degree.begin(), degree.end());
+        toBoundaryForm(multipliers, rows, cuts_, rowForms_);
+        return multipliers;
+    }
+
     std::vector<SupportEdge> supportOf(std::span<const double> x) const
     {
         std::vector<SupportEdge> support;
@@ -439,13 +451,17 @@ private:
                 continue;
             }
             result_.statistics.cuts += insertion.added ? 1 : 0;
-            LinearProgram::NewCut row{static_cast<double>(cut.rhs), largestActivity(cut), {}, {}};
             if (ends.empty()) {
                 ends = columnEnds();
             }
-            appendRow(cut, ends, places_, row.columns, row.coefficients);
+            LinearProgram::NewCut row;
+            const RowForm form = appendRow(cut, ends, places_, places_ < sparseRowsBelow_,
+                                           row.columns, row.coefficients);
+            row.rhs = static_cast<double>(cut.rhs - form.offset);
+            row.most = largestActivity(cut) - form.offset;
             rows.push_back(std::move(row));
             cuts_.push_back(cut);
+            rowForms_.push_back(form);
             rowCuts_.push_back(insertion.id);
             idleSolves_.push_back(0);
             pool_.setInLp(insertion.id, true);
@@ -492,8 +508,8 @@ private:
         const std::span<const double> activity = lp_->cutActivities();
         const std::span<const double> duals = lp_->cutDuals();
         for (std::size_t k = 0; k < cuts_.size(); ++k) {
-            const bool idle
-                = activity[k] > cuts_[k].rhs + lpTolerance && std::fabs(duals[k]) < lpTolerance;
+            const bool idle = activity[k] > cuts_[k].rhs - rowForms_[k].offset + lpTolerance
+                              && std::fabs(duals[k]) < lpTolerance;
             idleSolves_[k] = idle ? idleSolves_[k] + 1 : 0;
         }
     }
@@ -514,12 +530,14 @@ private:
             }
             if (kept != k) {
                 cuts_[kept] = std::move(cuts_[k]);
+                rowForms_[kept] = rowForms_[k];
                 rowCuts_[kept] = rowCuts_[k];
                 idleSolves_[kept] = idleSolves_[k];
             }
             ++kept;
         }
         cuts_.resize(kept);
+        rowForms_.resize(kept);
         rowCuts_.resize(kept);
         idleSolves_.resize(kept);
         lp_->removeCuts(retired);
@@ -569,7 +587,7 @@ private:
             const Edge edge = edges_.edge(id);
             LinearProgram::NewColumn column{d_.cost(edge.a, edge.b), edge.a, edge.b, {}, {}};
             for (std::size_t k = 0; k < cuts_.size(); ++k) {
-                const std::int32_t coefficient = cuts_[k].coefficient(edge);
+                const std::int32_t coefficient = rowCoefficient(cuts_[k], rowForms_[k], edge);
                 if (coefficient != 0) {
                     column.cuts.push_back(static_cast<std::int32_t>(k));
                     column.coefficients.push_back(coefficient);
@@ -760,12 +778,14 @@ private:
     const Branching branching_;
     const GuidedTourSchedule guidedTours_;
     const std::int32_t localCutsFrom_;
+    const std::int32_t sparseRowsBelow_;
     const ProgressReport &progress_;
     const std::unique_ptr<LinearProgram> lp_;
     std::vector<std::vector<std::int32_t>> neighbours_;
     std::vector<std::int32_t> columnOf_;
     std::vector<std::int32_t> columnEdge_;
     std::vector<Cut> cuts_; // the LP's cut rows
+    std::vector<RowForm> rowForms_;
     std::vector<std::int32_t> rowCuts_;
     std::vector<std::int32_t> idleSolves_;
     CutPool pool_;

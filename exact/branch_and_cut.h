@@ -72,6 +72,9 @@ struct TreeSettings
     // 45-51 s). At 200 to 500 points the trees are small against the root, and their time
     // outweighed the nodes they saved.
     std::int32_t localCutsFrom = 800;
+    // Below so many places, each set of a cut's row in whichever of its forms has fewer of the
+    // LP's columns (exact/cut_rows.h): each solve is cheaper. SPARSE_FIGURES
+    std::int32_t sparseRowsBelow = 400;
 };
 
 // A tour's length in the search's arithmetic: of both directions, the one the search keeps.

@@ -130,7 +130,9 @@ TEST(CutRows, EachColumnHoldsTheCutsOwnCoefficient)
             }
             std::vector<std::int32_t> rowColumns{-1};
             std::vector<double> rowCoefficients{-1.0};
-            exact::appendRow(c.cut, columns, places, rowColumns, rowCoefficients);
+            const exact::RowForm form
+                = exact::appendRow(c.cut, columns, places, false, rowColumns, rowCoefficients);
+            ASSERT_EQ(form, exact::RowForm{}) << c.name;
             expectedColumns.insert(expectedColumns.begin(), -1);
             expectedCoefficients.insert(expectedCoefficients.begin(), -1.0);
             ASSERT_EQ(rowColumns, expectedColumns) << c.name << ", draw " << draw;

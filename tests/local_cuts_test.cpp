@@ -387,6 +387,9 @@ exact::TreeResult treeOver(const exact::Distances &distances, std::int32_t local
     };
     exact::TreeSettings settings;
     settings.localCutsFrom = localCutsFrom;
+    // With sparse rows kroA100's root closes without local cuts, leaving them no bound to raise:
+    // every row in its boundary form, as when this was measured.
+    settings.sparseRowsBelow = 0;
     const std::optional<exact::TreeResult> result = exact::branchAndCut(
         distances, distances.size(), measure, [] { return false; }, settings);
     EXPECT_TRUE(result.has_value());
