@@ -7,6 +7,7 @@
 #include "comb_separation.h"
 #include "comb_tightening.h"
 #include "cut_pool.h"
+#include "cut_rows.h"
 #include "edge_fixes.h"
 #include "lagrangian_bound.h"
 #include "local_cuts.h"
@@ -430,6 +431,8 @@ private:
     std::int32_t addCuts(const std::vector<Cut> &cuts)
     {
         std::vector<LinearProgram::NewCut> rows;
+        // Each cut's row reads every column's ends: looked up once for all of them.
+        std::vector<Edge> ends;
         for (const Cut &cut : cuts) {
             const CutPool::Insertion insertion = pool_.insert(cut);
             if (pool_.inLp(insertion.id)) {
@@ -437,20 +440,10 @@ private:
             }
             result_.statistics.cuts += insertion.added ? 1 : 0;
             LinearProgram::NewCut row{static_cast<double>(cut.rhs), largestActivity(cut), {}, {}};
-            // Most columns have no end the cut reaches, and then no coefficient.
-            const PlaceSet reach = cut.reach();
-            for (std::int32_t column = 0; column < lp_->columns(); ++column) {
-                const Edge edge = edges_.edge(columnEdge_[static_cast<std::size_t>(column)]);
-                if (!reach[static_cast<std::size_t>(edge.a)]
-                    && !reach[static_cast<std::size_t>(edge.b)]) {
-                    continue;
-                }
-                const std::int32_t coefficient = cut.coefficient(edge);
-                if (coefficient != 0) {
-                    row.columns.push_back(column);
-                    row.coefficients.push_back(coefficient);
-                }
+            if (ends.empty()) {
+                ends = columnEnds();
             }
+            appendRow(cut, ends, places_, row.columns, row.coefficients);
             rows.push_back(std::move(row));
             cuts_.push_back(cut);
             rowCuts_.push_back(insertion.id);
@@ -459,6 +452,16 @@ private:
         }
         lp_->addCuts(rows);
         return static_cast<std::int32_t>(rows.size());
+    }
+
+    std::vector<Edge> columnEnds() const
+    {
+        std::vector<Edge> ends;
+        ends.reserve(columnEdge_.size());
+        for (const std::int32_t id : columnEdge_) {
+            ends.push_back(edges_.edge(id));
+        }
+        return ends;
     }
 
     // x(δ(S)) <= the degrees of S's places, 2 |S|, at any point of the LP; subtracted edges only

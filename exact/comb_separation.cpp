@@ -128,15 +128,16 @@ std::vector<PlaceSet> blocksOf(std::int32_t places, std::span<const SupportEdge>
 // no place shared: a place outside that two of them reach joins the handle, a place inside that
 // two of them leave goes out of it. With the degree equations each move keeps the comb's
 // violation and the teeth's parity; the bound on the rounds only guards against rounding.
+// `heavy` holds the support's edges above 1/2, in its order.
 std::optional<std::vector<Edge>> disjointTeeth(PlaceSet &handle, std::int32_t places,
-                                               std::span<const SupportEdge> support)
+                                               std::span<const SupportEdge> heavy)
 {
     for (std::int32_t round = 0; round <= places; ++round) {
         std::vector<Edge> teeth;
         PlaceSet ends;
         std::optional<std::int32_t> shared;
-        for (const SupportEdge &e : support) {
-            if (e.x <= 0.5 || !leaves(handle, e.edge)) {
+        for (const SupportEdge &e : heavy) {
+            if (!leaves(handle, e.edge)) {
                 continue;
             }
             if (holds(ends, e.edge.a) || holds(ends, e.edge.b)) {
@@ -363,9 +364,10 @@ std::vector<PlaceSet> oddCutHandles(std::int32_t places, std::span<const Support
 }
 
 std::optional<Cut> combAround(PlaceSet handle, std::int32_t places,
-                              std::span<const SupportEdge> support)
+                              std::span<const SupportEdge> support,
+                              std::span<const SupportEdge> heavy)
 {
-    std::optional<std::vector<Edge>> teeth = disjointTeeth(handle, places, support);
+    std::optional<std::vector<Edge>> teeth = disjointTeeth(handle, places, heavy);
     if (!teeth) {
         return std::nullopt;
     }
@@ -386,8 +388,11 @@ std::vector<Cut> combCuts(std::int32_t places, std::span<const SupportEdge> supp
     for (const PlaceSet &handle : oddCutHandles(places, fractional)) {
         handles.push_back(handle);
     }
+    std::vector<SupportEdge> heavy;
+    std::copy_if(support.begin(), support.end(), std::back_inserter(heavy),
+                 [](const SupportEdge &e) { return e.x > 0.5; });
     for (const PlaceSet &block : handles) {
-        if (std::optional<Cut> comb = combAround(block, places, support)) {
+        if (std::optional<Cut> comb = combAround(block, places, support, heavy)) {
             cuts.push_back(std::move(*comb));
         }
     }

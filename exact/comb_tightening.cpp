@@ -21,32 +21,46 @@ struct Neighbour
     double x = 0.0;
 };
 
-// The support as lists of neighbours, with each place's degree in the solution.
+// The support as lists of neighbours, with each place's degree in the solution: the lists one
+// after the other in one array, each in the support's order.
 class SupportGraph
 {
 public:
     SupportGraph(std::int32_t places, std::span<const SupportEdge> support)
-        : at_(static_cast<std::size_t>(places))
+        : first_(static_cast<std::size_t>(places) + 1, 0)
+        , at_(2 * support.size())
         , degree_(static_cast<std::size_t>(places), 0.0)
     {
         for (const SupportEdge &e : support) {
-            at_[index(e.edge.a)].push_back({e.edge.b, e.x});
-            at_[index(e.edge.b)].push_back({e.edge.a, e.x});
+            ++first_[index(e.edge.a) + 1];
+            ++first_[index(e.edge.b) + 1];
+        }
+        for (std::size_t v = 1; v < first_.size(); ++v) {
+            first_[v] += first_[v - 1];
+        }
+        std::vector<std::size_t> next(first_.begin(), first_.end() - 1);
+        for (const SupportEdge &e : support) {
+            at_[next[index(e.edge.a)]++] = {e.edge.b, e.x};
+            at_[next[index(e.edge.b)]++] = {e.edge.a, e.x};
             degree_[index(e.edge.a)] += e.x;
             degree_[index(e.edge.b)] += e.x;
         }
     }
 
-    std::int32_t places() const { return static_cast<std::int32_t>(at_.size()); }
-    const std::vector<Neighbour> &at(std::int32_t place) const { return at_[index(place)]; }
+    std::int32_t places() const { return static_cast<std::int32_t>(degree_.size()); }
+    std::span<const Neighbour> at(std::int32_t place) const
+    {
+        return std::span(at_).subspan(first_[index(place)],
+                                      first_[index(place) + 1] - first_[index(place)]);
+    }
     double degree(std::int32_t place) const { return degree_[index(place)]; }
 
     // x(δ(S)), from the edges at the places of S.
     double boundary(const PlaceSet &set) const
     {
         double sum = 0.0;
-        for (std::size_t v = set._Find_first(); v < at_.size(); v = set._Find_next(v)) {
-            for (const Neighbour &n : at_[v]) {
+        for (std::size_t v = set._Find_first(); v < degree_.size(); v = set._Find_next(v)) {
+            for (const Neighbour &n : at(static_cast<std::int32_t>(v))) {
                 sum += set[index(n.place)] ? 0.0 : n.x;
             }
         }
@@ -56,7 +70,8 @@ public:
     static std::size_t index(std::int32_t place) { return static_cast<std::size_t>(place); }
 
 private:
-    std::vector<std::vector<Neighbour>> at_;
+    std::vector<std::size_t> first_; // where each place's list starts, and the end
+    std::vector<Neighbour> at_;
     std::vector<double> degree_;
 };
 
@@ -92,14 +107,27 @@ bool isNear(const SupportGraph &graph, const Cut &comb, double nearness)
 class CombSearch
 {
 public:
-    CombSearch(const SupportGraph &graph, const Cut &comb)
+    // The arrays over the places are kept from comb to comb: a search touches only its
+    // candidates' entries, and sets them back when the next one starts.
+    explicit CombSearch(const SupportGraph &graph)
         : graph_(graph)
         , inHandle_(static_cast<std::size_t>(graph.places()), false)
         , tooth_(static_cast<std::size_t>(graph.places()), noTooth)
         , slot_(static_cast<std::size_t>(graph.places()), -1)
         , moved_(static_cast<std::size_t>(graph.places()), false)
-        , slack_(slackOf(graph, comb))
+    {}
+
+    void start(const Cut &comb)
     {
+        for (const std::int32_t v : candidates_) {
+            inHandle_[at(v)] = false;
+            tooth_[at(v)] = noTooth;
+            slot_[at(v)] = -1;
+            moved_[at(v)] = false;
+        }
+        candidates_.clear();
+        teeth_.clear();
+        slack_ = slackOf(graph_, comb);
         const PlaceSet &handle = comb.sets.front();
         forEach(handle, [&](std::int32_t v) {
             inHandle_[at(v)] = true;
@@ -277,18 +305,36 @@ private:
         return (inHandle_[at(v)] ? t.inside : t.outside) >= 2;
     }
 
+    // The terms of `change` worked out once for all of the place's memberships, and added in
+    // the same order.
     Move bestMoveOf(std::int32_t v)
     {
-        const Ties &ties = tiesOf(v);
+        const std::int32_t own = tooth_[at(v)];
+        const bool inside = inHandle_[at(v)] != 0;
         Move best;
+        // Every other membership takes the place off its side of its tooth.
+        if (!keepsToothCrossing(v, !inside, own)) {
+            return best;
+        }
+        const Ties &ties = tiesOf(v);
+        const double toHandle = inside ? leaving(v, ties.handle) : joining(v, ties.handle);
+        const double leavingOwn = own == noTooth ? 0.0 : leaving(v, ties.toTooth(own));
         for (std::size_t k = 0; k <= ties.teeth.size(); ++k) {
             const std::int32_t tooth = k == 0 ? noTooth : ties.teeth[k - 1].first;
+            const double joiningTooth = k == 0 ? 0.0 : joining(v, ties.teeth[k - 1].second);
             for (const bool inHandle : {false, true}) {
-                if ((tooth == tooth_[at(v)] && inHandle == inHandle_[at(v)])
-                    || !keepsToothCrossing(v, inHandle, tooth)) {
+                if (tooth == own && inHandle == inside) {
                     continue;
                 }
-                const double gain = -change(v, ties, inHandle, tooth);
+                double sum = 0.0;
+                if (inHandle != inside) {
+                    sum += toHandle;
+                }
+                if (tooth != own) {
+                    sum += leavingOwn;
+                    sum += joiningTooth;
+                }
+                const double gain = -sum;
                 if (gain > best.gain) {
                     best = {v, inHandle, tooth, gain};
                 }
@@ -299,9 +345,14 @@ private:
 
     void apply(std::int32_t v, bool inHandle, std::int32_t tooth)
     {
-        const Ties &ties = tiesOf(v);
+        take(v, inHandle, tooth, change(v, tiesOf(v), inHandle, tooth));
+    }
+
+    // The place takes the membership, which raises the slack by `rise`.
+    void take(std::int32_t v, bool inHandle, std::int32_t tooth, double rise)
+    {
         const std::int32_t own = tooth_[at(v)];
-        slack_ += change(v, ties, inHandle, tooth);
+        slack_ += rise;
         if (own != noTooth) {
             Tooth &t = teeth_[static_cast<std::size_t>(own)];
             --(inHandle_[at(v)] ? t.inside : t.outside);
@@ -327,7 +378,9 @@ private:
         std::vector<Undo> undo;
         std::size_t kept = 0;
         double best = slack_;
-        std::fill(moved_.begin(), moved_.end(), false);
+        for (const std::int32_t v : candidates_) {
+            moved_[at(v)] = false;
+        }
         heap_.clear();
         moves_.resize(candidates_.size());
         versions_.assign(candidates_.size(), 0);
@@ -340,7 +393,8 @@ private:
                 break;
             }
             undo.push_back({move->place, inHandle_[at(move->place)] != 0, tooth_[at(move->place)]});
-            apply(move->place, move->inHandle, move->tooth);
+            // A current move was worked out from the ties the place has now.
+            take(move->place, move->inHandle, move->tooth, -move->gain);
             moved_[at(move->place)] = true;
             renewMovesAround(move->place);
             if (slack_ < best - lpTolerance) {
@@ -383,8 +437,13 @@ private:
     {
         const std::size_t k = slot(v);
         moves_[k] = bestMoveOf(v);
-        heap_.push_back({moves_[k].gain, k, ++versions_[k]});
-        std::push_heap(heap_.begin(), heap_.end());
+        ++versions_[k];
+        // A move that raises the slack ends the descent once it comes first, and so does a heap
+        // that runs out: such a move is not cached.
+        if (moves_[k].gain >= -lpTolerance) {
+            heap_.push_back({moves_[k].gain, k, versions_[k]});
+            std::push_heap(heap_.begin(), heap_.end());
+        }
     }
 
     // A move changes the ties of the place's neighbours only; new neighbours become candidates.
@@ -475,37 +534,60 @@ constexpr double poolNearness = 0.5;
 constexpr std::size_t poolTightened = 30;
 constexpr std::size_t tightenedPerRound = 10;
 
-std::vector<Cut> mostViolated(std::vector<Cut> combs, std::span<const SupportEdge> support)
+// A tightened comb that the solution violates, with its slack there (left side less rhs).
+struct Tightened
+{
+    Cut comb;
+    double slack = 0.0;
+};
+
+std::vector<Cut> mostViolated(std::vector<Tightened> combs)
 {
     std::vector<std::pair<double, std::size_t>> slacks;
     for (std::size_t k = 0; k < combs.size(); ++k) {
-        slacks.emplace_back(combs[k].activity(support) - combs[k].rhs, k);
+        slacks.emplace_back(combs[k].slack, k);
     }
     std::sort(slacks.begin(), slacks.end());
     std::vector<Cut> kept;
     for (std::size_t k = 0; k < std::min(slacks.size(), tightenedPerRound); ++k) {
-        kept.push_back(std::move(combs[slacks[k].second]));
+        kept.push_back(std::move(combs[slacks[k].second].comb));
     }
     return kept;
 }
 
-std::optional<Cut> tightened(const SupportGraph &graph, std::span<const SupportEdge> support,
-                             const Cut &comb, double nearness)
+// The search from a comb already known to be one and near enough.
+std::optional<Tightened> searchedFrom(CombSearch &search, std::span<const SupportEdge> support,
+                                      const Cut &comb)
 {
-    if (!isComb(comb, graph.places()) || !isNear(graph, comb, nearness)) {
-        return std::nullopt;
-    }
-    CombSearch search(graph, comb);
+    search.start(comb);
     const double before = search.slack();
     search.tighten();
     if (search.slack() >= before - lpTolerance) {
         return std::nullopt;
     }
     Cut result = search.comb();
-    if (result.activity(support) >= result.rhs - lpTolerance) {
+    const double activity = result.activity(support);
+    if (activity >= result.rhs - lpTolerance) {
         return std::nullopt;
     }
-    return result;
+    const double slack = activity - result.rhs;
+    return Tightened{std::move(result), slack};
+}
+
+std::vector<Tightened> tightenedOn(const SupportGraph &graph, CombSearch &search,
+                                   std::span<const SupportEdge> support, std::span<const Cut> combs,
+                                   double nearness)
+{
+    std::vector<Tightened> found;
+    for (const Cut &comb : combs) {
+        if (!isComb(comb, graph.places()) || !isNear(graph, comb, nearness)) {
+            continue;
+        }
+        if (std::optional<Tightened> tighter = searchedFrom(search, support, comb)) {
+            found.push_back(std::move(*tighter));
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -513,33 +595,42 @@ std::optional<Cut> tightened(const SupportGraph &graph, std::span<const SupportE
 bool isComb(const Cut &cut, std::int32_t places)
 {
     const auto k = static_cast<std::int32_t>(cut.sets.size()) - 1;
-    if (k < 3 || k % 2 == 0 || cut.rhs != 3 * k + 1 || !cut.subtracted.empty()) {
+    if (k < 3 || k % 2 == 0 || cut.rhs != 3 * k + 1 || !cut.subtracted.empty() || places < 1) {
         return false;
     }
-    const PlaceSet everyPlace
-        = ~PlaceSet{} >> (PlaceSet{}.size() - static_cast<std::size_t>(places));
     const PlaceSet &handle = cut.sets.front();
+    const auto last = static_cast<std::size_t>(places - 1);
+    if (handle._Find_next(last) < handle.size()) {
+        return false;
+    }
+    // The teeth are small: their places are read one by one, not the sets' every word.
     PlaceSet covered;
     for (std::size_t t = 1; t < cut.sets.size(); ++t) {
         const PlaceSet &tooth = cut.sets[t];
-        if ((tooth & handle).none() || (tooth & ~handle & everyPlace).none()
-            || (tooth & covered).any() || (tooth & ~everyPlace).any()) {
+        bool inside = false;
+        bool outside = false;
+        for (std::size_t v = tooth._Find_first(); v < tooth.size(); v = tooth._Find_next(v)) {
+            if (v > last || covered[v]) {
+                return false;
+            }
+            (handle[v] ? inside : outside) = true;
+        }
+        if (!inside || !outside) {
             return false;
         }
         covered |= tooth;
     }
-    return (handle & ~everyPlace).none();
+    return true;
 }
 
 std::vector<Cut> tightenedCombs(std::int32_t places, std::span<const SupportEdge> support,
                                 std::span<const Cut> combs, double nearness)
 {
-    const SupportGraph graph(places, support);
     std::vector<Cut> found;
-    for (const Cut &comb : combs) {
-        if (std::optional<Cut> tighter = tightened(graph, support, comb, nearness)) {
-            found.push_back(std::move(*tighter));
-        }
+    const SupportGraph graph(places, support);
+    CombSearch search(graph);
+    for (Tightened &tighter : tightenedOn(graph, search, support, combs, nearness)) {
+        found.push_back(std::move(tighter.comb));
     }
     return found;
 }
@@ -557,13 +648,14 @@ std::vector<Cut> tighterCombs(std::int32_t places, std::span<const SupportEdge> 
     }
     std::sort(near.begin(), near.end());
     near.resize(std::min(near.size(), poolTightened));
-    std::vector<Cut> combs = tightenedCombs(places, support, found, 0.0);
+    CombSearch search(graph);
+    std::vector<Tightened> combs = tightenedOn(graph, search, support, found, 0.0);
     for (const auto &[slack, id] : near) {
-        if (std::optional<Cut> tighter = tightened(graph, support, pool.cut(id), poolNearness)) {
+        if (std::optional<Tightened> tighter = searchedFrom(search, support, pool.cut(id))) {
             combs.push_back(std::move(*tighter));
         }
     }
-    return mostViolated(std::move(combs), support);
+    return mostViolated(std::move(combs));
 }
 
 } // namespace exact

@@ -107,15 +107,14 @@ public:
         from = wrapped(from);
         to = wrapped(to);
         journal_.emplace_back(from, to);
-        // Both ends stay positions, each stepping past an end of the array at most once.
-        for (std::int32_t count = wrapped(to - from) + 1; count > 1; count -= 2) {
-            const auto i = static_cast<std::size_t>(from);
-            const auto j = static_cast<std::size_t>(to);
-            std::swap(order_[i], order_[j]);
-            position_[static_cast<std::size_t>(order_[i])] = from;
-            position_[static_cast<std::size_t>(order_[j])] = to;
-            from = from + 1 == n_ ? 0 : from + 1;
-            to = to == 0 ? n_ - 1 : to - 1;
+        // Both ends step past an end of the array at most once: the swaps run in stretches
+        // that pass none, with no test for it inside.
+        for (std::int32_t swaps = (wrapped(to - from) + 1) / 2; swaps > 0;) {
+            const std::int32_t run = std::min({swaps, n_ - from, to + 1});
+            swapEnds(from, to, run);
+            swaps -= run;
+            from = from + run == n_ ? 0 : from + run;
+            to = to - run < 0 ? n_ - 1 : to - run;
         }
     }
 
@@ -133,6 +132,23 @@ public:
     }
 
 private:
+    // Swaps the places at `from` + k and `to` - k for k below `run`, none of them past an end.
+    void swapEnds(std::int32_t from, std::int32_t to, std::int32_t run)
+    {
+        std::int32_t *order = order_.data();
+        std::int32_t *position = position_.data();
+        for (std::int32_t k = 0; k < run; ++k) {
+            const std::int32_t i = from + k;
+            const std::int32_t j = to - k;
+            const std::int32_t a = order[i];
+            const std::int32_t b = order[j];
+            order[i] = b;
+            order[j] = a;
+            position[b] = i;
+            position[a] = j;
+        }
+    }
+
     // Positions are only ever off by less than one round, so no division is needed.
     std::int32_t wrapped(std::int32_t k) const { return k < 0 ? k + n_ : k >= n_ ? k - n_ : k; }
     std::size_t index(std::int32_t k) const { return static_cast<std::size_t>(wrapped(k)); }
@@ -281,7 +297,14 @@ private:
             if (t3 == t1 || t4 == t2 || t4 == t1 || isAdded(Edge{t3, t4})) {
                 continue;
             }
-            found.push_back({t3, t4, cost(t3, t4) - added});
+            const Candidate candidate{t3, t4, cost(t3, t4) - added};
+            // Deep in a move only the first of the most promising is taken, as a partial sort
+            // of one would leave it: the others need not be kept.
+            if (count != 1 || found.empty()) {
+                found.push_back(candidate);
+            } else if (candidate.promise > found.front().promise) {
+                found.front() = candidate;
+            }
         }
         count = std::min(count, found.size());
         std::partial_sort(

@@ -3,7 +3,7 @@
 
 #include "union_find.h"
 
-#include <queue>
+#include <algorithm>
 #include <utility>
 
 namespace exact {
@@ -91,22 +91,23 @@ std::vector<PlaceSet> lightPhaseCuts(std::vector<PlaceSet> nodes,
     std::vector<PlaceSet> cuts;
     std::vector<double> attached(static_cast<std::size_t>(size));
     std::vector<bool> added(static_cast<std::size_t>(size));
+    // A heap over a vector that every phase reuses, rather than a queue allocated anew.
+    std::vector<std::pair<double, std::int32_t>> heap;
     while (alive.size() > 1) {
         for (const std::int32_t v : alive) {
             attached[static_cast<std::size_t>(v)] = 0.0;
             added[static_cast<std::size_t>(v)] = false;
         }
-        std::priority_queue<std::pair<double, std::int32_t>,
-                            std::vector<std::pair<double, std::int32_t>>, LessAttached>
-            heap;
+        heap.clear();
         std::size_t nextUnreached = 0;
         std::int32_t last = -1;
         std::int32_t beforeLast = -1;
         for (std::size_t step = 0; step < alive.size(); ++step) {
             std::int32_t pick = -1;
             while (!heap.empty() && pick < 0) {
-                const auto [weight, v] = heap.top();
-                heap.pop();
+                std::pop_heap(heap.begin(), heap.end(), LessAttached{});
+                const auto [weight, v] = heap.back();
+                heap.pop_back();
                 if (!added[static_cast<std::size_t>(v)]
                     && weight == attached[static_cast<std::size_t>(v)]) {
                     pick = v;
@@ -125,7 +126,8 @@ std::vector<PlaceSet> lightPhaseCuts(std::vector<PlaceSet> nodes,
                 const std::int32_t v = graph.representative(neighbour);
                 if (!added[static_cast<std::size_t>(v)]) {
                     attached[static_cast<std::size_t>(v)] += w;
-                    heap.emplace(attached[static_cast<std::size_t>(v)], v);
+                    heap.emplace_back(attached[static_cast<std::size_t>(v)], v);
+                    std::push_heap(heap.begin(), heap.end(), LessAttached{});
                 }
             }
         }

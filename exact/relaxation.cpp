@@ -69,6 +69,12 @@ Relaxation::Relaxation(std::int32_t places, const std::function<bool()> &interru
     // instructions).
     model_->setSpecialOptions(model_->specialOptions() | noMatrixChecks
                               | noRefactorizationAfterFewPivots);
+    // Clp's own dual pricing (steepest edge, its weights started afresh at each set-up) and its
+    // factorization stay: Dantzig's pivots cost less, but more of them and larger trees made
+    // trials 1-1000 of 100 points 10 % slower (the slowest 2.4 times as slow) and trials 7 and
+    // 17 of 200 points 45 % dearer in instructions; full or kept steepest-edge weights, the other
+    // factorizations, perturbation, special option 512 and a later end-of-solve refactorization
+    // each changed the LP's paths and left the trees no smaller.
     model_->resize(places, 0);
     for (std::int32_t row = 0; row < places; ++row) {
         model_->setRowBounds(row, 2.0, 2.0);
@@ -200,7 +206,9 @@ std::vector<Relaxation::Rise> Relaxation::probe(std::span<const std::int32_t> co
     // Clp's strong branching factorizes once for all the probes and puts the basis, solution and
     // bounds back itself; a dual solve from a copied-in basis would factorize anew each time. It
     // is told to finish each probe: otherwise it gives up after the first few pivots. It takes
-    // the bound to try for each side and returns the rises in their place.
+    // the bound to try for each side and returns the rises in their place. It could hand its
+    // factorization on to the next solve, but its steepest-edge weights would come from the last
+    // probe, and the trees grew (at 200 points, trials 7 and 17: 17 nodes to 30).
     const auto count = columns.size();
     std::vector<int> variables(columns.begin(), columns.end());
     std::vector<double> downRise(count, 0.0);
