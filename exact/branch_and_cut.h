@@ -67,9 +67,9 @@ struct TreeSettings
     GuidedTourSchedule guidedTours{};
     // From so many places on, local cuts (exact/local_cuts.h) at the root and its two parts once
     // the pool and the other cuts add no row. At 1000 points they raise the root's bound (gap to
-    // the optimum, trial 1: 0.132 % to 0.080 %, proven in 356 s where 0.020 % was left after
-    // 600 s with 48 maps of 10 classes a round; trial 2: 0.081 % to 0.049 %, 63 s as before;
-    // trial 3: 0.097 % to 0.069 %, but 251 s against 74 s). At 200 to 500 points the trees are
+    // the optimum, trial 1: 0.132 % to 0.080 %, proven in 355 s where 48 maps of 10 classes a
+    // round left 0.018 % open after 600 s; trial 2: 0.081 % to 0.049 %, 63 s against 88 s;
+    // trial 3: 0.097 % to 0.069 %, but 261 s against 107 s). At 200 to 500 points the trees are
     // small against the root, and their time outweighed the nodes they saved; at the root of
     // pr76 (gap 0.82 %) maps of 10 classes bring its gap to 0.73 % and 65 nodes to 53, but
     // 0.96 s against 0.79 s, and larger maps cost more than they save.
