@@ -290,7 +290,7 @@ private:
         history.push_back(objective);
         return addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0
                || (depth <= 1 && places_ >= localCutsFrom_
-                   && addCuts(localCuts(places_, support)) > 0);
+                   && addCuts(localCuts(places_, support, GrownClasses{})) > 0);
     }
 
     void applyBounds(std::span<const EdgeFix> fixes)

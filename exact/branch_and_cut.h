@@ -66,11 +66,13 @@ struct TreeSettings
     // With a value of its own, so that a list of the settings before it may leave it out.
     GuidedTourSchedule guidedTours{};
     // From so many places on, local cuts (exact/local_cuts.h) at the root and its two parts once
-    // the pool and the other cuts add no row. At 1000 points they raise the root's bound (trial
-    // 3: gap to the optimum 0.130 % to 0.097 %, proven in 96 s against 202 s, in 120 s with
-    // them at the root alone; trial 2: 0.096 % to 0.081 %, but proven in 75-79 s against
-    // 45-51 s). At 200 to 500 points the trees are small against the root, and their time
-    // outweighed the nodes they saved.
+    // the pool and the other cuts add no row. At 1000 points they raise the root's bound (gap to
+    // the optimum, trial 1: 0.132 % to 0.080 %, proven in 355 s where 48 maps of 10 classes a
+    // round left 0.018 % open after 600 s; trial 2: 0.081 % to 0.049 %, 63 s against 88 s;
+    // trial 3: 0.097 % to 0.069 %, but 261 s against 107 s). At 200 to 500 points the trees are
+    // small against the root, and their time outweighed the nodes they saved; at the root of
+    // pr76 (gap 0.82 %) maps of 10 classes bring its gap to 0.73 % and 65 nodes to 53, but
+    // 0.96 s against 0.79 s, and larger maps cost more than they save.
     std::int32_t localCutsFrom = 800;
     // Below so many places, each set of a cut's row in whichever of its forms has fewer of the
     // LP's columns (exact/cut_rows.h): each solve is cheaper. SPARSE_FIGURES

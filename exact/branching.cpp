@@ -54,6 +54,19 @@ double branchingScore(const LinearProgram::Rise &rise)
     return std::max(rise.down, leastRise) * std::max(rise.up, leastRise);
 }
 
+// The probes take a quarter of the time at 100-300 places, but the trees answer any change of
+// the rule chaotically: each trial's tree grows or shrinks at random, and the slowest trials
+// most. Measured against this rule (trials 1-1000 of 100 points, 1-20 of 200, 1-10 of 300), none
+// paid: 8 or 10 probes at the root (100 points 8 % slower), 4 or 3 (the slowest 1.1-2 times as
+// slow), 2 or 4 deep (200 points 25.4 and 19.3 nodes against 18.1), reliable after 2, 3 or 6
+// halves (200 points 20.5, 19.3, 19.2 nodes), 25 or 100 pivots (23.6 and 18.7 nodes, 100 pivots
+// 25 % slower), probes in groups that stop once a half reaches the tie threshold (groups of 3:
+// 200 points 21.5 nodes and 31 % slower; of 2-4: 100 points at most 5 % faster, the slowest up
+// to 1.9 times as slow), Clp's objective limit at the threshold (10 % fewer probe pivots, no
+// trial faster for it, 300 points 29.1 nodes against 23.7) and Dantzig's pricing in the probes
+// (no faster). A probe is dear mostly for Clp's set-up and check of each half, not for its
+// pivots; and the rule's own order tells little: the probes choose their first to sixth about
+// equally often.
 std::size_t probesAtDepth(std::int32_t depth)
 {
     constexpr std::size_t atRoot = 6;

@@ -16,9 +16,6 @@
 namespace exact {
 namespace {
 
-// Classes grown from a seed piece, class 0 the rest: Held-Karp over them stays instant.
-constexpr std::int32_t grownClasses = 10;
-constexpr std::size_t mapsPerRound = 48;
 constexpr std::int32_t pricingRounds = 200;
 // The separation LP's pricing looks for tours cheaper than 1 by this.
 constexpr double coveredWithin = 1e-7;
@@ -690,17 +687,15 @@ std::optional<Cut> localCut(std::vector<std::uint8_t> classOf, std::int32_t clas
                {std::move(classOf), classes, std::move(best.weights)}};
 }
 
-std::vector<Cut> localCuts(std::int32_t places, std::span<const SupportEdge> support)
+namespace {
+
+// The cuts from the maps of `size` classes grown from every fractional piece, each map once.
+std::vector<Cut> cutsOfGrownMaps(const Pieces &pieces, std::int32_t size,
+                                 std::span<const SupportEdge> support)
 {
-    const Pieces pieces = piecesOf(places, support);
-    // Class 0 keeps at least one piece.
-    const std::int32_t size = std::min(grownClasses, pieces.count - 1);
     std::vector<Cut> cuts;
-    if (size < 2) {
-        return cuts;
-    }
     std::set<std::vector<std::int32_t>> tried;
-    for (std::int32_t seed = 0; seed < pieces.count && tried.size() < mapsPerRound; ++seed) {
+    for (std::int32_t seed = 0; seed < pieces.count; ++seed) {
         if (!pieces.fractional[static_cast<std::size_t>(seed)]) {
             continue;
         }
@@ -711,6 +706,27 @@ std::vector<Cut> localCuts(std::int32_t places, std::span<const SupportEdge> sup
         if (std::optional<Cut> cut = localCut(
                 classesOf(pieces, region), static_cast<std::int32_t>(region.size()) + 1, support)) {
             cuts.push_back(std::move(*cut));
+        }
+    }
+    return cuts;
+}
+
+} // namespace
+
+std::vector<Cut> localCuts(std::int32_t places, std::span<const SupportEdge> support,
+                           GrownClasses grown)
+{
+    const Pieces pieces = piecesOf(places, support);
+    std::vector<Cut> cuts;
+    for (std::int32_t classes = grown.fewest; classes <= grown.most && cuts.empty(); classes += 2) {
+        // Class 0 keeps at least one piece.
+        const std::int32_t size = std::min(classes, pieces.count - 1);
+        if (size < 2) {
+            break;
+        }
+        cuts = cutsOfGrownMaps(pieces, size, support);
+        if (size < classes) {
+            break;
         }
     }
     return cuts;

@@ -26,8 +26,19 @@ std::int64_t cheapestGraphicalTour(std::span<const std::int32_t> weights, std::i
 std::optional<Cut> localCut(std::vector<std::uint8_t> classOf, std::int32_t classes,
                             std::span<const SupportEdge> support);
 
-// Local cuts over many maps, each grown from a piece of the support with a fractional edge,
-// a piece being a path of edges at 1 taken as one class.
-std::vector<Cut> localCuts(std::int32_t places, std::span<const SupportEdge> support);
+// How many classes the maps grow around their seed (class 0 the rest): `fewest` first, and while
+// no map gives a cut two more at a time, up to `most`. Held-Karp over 17 classes still takes
+// only some 20 ms.
+struct GrownClasses
+{
+    std::int32_t fewest = 12;
+    std::int32_t most = 16;
+};
+
+// Local cuts over maps grown from every piece of the support with a fractional edge, a piece
+// being a path of edges at 1 taken as one class: seeds all over the support, not only where
+// the places are numbered first.
+std::vector<Cut> localCuts(std::int32_t places, std::span<const SupportEdge> support,
+                           GrownClasses grown);
 
 } // namespace exact

@@ -22,7 +22,9 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using exact::Cut;
@@ -216,7 +218,7 @@ TEST(LocalCuts, NoTourOfNinePlacesViolatesACutFound)
     for (int round = 0; round < 40; ++round) {
         const std::vector<SupportEdge> support
             = halfTourHalfCycles(randomTour(places, random), random);
-        std::vector<Cut> cuts = exact::localCuts(places, support);
+        std::vector<Cut> cuts = exact::localCuts(places, support, {});
         for (int k = 0; k < 5; ++k) {
             std::vector<std::uint8_t> classOf(places);
             for (std::uint8_t &c : classOf) {
@@ -262,7 +264,7 @@ TEST(LocalCuts, TheOptimalToursOfTsplibInstancesHoldEveryCutFound)
         for (int round = 0; round < 6; ++round) {
             const std::vector<SupportEdge> support
                 = halfTourHalfCycles(optimal, random, round % 2 == 0);
-            for (const Cut &cut : exact::localCuts(places, support)) {
+            for (const Cut &cut : exact::localCuts(places, support, {12, 12})) {
                 ++found;
                 EXPECT_GE(activityOnTour(cut, optimal), cut.rhs);
                 for (int k = 0; k < 50; ++k) {
@@ -272,6 +274,97 @@ TEST(LocalCuts, TheOptimalToursOfTsplibInstancesHoldEveryCutFound)
         }
     }
     EXPECT_GT(found, 10);
+}
+
+// Two cycles of `k` places at 1/2 (k odd) joined by rungs at 1, the first rung led through a
+// ladder of `ladder` places (an even count) first: half of the path 0, 1, ..., ladder - 1 and
+// half of the same path with each pair after 0 swapped. The ladder is a mix of two paths, so
+// every map grown inside it keeps the shrunk point among the tours; the cycles and rungs break
+// a comb whose handle is a cycle and whose teeth are the rungs.
+std::vector<SupportEdge> combBehindALadder(std::int32_t k, std::int32_t ladder)
+{
+    std::vector<std::pair<Edge, double>> halves;
+    const auto add
+        = [&](std::int32_t a, std::int32_t b, double x) { halves.emplace_back(edgeOf(a, b), x); };
+    for (std::int32_t v = 0; v + 1 < ladder; ++v) {
+        add(v, v + 1, 0.5);
+    }
+    Tour swapped{0};
+    for (std::int32_t v = 1; v + 1 < ladder; v += 2) {
+        swapped.push_back(v + 1);
+        swapped.push_back(v);
+    }
+    swapped.push_back(ladder - 1);
+    for (std::size_t i = 0; i + 1 < swapped.size(); ++i) {
+        add(swapped[i], swapped[i + 1], 0.5);
+    }
+    const auto first = [&](std::int32_t i) { return ladder + i % k; };
+    const auto second = [&](std::int32_t i) { return ladder + k + i % k; };
+    for (std::int32_t i = 0; i < k; ++i) {
+        add(first(i), first(i + 1), 0.5);
+        add(second(i), second(i + 1), 0.5);
+        if (i > 0) {
+            add(first(i), second(i), 1.0);
+        }
+    }
+    add(first(0), 0, 1.0);
+    add(ladder - 1, second(0), 1.0);
+    std::sort(halves.begin(), halves.end(), [](const auto &p, const auto &q) {
+        return std::tie(p.first.a, p.first.b) < std::tie(q.first.a, q.first.b);
+    });
+    std::vector<SupportEdge> support;
+    for (const auto &[edge, x] : halves) {
+        if (!support.empty() && support.back().edge.a == edge.a
+            && support.back().edge.b == edge.b) {
+            support.back().x += x;
+        } else {
+            support.push_back({edge, x});
+        }
+    }
+    return support;
+}
+
+// The cuts found hold for the tours given and for random ones, and the support violates each.
+void expectValidAndViolated(const std::vector<Cut> &cuts, std::int32_t places,
+                            std::span<const SupportEdge> support, std::mt19937 &random)
+{
+    for (const Cut &cut : cuts) {
+        EXPECT_LT(cut.activity(support), cut.rhs - 1e-3);
+        Tour along(static_cast<std::size_t>(places));
+        std::iota(along.begin(), along.end(), 0);
+        EXPECT_GE(activityOnTour(cut, along), cut.rhs);
+        for (int k = 0; k < 200; ++k) {
+            EXPECT_GE(activityOnTour(cut, randomTour(places, random)), cut.rhs);
+        }
+    }
+}
+
+// The comb lies behind a ladder of more fractional pieces than a few dozen maps reach: only
+// seeds all over the support find a cut over it.
+TEST(LocalCuts, FindTheCombBehindALongLadder)
+{
+    for (const std::int32_t ladder : {120, 200}) {
+        SCOPED_TRACE(ladder);
+        const std::vector<SupportEdge> support = combBehindALadder(5, ladder);
+        const std::int32_t places = ladder + 10;
+        const std::vector<Cut> cuts = exact::localCuts(places, support, {12, 12});
+        EXPECT_FALSE(cuts.empty());
+        std::mt19937 random(17);
+        expectValidAndViolated(cuts, places, support, random);
+    }
+}
+
+// A comb over two cycles of 7 places needs all 14 in the classes of a map: maps of 12 classes
+// find nothing, and while they find nothing the maps grow until they take it in.
+TEST(LocalCuts, MapsGrowWhileNoneGivesACut)
+{
+    const std::vector<SupportEdge> support = combBehindALadder(7, 8);
+    constexpr std::int32_t places = 8 + 14;
+    EXPECT_TRUE(exact::localCuts(places, support, {12, 12}).empty());
+    const std::vector<Cut> cuts = exact::localCuts(places, support, {12, 16});
+    EXPECT_FALSE(cuts.empty());
+    std::mt19937 random(19);
+    expectValidAndViolated(cuts, places, support, random);
 }
 
 Cut classCut(std::vector<std::uint8_t> classOf, std::int32_t classes,
