@@ -4,6 +4,8 @@
 #include "exact/comb_tightening.h"
 #include "exact/cut_pool.h"
 
+#include "tour_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,13 +25,6 @@ using exact::SupportEdge;
 
 namespace {
 
-using Tour = std::vector<std::int32_t>;
-
-Edge edgeOf(std::int32_t a, std::int32_t b)
-{
-    return {std::min(a, b), std::max(a, b)};
-}
-
 PlaceSet setOf(std::initializer_list<std::int32_t> places)
 {
     PlaceSet set;
@@ -37,16 +32,6 @@ PlaceSet setOf(std::initializer_list<std::int32_t> places)
         set.set(static_cast<std::size_t>(p));
     }
     return set;
-}
-
-// The cut's left side at a tour: its coefficients added along the tour's edges.
-std::int32_t activityOnTour(const Cut &cut, const Tour &tour)
-{
-    std::int32_t sum = 0;
-    for (std::size_t i = 0; i < tour.size(); ++i) {
-        sum += cut.coefficient(edgeOf(tour[i], tour[(i + 1) % tour.size()]));
-    }
-    return sum;
 }
 
 // That the cut is a comb which the point violates and which every one of the tours satisfies.
@@ -59,18 +44,6 @@ void expectViolatedValidComb(const Cut &cut, std::int32_t places,
     for (const Tour &tour : tours) {
         ASSERT_GE(activityOnTour(cut, tour), cut.rhs) << places << " places, instance " << instance;
     }
-}
-
-// Every tour of the places, each once in each direction, from place 0.
-std::vector<Tour> allTours(std::int32_t places)
-{
-    Tour tour(static_cast<std::size_t>(places));
-    std::iota(tour.begin(), tour.end(), 0);
-    std::vector<Tour> tours;
-    do {
-        tours.push_back(tour);
-    } while (std::next_permutation(tour.begin() + 1, tour.end()));
-    return tours;
 }
 
 // A random cover of the places by disjoint cycles of at least three places (a perfect

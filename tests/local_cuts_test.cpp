@@ -12,6 +12,8 @@
 #include "exact/tie_margins.h"
 #include "study/points_file.h"
 
+#include "tour_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,34 +34,6 @@ using exact::Edge;
 using exact::SupportEdge;
 
 namespace {
-
-using Tour = std::vector<std::int32_t>;
-
-Edge edgeOf(std::int32_t a, std::int32_t b)
-{
-    return {std::min(a, b), std::max(a, b)};
-}
-
-std::int64_t activityOnTour(const Cut &cut, const Tour &tour)
-{
-    std::int64_t sum = 0;
-    for (std::size_t i = 0; i < tour.size(); ++i) {
-        sum += cut.coefficient(edgeOf(tour[i], tour[(i + 1) % tour.size()]));
-    }
-    return sum;
-}
-
-// Every tour of the places, from place 0, each once in each direction.
-std::vector<Tour> allTours(std::int32_t places)
-{
-    Tour tour(static_cast<std::size_t>(places));
-    std::iota(tour.begin(), tour.end(), 0);
-    std::vector<Tour> tours;
-    do {
-        tours.push_back(tour);
-    } while (std::next_permutation(tour.begin() + 1, tour.end()));
-    return tours;
-}
 
 Tour randomTour(std::int32_t places, std::mt19937 &random)
 {
