@@ -5,6 +5,7 @@
 #include "exact/cut_rows.h"
 #include "exact/lagrangian_bound.h"
 #include "exact/linear_program.h"
+#include "tour_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -34,29 +35,32 @@ PlaceSet randomSet(double chance, std::mt19937 &random)
     return set;
 }
 
-std::vector<exact::SupportEdge> randomTour(std::mt19937 &random)
+Tour randomTour(std::mt19937 &random)
 {
-    std::vector<std::int32_t> order(static_cast<std::size_t>(places));
-    std::iota(order.begin(), order.end(), 0);
-    std::shuffle(order.begin(), order.end(), random);
-    std::vector<exact::SupportEdge> tour;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const auto [a, b] = std::minmax(order[k], order[(k + 1) % order.size()]);
-        tour.push_back({{a, b}, 1.0});
-    }
+    Tour tour(static_cast<std::size_t>(places));
+    std::iota(tour.begin(), tour.end(), 0);
+    std::shuffle(tour.begin(), tour.end(), random);
     return tour;
 }
 
+bool onTour(const Tour &tour, Edge edge)
+{
+    for (std::size_t k = 0; k < tour.size(); ++k) {
+        const Edge e = edgeOf(tour[k], tour[(k + 1) % tour.size()]);
+        if (e.a == edge.a && e.b == edge.b) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Some of the edges between the places, and every edge of the tour, as the LP's columns.
-std::vector<Edge> columnsWith(std::span<const exact::SupportEdge> tour, std::mt19937 &random)
+std::vector<Edge> columnsWith(const Tour &tour, std::mt19937 &random)
 {
     std::vector<Edge> columns;
     for (std::int32_t a = 0; a < places; ++a) {
         for (std::int32_t b = a + 1; b < places; ++b) {
-            const bool onTour = std::any_of(tour.begin(), tour.end(), [&](const auto &e) {
-                return e.edge.a == a && e.edge.b == b;
-            });
-            if (onTour || random() % 3 == 0) {
+            if (random() % 3 == 0 || onTour(tour, {a, b})) {
                 columns.push_back({a, b});
             }
         }
@@ -96,7 +100,7 @@ TEST(RowForm, ASparseRowIsItsCutLessTheDegreeRowsOfItsSetsWrittenWithinOnEveryTo
 {
     std::mt19937 random(20261224);
     for (std::int32_t draw = 0; draw < 20; ++draw) {
-        const std::vector<exact::SupportEdge> tour = randomTour(random);
+        const Tour tour = randomTour(random);
         const std::vector<Edge> columns = columnsWith(tour, random);
         std::vector<Cut> overlapping{Cut{{}, {}, 1}};
         for (std::size_t k = 0; k < 64; ++k) {
@@ -123,12 +127,10 @@ TEST(RowForm, ASparseRowIsItsCutLessTheDegreeRowsOfItsSetsWrittenWithinOnEveryTo
             for (std::size_t column = 0; column < columns.size(); ++column) {
                 ASSERT_EQ(row[column], exact::rowCoefficient(c.cut, form, columns[column]))
                     << c.name << ", draw " << draw;
-                const bool onTour = std::any_of(tour.begin(), tour.end(), [&](const auto &e) {
-                    return e.edge.a == columns[column].a && e.edge.b == columns[column].b;
-                });
-                activity += onTour ? row[column] : 0.0;
+                activity += onTour(tour, columns[column]) ? row[column] : 0.0;
             }
-            ASSERT_EQ(activity + form.offset, c.cut.activity(tour)) << c.name << ", draw " << draw;
+            ASSERT_EQ(activity + form.offset, activityOnTour(c.cut, tour))
+                << c.name << ", draw " << draw;
         }
     }
 }
