@@ -74,9 +74,15 @@ struct TreeSettings
     // pr76 (gap 0.82 %) maps of 10 classes bring its gap to 0.73 % and 65 nodes to 53, but
     // 0.96 s against 0.79 s, and larger maps cost more than they save.
     std::int32_t localCutsFrom = 800;
-    // Below so many places, each set of a cut's row in whichever of its forms has fewer of the
-    // LP's columns (exact/cut_rows.h): each solve is cheaper. SPARSE_FIGURES
-    std::int32_t sparseRowsBelow = 400;
+    // Below so many places, each set of a cut of sets alone enters its row in whichever form has
+    // fewer of the LP's columns (exact/cut_rows.h): the same LP with fewer nonzeros and cheaper
+    // solves, but another of its optima, from which the cuts leave the trees at 500 points
+    // larger. Paired runs against the boundary form alone, one core each: 100 points trials
+    // 1-1000 42.9 s to 38.0 s (median 20.6 to 19.2 ms); 200 points 1-20 11.3 s to 9.3 s (median
+    // 276 to 184 ms, slowest 2.23 to 1.77 s); 300 points 1-10 9.3 s to 7.0 s (slowest 3.6 to
+    // 2.2 s); 400 points 1-10 91 s to 76 s; pr76 0.69 s to 0.59 s; but 500 points 1-5 51 s to
+    // 85 s (177 nodes against 99). Between 400 and 500 nothing was measured.
+    std::int32_t sparseRowsBelow = 450;
 };
 
 // A tour's length in the search's arithmetic: of both directions, the one the search keeps.
