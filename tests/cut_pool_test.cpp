@@ -4,6 +4,8 @@
 #include "exact/cut_pool.h"
 #include "experiment/run_state.h"
 
+#include "tour_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -34,18 +36,6 @@ std::vector<SupportEdge> randomSupport(std::int32_t places, std::mt19937 &random
     return support;
 }
 
-// A set of the places in which each place lies with the given chance: small sets, and sets of
-// more than half of them, whose boundary the scan takes from the complement.
-PlaceSet randomSet(std::int32_t places, double chance, std::mt19937 &random)
-{
-    std::bernoulli_distribution in(chance);
-    PlaceSet set;
-    for (std::int32_t v = 0; v < places; ++v) {
-        set[static_cast<std::size_t>(v)] = in(random);
-    }
-    return set;
-}
-
 // One to five sets, some edges of the support subtracted now and then, and a whole right-hand
 // side just above or just below the cut's left side at the support.
 Cut randomCut(std::int32_t places, std::span<const SupportEdge> support, std::mt19937 &random)
@@ -53,6 +43,8 @@ Cut randomCut(std::int32_t places, std::span<const SupportEdge> support, std::mt
     Cut cut;
     const auto sets = 1 + random() % 5;
     for (std::size_t k = 0; k < sets; ++k) {
+        // Small sets, and sets of more than half the places, whose boundary the scan takes from
+        // the complement.
         const double chance = std::array{0.05, 0.2, 0.5, 0.9}[random() % 4];
         cut.sets.push_back(randomSet(places, chance, random));
     }

@@ -3,6 +3,8 @@
 
 #include "exact/cut_rows.h"
 
+#include "tour_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,16 +37,6 @@ std::vector<Edge> randomColumns(std::mt19937 &random)
     return columns;
 }
 
-PlaceSet randomSet(double chance, std::mt19937 &random)
-{
-    std::bernoulli_distribution in(chance);
-    PlaceSet set;
-    for (std::int32_t v = 0; v < places; ++v) {
-        set[static_cast<std::size_t>(v)] = in(random);
-    }
-    return set;
-}
-
 // A comb: a handle, and disjoint teeth of two places each with one end in it.
 Cut randomComb(std::mt19937 &random)
 {
@@ -69,7 +61,7 @@ Cut randomSets(std::size_t count, std::mt19937 &random)
 {
     Cut cut{{}, {}, 1};
     for (std::size_t k = 0; k < count; ++k) {
-        cut.sets.push_back(randomSet(k % 2 == 0 ? 0.05 : 0.6, random));
+        cut.sets.push_back(randomSet(places, k % 2 == 0 ? 0.05 : 0.6, random));
     }
     return cut;
 }
@@ -96,7 +88,7 @@ Cut classTerm(std::mt19937 &random)
         c = static_cast<std::uint8_t>(random() % 10 == 0 ? 1 + random() % 3 : 0);
     }
     shrunk.weights = {0, 1, 2, 1, 1, 0, 3, 1, 2, 3, 0, 2, 1, 1, 2, 0};
-    return {{randomSet(0.1, random)}, {{3, 7}}, 5, shrunk};
+    return {{randomSet(places, 0.1, random)}, {{3, 7}}, 5, shrunk};
 }
 
 struct Case
@@ -111,8 +103,8 @@ TEST(CutRows, EachColumnHoldsTheCutsOwnCoefficient)
     for (std::int32_t draw = 0; draw < 20; ++draw) {
         const std::vector<Edge> columns = randomColumns(random);
         const std::vector<Case> cases = {
-            {"subtour", {{randomSet(0.2, random)}, {}, 2}},
-            {"large subtour", {{randomSet(0.8, random)}, {}, 2}},
+            {"subtour", {{randomSet(places, 0.2, random)}, {}, 2}},
+            {"large subtour", {{randomSet(places, 0.8, random)}, {}, 2}},
             {"comb", randomComb(random)},
             {"64 overlapping sets", randomSets(64, random)},
             {"65 overlapping sets", randomSets(65, random)},

@@ -35,14 +35,6 @@ using exact::SupportEdge;
 
 namespace {
 
-Tour randomTour(std::int32_t places, std::mt19937 &random)
-{
-    Tour tour(static_cast<std::size_t>(places));
-    std::iota(tour.begin(), tour.end(), 0);
-    std::shuffle(tour.begin(), tour.end(), random);
-    return tour;
-}
-
 // Half a tour plus half of cycles of 3 to 5 places, over a random order or along the tour
 // itself: points of the degree equations that break subtour, blossom and comb inequalities, far
 // off the tour or close to it as the LP's are.

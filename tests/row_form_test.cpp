@@ -25,24 +25,6 @@ using exact::RowForm;
 
 constexpr std::int32_t places = 90;
 
-PlaceSet randomSet(double chance, std::mt19937 &random)
-{
-    std::bernoulli_distribution in(chance);
-    PlaceSet set;
-    for (std::int32_t v = 0; v < places; ++v) {
-        set[static_cast<std::size_t>(v)] = in(random);
-    }
-    return set;
-}
-
-Tour randomTour(std::mt19937 &random)
-{
-    Tour tour(static_cast<std::size_t>(places));
-    std::iota(tour.begin(), tour.end(), 0);
-    std::shuffle(tour.begin(), tour.end(), random);
-    return tour;
-}
-
 bool onTour(const Tour &tour, Edge edge)
 {
     for (std::size_t k = 0; k < tour.size(); ++k) {
@@ -100,18 +82,18 @@ TEST(RowForm, ASparseRowIsItsCutLessTheDegreeRowsOfItsSetsWrittenWithinOnEveryTo
 {
     std::mt19937 random(20261224);
     for (std::int32_t draw = 0; draw < 20; ++draw) {
-        const Tour tour = randomTour(random);
+        const Tour tour = randomTour(places, random);
         const std::vector<Edge> columns = columnsWith(tour, random);
         std::vector<Cut> overlapping{Cut{{}, {}, 1}};
         for (std::size_t k = 0; k < 64; ++k) {
-            overlapping[0].sets.push_back(randomSet(k % 2 == 0 ? 0.05 : 0.6, random));
+            overlapping[0].sets.push_back(randomSet(places, k % 2 == 0 ? 0.05 : 0.6, random));
         }
         const std::vector<Case> cases = {
-            {"small subtour", {{randomSet(0.2, random)}, {}, 2}, true},
-            {"large subtour", {{randomSet(0.8, random)}, {}, 2}, false},
+            {"small subtour", {{randomSet(places, 0.2, random)}, {}, 2}, true},
+            {"large subtour", {{randomSet(places, 0.8, random)}, {}, 2}, false},
             {"comb", comb(random), true},
             {"64 overlapping sets", overlapping[0], true},
-            {"with a subtracted edge", {{randomSet(0.2, random)}, {{3, 7}}, 1}, false},
+            {"with a subtracted edge", {{randomSet(places, 0.2, random)}, {{3, 7}}, 1}, false},
         };
         for (const Case &c : cases) {
             std::vector<std::int32_t> rowColumns;

@@ -1,13 +1,14 @@
 #pragma once
 
-// Tours for checking cuts of the exact method: every tour of a few places, and a cut's left side
-// along one.
+// Tours and sets of places for checking cuts of the exact method: random ones, every tour of a few
+// places, and a cut's left side along a tour.
 
 #include "exact/cut.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <random>
 #include <vector>
 
 using Tour = std::vector<std::int32_t>;
@@ -37,4 +38,23 @@ inline std::vector<Tour> allTours(std::int32_t places)
         tours.push_back(tour);
     } while (std::next_permutation(tour.begin() + 1, tour.end()));
     return tours;
+}
+
+inline Tour randomTour(std::int32_t places, std::mt19937 &random)
+{
+    Tour tour(static_cast<std::size_t>(places));
+    std::iota(tour.begin(), tour.end(), 0);
+    std::shuffle(tour.begin(), tour.end(), random);
+    return tour;
+}
+
+// A set of the places in which each place lies with the given chance.
+inline exact::PlaceSet randomSet(std::int32_t places, double chance, std::mt19937 &random)
+{
+    std::bernoulli_distribution in(chance);
+    exact::PlaceSet set;
+    for (std::int32_t v = 0; v < places; ++v) {
+        set[static_cast<std::size_t>(v)] = in(random);
+    }
+    return set;
 }
