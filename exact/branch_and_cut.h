@@ -85,9 +85,6 @@ struct TreeSettings
     std::int32_t sparseRowsBelow = 450;
 };
 
-// A tour's length in the search's arithmetic: of both directions, the one the search keeps.
-using TourMeasure = std::function<double(const PlaceTour &)>;
-
 // Branch and cut over the places (at least 4) for every tour that may tie with the shortest:
 // the LP relaxation on a sparse set of candidate edges with the others priced in, subtour and
 // blossom cuts, pruning only where a safe bound exceeds the tie threshold, and every tour that

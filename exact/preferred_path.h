@@ -8,6 +8,7 @@
 #include "experiment/run_state.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace exact {
 
 // A tour over places, as the order of its places from place 0 (either direction).
 using PlaceTour = std::vector<std::int32_t>;
+
+// A tour's length in the search's arithmetic: of both directions, the one the search keeps.
+using TourMeasure = std::function<double(const PlaceTour &)>;
 
 // A closed path through the points, as the search would report it.
 struct PreferredPath

@@ -2,7 +2,7 @@
 // set for pruning.
 #pragma once
 
-#include "branch_and_cut.h"
+#include "preferred_path.h"
 
 #include <cstdint>
 #include <vector>
