@@ -1,6 +1,8 @@
 // Comb tightening on the LP's support, for the combs just found and the pool's nearly tight ones.
 #include "comb_tightening.h"
 
+#include "support_graph.h"
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -14,66 +16,6 @@ constexpr std::int32_t noTooth = -1;
 // trial took 18.1 ms with no bound, 16.7 ms with this one, for a root gap of 0.106 % rather than
 // 0.101 %).
 constexpr std::size_t flatMoves = 20;
-
-struct Neighbour
-{
-    std::int32_t place = 0;
-    double x = 0.0;
-};
-
-// The support as lists of neighbours, with each place's degree in the solution: the lists one
-// after the other in one array, each in the support's order.
-class SupportGraph
-{
-public:
-    SupportGraph(std::int32_t places, std::span<const SupportEdge> support)
-        : first_(static_cast<std::size_t>(places) + 1, 0)
-        , at_(2 * support.size())
-        , degree_(static_cast<std::size_t>(places), 0.0)
-    {
-        for (const SupportEdge &e : support) {
-            ++first_[index(e.edge.a) + 1];
-            ++first_[index(e.edge.b) + 1];
-        }
-        for (std::size_t v = 1; v < first_.size(); ++v) {
-            first_[v] += first_[v - 1];
-        }
-        std::vector<std::size_t> next(first_.begin(), first_.end() - 1);
-        for (const SupportEdge &e : support) {
-            at_[next[index(e.edge.a)]++] = {e.edge.b, e.x};
-            at_[next[index(e.edge.b)]++] = {e.edge.a, e.x};
-            degree_[index(e.edge.a)] += e.x;
-            degree_[index(e.edge.b)] += e.x;
-        }
-    }
-
-    std::int32_t places() const { return static_cast<std::int32_t>(degree_.size()); }
-    std::span<const Neighbour> at(std::int32_t place) const
-    {
-        return std::span(at_).subspan(first_[index(place)],
-                                      first_[index(place) + 1] - first_[index(place)]);
-    }
-    double degree(std::int32_t place) const { return degree_[index(place)]; }
-
-    // x(δ(S)), from the edges at the places of S.
-    double boundary(const PlaceSet &set) const
-    {
-        double sum = 0.0;
-        for (std::size_t v = set._Find_first(); v < degree_.size(); v = set._Find_next(v)) {
-            for (const Neighbour &n : at(static_cast<std::int32_t>(v))) {
-                sum += set[index(n.place)] ? 0.0 : n.x;
-            }
-        }
-        return sum;
-    }
-
-    static std::size_t index(std::int32_t place) { return static_cast<std::size_t>(place); }
-
-private:
-    std::vector<std::size_t> first_; // where each place's list starts, and the end
-    std::vector<Neighbour> at_;
-    std::vector<double> degree_;
-};
 
 double slackOf(const SupportGraph &graph, const Cut &comb)
 {
@@ -247,7 +189,7 @@ private:
 
     void considerNeighbours(std::int32_t v)
     {
-        for (const Neighbour &n : graph_.at(v)) {
+        for (const SupportGraph::Neighbour &n : graph_.at(v)) {
             consider(n.place);
         }
     }
@@ -257,7 +199,7 @@ private:
         Ties &ties = ties_;
         ties.handle = 0.0;
         ties.teeth.clear();
-        for (const Neighbour &n : graph_.at(v)) {
+        for (const SupportGraph::Neighbour &n : graph_.at(v)) {
             ties.handle += inHandle_[at(n.place)] ? n.x : 0.0;
             const std::int32_t t = tooth_[at(n.place)];
             if (t == noTooth) {
@@ -453,7 +395,7 @@ private:
         moves_.resize(candidates_.size());
         versions_.resize(candidates_.size(), 0);
         renewMove(v);
-        for (const Neighbour &n : graph_.at(v)) {
+        for (const SupportGraph::Neighbour &n : graph_.at(v)) {
             renewMove(n.place);
         }
     }
@@ -467,7 +409,7 @@ private:
             if (t == noTooth) {
                 continue;
             }
-            for (const Neighbour &n : graph_.at(v)) {
+            for (const SupportGraph::Neighbour &n : graph_.at(v)) {
                 boundaries[static_cast<std::size_t>(t)] += tooth_[at(n.place)] == t ? 0.0 : n.x;
             }
         }

@@ -1,6 +1,8 @@
 // The cut pool: each cut once, found again by its hash.
 #include "cut_pool.h"
 
+#include "support_graph.h"
+
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -39,92 +41,25 @@ bool same(const Cut &x, const Cut &y)
                          [](const Edge &e, const Edge &f) { return e.a == f.a && e.b == f.b; });
 }
 
-// The support's edges at each place, in one array, for x(δ(S)) from the places of S or of its
-// complement, whichever is smaller, rather than from every edge of the support.
-class SupportAdjacency
+// A class term's x: edges within class 0 weigh nothing, so those at the other classes' places,
+// each once.
+double classTerm(const SupportGraph &graph, const ClassWeights &shrunk)
 {
-public:
-    SupportAdjacency(std::int32_t places, std::span<const SupportEdge> support)
-        : first_(static_cast<std::size_t>(places) + 1, 0)
-        , arcs_(2 * support.size())
-    {
-        for (const SupportEdge &e : support) {
-            ++first_[static_cast<std::size_t>(e.edge.a) + 1];
-            ++first_[static_cast<std::size_t>(e.edge.b) + 1];
+    double sum = 0.0;
+    for (std::int32_t v = 0; v < graph.places(); ++v) {
+        const std::int32_t own = shrunk.classOf[static_cast<std::size_t>(v)];
+        if (own == 0) {
+            continue;
         }
-        for (std::size_t v = 1; v < first_.size(); ++v) {
-            first_[v] += first_[v - 1];
-        }
-        std::vector<std::size_t> next(first_.begin(), first_.end() - 1);
-        for (const SupportEdge &e : support) {
-            arcs_[next[static_cast<std::size_t>(e.edge.a)]++] = {e.edge.b, e.x};
-            arcs_[next[static_cast<std::size_t>(e.edge.b)]++] = {e.edge.a, e.x};
+        for (const SupportGraph::Neighbour &n : graph.at(v)) {
+            const std::int32_t other = shrunk.classOf[static_cast<std::size_t>(n.place)];
+            if (other == 0 || n.place > v) {
+                sum += shrunk.weight(own, other) * n.x;
+            }
         }
     }
-
-    double leaving(const PlaceSet &set, std::span<const std::int32_t> members) const
-    {
-        const std::size_t places = first_.size() - 1;
-        double sum = 0.0;
-        const auto add = [&](std::size_t v, bool inside) {
-            for (std::size_t arc = first_[v]; arc < first_[v + 1]; ++arc) {
-                sum += set[static_cast<std::size_t>(arcs_[arc].to)] != inside ? arcs_[arc].x : 0.0;
-            }
-        };
-        if (2 * members.size() <= places) {
-            for (const std::int32_t v : members) {
-                add(static_cast<std::size_t>(v), true);
-            }
-        } else {
-            for (std::size_t v = 0; v < places; ++v) {
-                if (!set[v]) {
-                    add(v, false);
-                }
-            }
-        }
-        return sum;
-    }
-
-    double value(Edge edge) const
-    {
-        const auto a = static_cast<std::size_t>(edge.a);
-        for (std::size_t arc = first_[a]; arc < first_[a + 1]; ++arc) {
-            if (arcs_[arc].to == edge.b) {
-                return arcs_[arc].x;
-            }
-        }
-        return 0.0;
-    }
-
-    // Edges within class 0 weigh nothing: those at the other classes' places, each once.
-    double classTerm(const ClassWeights &shrunk) const
-    {
-        double sum = 0.0;
-        for (std::size_t v = 0; v + 1 < first_.size(); ++v) {
-            const std::int32_t own = shrunk.classOf[v];
-            if (own == 0) {
-                continue;
-            }
-            for (std::size_t arc = first_[v]; arc < first_[v + 1]; ++arc) {
-                const auto u = static_cast<std::size_t>(arcs_[arc].to);
-                const std::int32_t other = shrunk.classOf[u];
-                if (other == 0 || u > v) {
-                    sum += shrunk.weight(own, other) * arcs_[arc].x;
-                }
-            }
-        }
-        return sum;
-    }
-
-private:
-    struct Arc
-    {
-        std::int32_t to = 0;
-        double x = 0.0;
-    };
-    std::vector<std::size_t> first_;
-    std::vector<Arc> arcs_;
-};
+    return sum;
+}
 
 } // namespace
 
@@ -165,7 +100,7 @@ CutPool::Insertion CutPool::insert(const Cut &cut)
 std::vector<std::int32_t> CutPool::violatedOutside(std::int32_t places,
                                                    std::span<const SupportEdge> support) const
 {
-    const SupportAdjacency at(places, support);
+    const SupportGraph at(places, support);
     std::vector<std::int32_t> violated;
     for (std::int32_t id = 0; id < size(); ++id) {
         if (inLp(id)) {
@@ -183,13 +118,13 @@ std::vector<std::int32_t> CutPool::violatedOutside(std::int32_t places,
             const std::span<const std::int32_t> members(listed.places.data() + begin,
                                                         listed.ends[k] - begin);
             begin = listed.ends[k];
-            activity += at.leaving(c.sets[k], members);
+            activity += at.boundary(c.sets[k], members);
         }
         for (const Edge &e : c.subtracted) {
             activity -= at.value(e);
         }
         if (!c.shrunk.empty()) {
-            activity += at.classTerm(c.shrunk);
+            activity += classTerm(at, c.shrunk);
         }
         if (activity < c.rhs - lpTolerance) {
             violated.push_back(id);
