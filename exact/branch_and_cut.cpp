@@ -82,7 +82,8 @@ public:
         , branching_(settings.branching)
         , guidedTours_(settings.guidedTours)
         , localCutsFrom_(settings.localCutsFrom)
-        , sparseRowsBelow_(settings.sparseRowsBelow)
+        , sparseRows_(distances.size() < settings.sparseRowsBelow
+                      || distances.size() >= settings.sparseRowsFrom)
         , progress_(settings.progress)
         , lp_(settings.makeLp ? settings.makeLp(distances.size(), stopRequested)
                               : clpProgram(distances.size(), stopRequested))
@@ -455,8 +456,8 @@ private:
                 ends = columnEnds();
             }
             LinearProgram::NewCut row;
-            const RowForm form = appendRow(cut, ends, places_, places_ < sparseRowsBelow_,
-                                           row.columns, row.coefficients);
+            const RowForm form
+                = appendRow(cut, ends, places_, sparseRows_, row.columns, row.coefficients);
             row.rhs = static_cast<double>(cut.rhs - form.offset);
             row.most = largestActivity(cut) - form.offset;
             rows.push_back(std::move(row));
@@ -778,7 +779,7 @@ private:
     const Branching branching_;
     const GuidedTourSchedule guidedTours_;
     const std::int32_t localCutsFrom_;
-    const std::int32_t sparseRowsBelow_;
+    const bool sparseRows_;
     const ProgressReport &progress_;
     const std::unique_ptr<LinearProgram> lp_;
     std::vector<std::vector<std::int32_t>> neighbours_;

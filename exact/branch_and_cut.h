@@ -72,7 +72,13 @@ struct TreeSettings
     // trial 3: 0.097 % to 0.069 %, but 261 s against 107 s). At 200 to 500 points the trees are
     // small against the root, and their time outweighed the nodes they saved; at the root of
     // pr76 (gap 0.82 %) maps of 10 classes bring its gap to 0.73 % and 65 nodes to 53, but
-    // 0.96 s against 0.79 s, and larger maps cost more than they save.
+    // 0.96 s against 0.79 s, and larger maps cost more than they save. At 1000 points, with
+    // sparse rows and maps of up to 14 classes, at the root alone: trial 1 229 s against 154 s,
+    // trial 2 35 s against 29 s, trial 3 76 s against 71 s. With maps of up to 16 classes, none
+    // of these paid either: local cuts only while the bound still rises (trial 1 345 s against
+    // 217 s, its root stopped after five rounds: 995 nodes against 545), local rows retired after
+    // one idle solve (trial 3 133 s against 110 s), maps that gave no cut remembered and skipped
+    // (no shrunk solution came again bit for bit: the same 110 s).
     std::int32_t localCutsFrom = 800;
     // Below so many places, each set of a cut of sets alone enters its row in whichever form has
     // fewer of the LP's columns (exact/cut_rows.h): the same LP with fewer nonzeros and cheaper
@@ -83,6 +89,14 @@ struct TreeSettings
     // 2.2 s); 400 points 1-10 91 s to 76 s; pr76 0.69 s to 0.59 s; but 500 points 1-5 51 s to
     // 85 s (177 nodes against 99). Between 400 and 500 nothing was measured.
     std::int32_t sparseRowsBelow = 450;
+    // From so many places on, the same form again: at 1000 points the boundary form's rows make
+    // Clp's factorization and its pricing by rows most of the time (perf, trial 3: 21 % in
+    // updateColumnUSparse, 11 % in the row-wise transpose product); the sparse rows more than
+    // halve the LP's time (trial 3: 44 s in 1042 solves against 97 s in 1750, 43 ms a solve
+    // against 56) without the larger trees of 500 points. Paired runs of 1000 points, one core
+    // each, all else as before: trial 1 222 s to 217 s, trial 2 41 s to 44 s, trial 3 164 s to
+    // 110 s (201 nodes). Between 500 and 1000 nothing was measured.
+    std::int32_t sparseRowsFrom = 800;
 };
 
 // Branch and cut over the places (at least 4) for every tour that may tie with the shortest:
