@@ -51,7 +51,9 @@ using ProgressReport = std::function<void(const experiment::SolveProgress &)>;
 // is split. The tours it finds shrink the large trees (500 points, trials 1-5: 99 nodes against
 // 130, 42 s against 83 s; 1000 points: trial 2 proven in 93 s against 206 s, trial 3 in 292 s
 // where a gap of 0.17 % was left after 300 s), but below 400 places the small trees find as short
-// a tour soon anyway (200 points, trials 1-20: median 309 ms against 269 ms).
+// a tour soon anyway (200 points, trials 1-20: median 309 ms against 269 ms). With sparse rows at
+// 1000 points, against every 10th (trial 3 71 s, trial 2 29-31 s): every 5th took 138 s and 33 s,
+// every 20th 95 s on trial 3.
 struct GuidedTourSchedule
 {
     std::int32_t from = 400;

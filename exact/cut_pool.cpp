@@ -66,7 +66,9 @@ double classTerm(const SupportGraph &graph, const ClassWeights &shrunk)
 // From 800 places on, where every row makes each pivot dearer, half as many (1000 points, with
 // the LP-guided tours: trial 2 proven in 56 s against 59 s, trial 3 in 224 s against 265 s, trial
 // 1 with a gap of 0.091 % against 0.099 % after 270 s). At 500 points it gained nothing over
-// trials 1-5 (50 s either way), the median trial taking 9.3 s against 5.9 s.
+// trials 1-5 (50 s either way), the median trial taking 9.3 s against 5.9 s. With sparse rows at
+// 1000 points, measured again against 3 (71 s on trial 3, 29-31 s on trial 2): 6 solves took
+// 80 s and 39 s, 2 solves 77 s and 33 s.
 std::int32_t idleSolvesToRetire(std::int32_t places)
 {
     constexpr std::int32_t largePlaces = 800;
