@@ -75,12 +75,13 @@ struct TreeSettings
     // small against the root, and their time outweighed the nodes they saved; at the root of
     // pr76 (gap 0.82 %) maps of 10 classes bring its gap to 0.73 % and 65 nodes to 53, but
     // 0.96 s against 0.79 s, and larger maps cost more than they save. At 1000 points, with
-    // sparse rows and maps of up to 14 classes, at the root alone: trial 1 229 s against 154 s,
-    // trial 2 35 s against 29 s, trial 3 76 s against 71 s. With maps of up to 16 classes, none
-    // of these paid either: local cuts only while the bound still rises (trial 1 345 s against
-    // 217 s, its root stopped after five rounds: 995 nodes against 545), local rows retired after
-    // one idle solve (trial 3 133 s against 110 s), maps that gave no cut remembered and skipped
-    // (no shrunk solution came again bit for bit: the same 110 s).
+    // sparse rows and maps of up to 14 classes, against the root and its two parts (trial 1
+    // 154 s, trial 2 29 s, trial 3 71 s): the root alone, 229 s, 35 s and 76 s; two levels down,
+    // 162 s on trial 1 and 75 s on trial 3. With maps of up to 16 classes, none of these paid
+    // either: local cuts only while the bound still rises (trial 1 345 s against 217 s, its root
+    // stopped after five rounds: 995 nodes against 545), local rows retired after one idle solve
+    // (trial 3 133 s against 110 s), maps that gave no cut remembered and skipped (no shrunk
+    // solution came again bit for bit: the same 110 s).
     std::int32_t localCutsFrom = 800;
     // Below so many places, each set of a cut of sets alone enters its row in whichever form has
     // fewer of the LP's columns (exact/cut_rows.h): the same LP with fewer nonzeros and cheaper
