@@ -32,7 +32,9 @@ std::optional<Cut> localCut(std::vector<std::uint8_t> classOf, std::int32_t clas
 // 0.5 s of 14, 1.1-1.8 s of 16 (trial 3, sparse rows: 5.8 s for 104 cuts, 13 s for 51, 21 s
 // for 22). Up to 14 rather than 16, one core each: trial 1 217 s to 154 s (545 nodes to 397),
 // trial 2 44 s to 29 s, trial 3 110 s to 71 s (201 nodes to 259). Up to 12 left trial 3 at
-// 80 s (383 nodes); from 10 up to 14, 101 s; 14 alone, trial 1 175 s and trial 3 72 s.
+// 80 s (383 nodes); from 10 up to 14, 101 s; 14 alone, trial 1 175 s and trial 3 72 s; up to
+// 12 in the root's parts, trial 3 157 s against 112 s and trial 2 54 s against 48 s (on a slower
+// machine than the figures before).
 struct GrownClasses
 {
     std::int32_t fewest = 12;
