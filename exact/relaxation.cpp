@@ -73,6 +73,27 @@ std::vector<int> freeColumns(const ClpSimplex &model)
     return columns;
 }
 
+// Clp's strong branching factorizes once for all the probes and puts the basis, solution and
+// bounds back itself; a dual solve from a copied-in basis would factorize anew each time. It is
+// told to finish each probe: otherwise it gives up after the first few pivots. It takes the bound
+// to try for each side and returns the rises in their place.
+std::vector<LinearProgram::Rise> strongBranching(ClpSimplex &model, std::vector<int> variables,
+                                                 int startFinishOptions)
+{
+    const auto count = variables.size();
+    std::vector<double> downRise(count, 0.0);
+    std::vector<double> upRise(count, 1.0);
+    std::vector<int> status(2 * count);
+    std::vector<int> pivots(2 * count);
+    model.strongBranching(static_cast<int>(count), variables.data(), upRise.data(), downRise.data(),
+                          nullptr, status.data(), pivots.data(), false, true, startFinishOptions);
+    std::vector<LinearProgram::Rise> rises;
+    for (std::size_t k = 0; k < count; ++k) {
+        rises.push_back({downRise[k], upRise[k]});
+    }
+    return rises;
+}
+
 } // namespace
 
 Relaxation::Relaxation(std::int32_t places, const std::function<bool()> &interrupted)
@@ -191,7 +212,12 @@ void Relaxation::setBounds(std::int32_t column, double lower, double upper)
 Relaxation::Outcome Relaxation::solve()
 {
     // Clp keeps its work areas and factorization from one solve to the next, and starts from the
-    // old factorization unless the basis was replaced since.
+    // old factorization unless the basis was replaced since. Solving, as the probes do, on a copy
+    // without the slack cut rows (those with a basic slack and not broken at the solution in
+    // place), the rows it then breaks added back until it breaks none, did not pay: each solve
+    // set up afresh made 1-20 of 200 points 6.8 s against 5.5 s and 1-10 of 300 points 7.0 s
+    // against 5.1 s (100 points and pr76 no faster); so only where the basis was replaced, 6.2 s
+    // and 5.6 s; keeping the rows within 1 of their bound too, 6.6 s and 6.2 s.
     model_->dual(0,
                  basisReplaced_ ? keepWorkAreas : keepWorkAreas | reuseFactorization | skipSetUp);
     basisReplaced_ = false;
@@ -227,40 +253,48 @@ Relaxation::Outcome Relaxation::solveAfresh()
 }
 
 std::vector<Relaxation::Rise> Relaxation::probe(std::span<const std::int32_t> columns,
-                                                std::int32_t iterations)
+                                                const ProbeSettings &settings)
 {
-    // Clp's strong branching factorizes once for all the probes and puts the basis, solution and
-    // bounds back itself; a dual solve from a copied-in basis would factorize anew each time. It
-    // is told to finish each probe: otherwise it gives up after the first few pivots. It takes
-    // the bound to try for each side and returns the rises in their place.
-    // It probes a copy of the LP without the cut rows that are slack at the optimum and the
-    // columns fixed outside the basis (those fixed at 1 move into the rows' bounds): the same
-    // basis and optimum, with about half the rows (on pr76 140 of 395, at 100 points 160 of 330),
-    // so each pivot costs less and fewer are needed. A probe then rises no more than its half
-    // would on the whole LP (unless that stopped at its pivot limit), which only steers the
-    // choice. The LP itself is left as it was, its factorization and steepest-edge weights kept
-    // for the next solve. Against probes on the whole LP, which then set the next solve up
-    // afresh: pr76 0.30 s and 51 nodes against 0.48 s and 65; trials 1-1000 of 100 points
-    // 21.2 s in all against 25.0 s (median 12.2 ms against 12.8, the slowest 0.61 s against
-    // 0.84 s); 1-20 of 200 points 5.5 s against 6.6 s (median 0.14 s, the slowest 1.4 s against
-    // 0.13 s and 1.2 s); 1-10 of 300 points 5.0 s against 5.7 s (median 0.22 s against 0.29 s,
-    // the slowest 1.6 s against 1.7 s). Not paying: the copy with all its columns (300 points
-    // 6.1 s, 27.5 nodes against 24.2), or the next solve set up afresh after the probes as before
-    // (pr76 0.39 s and 77 nodes, 300 points 6.5 s and 29 nodes); and now that probes cost less,
-    // 100 pivots (200 points 6.1 s, 300 points median 0.33 s) or 8 and 10 probes at the root
-    // (no row faster for it throughout: 10 made 200 points 5.0 s but 300 points 5.8 s).
-    // Clp's strong branching from a factorization of its own, as the copy needs, reports some
-    // halves of a small degenerate LP as stopped after no pivot with a guessed rise (so the tests
-    // hold the rises only below the halves' optima); of the tree's halves on pr76 and trials 1-12
-    // of 100 points, none of 406 (the same with a solve of the copy first, or the whole LP
-    // copied).
+    return settings.tightRowsOnly ? probeTight(columns, settings.pivots)
+                                  : probeWhole(columns, settings.pivots);
+}
+
+std::vector<Relaxation::Rise> Relaxation::probeWhole(std::span<const std::int32_t> columns,
+                                                     std::int32_t pivots)
+{
+    // Clp could hand its factorization on to the next solve, but its steepest-edge weights would
+    // come from the last probe, and the trees grew (at 200 points, trials 7 and 17: 17 nodes to
+    // 30).
+    const int oldLimit = model_->maximumIterations();
+    model_->setMaximumIterations(pivots);
+    std::vector<Rise> rises = strongBranching(*model_, {columns.begin(), columns.end()},
+                                              basisReplaced_ ? 0 : reuseFactorization);
+    model_->setMaximumIterations(oldLimit);
+    basisReplaced_ = true;
+    return rises;
+}
+
+std::vector<Relaxation::Rise> Relaxation::probeTight(std::span<const std::int32_t> columns,
+                                                     std::int32_t pivots)
+{
+    // A copy of the LP without the cut rows that are slack at the optimum and the columns fixed
+    // outside the basis (those fixed at 1 move into the rows' bounds): the same basis and
+    // optimum, with about half the rows (on pr76 140 of 395, at 100 points 160 of 330), so each
+    // pivot costs less and fewer are needed. A probe then rises no more than its half would on
+    // the whole LP (unless that stopped at its pivot limit), which only steers the choice. The LP
+    // itself is left as it was, its factorization and steepest-edge weights kept for the next
+    // solve. Clp's strong branching from a factorization of its own, as the copy needs, reports
+    // some halves of a small degenerate LP as stopped after no pivot with a guessed rise (so the
+    // tests hold the rises only below the halves' optima); of the tree's halves on pr76 and
+    // trials 1-12 of 100 points, none of 406 (the same with a solve of the copy first, or the
+    // whole LP copied).
     const std::vector<int> rows = tightRows(*model_, places_);
     const std::vector<int> kept = freeColumns(*model_);
     ClpSimplex tight(model_.get(), static_cast<int>(rows.size()), rows.data(),
                      static_cast<int>(kept.size()), kept.data(), true, true, true);
     tight.scaling(0);
     tight.setSpecialOptions(model_->specialOptions());
-    tight.setMaximumIterations(iterations);
+    tight.setMaximumIterations(pivots);
     std::vector<int> keptIndex(static_cast<std::size_t>(model_->numberColumns()), -1);
     for (std::size_t k = 0; k < kept.size(); ++k) {
         keptIndex[static_cast<std::size_t>(kept[k])] = static_cast<int>(k);
@@ -269,18 +303,7 @@ std::vector<Relaxation::Rise> Relaxation::probe(std::span<const std::int32_t> co
     for (const std::int32_t column : columns) {
         variables.push_back(keptIndex[static_cast<std::size_t>(column)]);
     }
-    const auto count = columns.size();
-    std::vector<double> downRise(count, 0.0);
-    std::vector<double> upRise(count, 1.0);
-    std::vector<int> status(2 * count);
-    std::vector<int> pivots(2 * count);
-    tight.strongBranching(static_cast<int>(count), variables.data(), upRise.data(), downRise.data(),
-                          nullptr, status.data(), pivots.data(), false, true, 0);
-    std::vector<Rise> rises;
-    for (std::size_t k = 0; k < count; ++k) {
-        rises.push_back({downRise[k], upRise[k]});
-    }
-    return rises;
+    return strongBranching(tight, std::move(variables), 0);
 }
 
 std::span<const double> Relaxation::x() const

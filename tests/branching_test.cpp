@@ -135,6 +135,15 @@ TEST(ChooseBranch, SpendsMoreProbesNearTheRoot)
     EXPECT_GT(exact::probesAtDepth(30), 0U);
 }
 
+// Below 400 places the probes run on the LP's tight rows alone, from 400 on on the whole LP.
+TEST(ChooseBranch, ProbesTheTightRowsOfSmallTrials)
+{
+    EXPECT_TRUE(exact::probesOnTightRows(experiment::fewestPoints));
+    EXPECT_TRUE(exact::probesOnTightRows(399));
+    EXPECT_FALSE(exact::probesOnTightRows(400));
+    EXPECT_FALSE(exact::probesOnTightRows(experiment::largestTrial));
+}
+
 // From 400 places on a probe spends fewer pivots than below, since each costs more there, but
 // never fewer as the trial grows, up to the largest.
 TEST(ChooseBranch, GivesProbesPivotsByTheTrialsSize)

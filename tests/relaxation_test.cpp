@@ -1,5 +1,6 @@
-// The probes of Clp's LP: on the LP without its slack cut rows and its fixed columns, each half
-// rises no further than solving that half of the whole LP does, and the LP is left as it was.
+// The probes of Clp's LP, on the whole LP or without its slack cut rows and its fixed columns:
+// each half rises no further than solving that half of the whole LP does, and the LP is left as
+// it was.
 
 #include "exact/distances.h"
 #include "exact/edge_index.h"
@@ -106,10 +107,20 @@ void expectBelow(double probed, double solved)
     }
 }
 
+// Probes on the whole LP and on its tight rows alone.
+class Probe : public testing::TestWithParam<bool>
+{
+protected:
+    LinearProgram::ProbeSettings settings(std::int32_t pivots) const
+    {
+        return {pivots, GetParam()};
+    }
+};
+
 // With an edge of the optimum fixed at 1 and one outside it fixed at 0, every other column's
 // probe rises no further than solving its half of the whole LP does; and some rise far, for the
 // cut around the square stays in the probes' LP.
-TEST(Probe, RisesNoFurtherThanSolvingEachHalfOfTheWholeLp)
+TEST_P(Probe, RisesNoFurtherThanSolvingEachHalfOfTheWholeLp)
 {
     TwoSquares squares;
     ASSERT_EQ(squares.lp->solve(), LinearProgram::Outcome::optimal);
@@ -131,7 +142,7 @@ TEST(Probe, RisesNoFurtherThanSolvingEachHalfOfTheWholeLp)
             probed.push_back(id);
         }
     }
-    const std::vector<LinearProgram::Rise> rises = squares.lp->probe(probed, 1000);
+    const std::vector<LinearProgram::Rise> rises = squares.lp->probe(probed, settings(1000));
     ASSERT_EQ(rises.size(), probed.size());
     EXPECT_EQ(squares.objective(), base);
     bool someRise = false;
@@ -146,7 +157,7 @@ TEST(Probe, RisesNoFurtherThanSolvingEachHalfOfTheWholeLp)
 
 // The probes leave the LP's solution, bounds and basis as they were: solved again, it is the
 // same optimum.
-TEST(Probe, LeavesTheLpAsItWas)
+TEST_P(Probe, LeavesTheLpAsItWas)
 {
     TwoSquares squares;
     ASSERT_EQ(squares.lp->solve(), LinearProgram::Outcome::optimal);
@@ -155,12 +166,17 @@ TEST(Probe, LeavesTheLpAsItWas)
     for (std::int32_t id = 0; id < squares.edges.count(); ++id) {
         all[static_cast<std::size_t>(id)] = id;
     }
-    squares.lp->probe(all, 5);
+    squares.lp->probe(all, settings(5));
     const std::vector<double> probed(squares.lp->x().begin(), squares.lp->x().end());
     EXPECT_EQ(probed, before);
     ASSERT_EQ(squares.lp->solve(), LinearProgram::Outcome::optimal);
     const std::vector<double> after(squares.lp->x().begin(), squares.lp->x().end());
     EXPECT_EQ(after, before);
 }
+
+INSTANTIATE_TEST_SUITE_P(WholeAndTight, Probe, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? "TightRowsOnly" : "WholeLp";
+                         });
 
 } // namespace
