@@ -722,7 +722,7 @@ private:
             for (const std::int32_t id : ids) {
                 columns.push_back(columnOf_[static_cast<std::size_t>(id)]);
             }
-            return lp_->probe(columns, probePivots(places_));
+            return lp_->probe(columns, {probePivots(places_), probesOnTightRows(places_)});
         };
         return ranked[chooseBranch(candidates, pseudoCosts_, probesAtDepth(depth), probe)];
     }

@@ -333,9 +333,10 @@ public:
     {
         return ++solves_ >= failFrom_ ? Outcome::failed : lp_->solveAfresh();
     }
-    std::vector<Rise> probe(std::span<const std::int32_t> columns, std::int32_t iterations) override
+    std::vector<Rise> probe(std::span<const std::int32_t> columns,
+                            const ProbeSettings &settings) override
     {
-        return lp_->probe(columns, iterations);
+        return lp_->probe(columns, settings);
     }
     std::span<const double> x() const override { return lp_->x(); }
     std::span<const double> degreeDuals() const override { return lp_->degreeDuals(); }
