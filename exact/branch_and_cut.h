@@ -83,6 +83,22 @@ struct TreeSettings
     // 2.2 s); 400 points 1-10 91 s to 76 s; pr76 0.69 s to 0.59 s; but 500 points 1-5 51 s to
     // 85 s (177 nodes against 99). Between 400 and 500 nothing was measured.
     std::int32_t sparseRowsBelow = 450;
+    // Below so many places (and below localCutsFrom), local cuts on maps of 6 classes at every
+    // part, the root too, whose LP lies more than 0.2 % below the best tour found, once the pool
+    // and the other cuts add no row. The maps are small and few, and what they find (combs with
+    // a tooth as large as the rest, clique trees with two handles) the comb heuristics miss; the
+    // root's bound hardly moves (pr76: gap 0.8200 % to 0.8197 %) but the parts' bounds do.
+    // pr76 and 8 relabelings of it, one core: 65 nodes to 41 (0.48 to 0.36 s), all nine 3.99 s
+    // to 3.50 s (nodes 62 to 48 on the mean); 100 points, trial 716 (the slowest of 1-1000):
+    // 0.87 to 0.82 s. With no gap bound they slowed the many small trees (100 points 1-1000:
+    // 25.8 s to 27.1 s, median 13.2 to 13.5 ms); with a share of 0.3 % or 0.5 % in the bound,
+    // the nine pr76 sets 3.63 s and 3.51 s. Maps of 5 classes find nothing on pr76, of 7 or 8
+    // cost more than they save (nine sets 4.82 s, 6.08 s, nodes about 50 alike); maps grown
+    // only on each component of the fractional edges find nothing; only off the root, 4.07 s.
+    // A poor starting tour also leaves the LP far below it: at 300 points trial 9 (starting tour
+    // 0.9 % above the optimum) took 0.69 s against 0.21 s, and at 200 points 1-20 the median
+    // rose from 136 to 146 ms, hence the bound on the places.
+    std::int32_t smallLocalCutsBelow = 150;
 };
 
 // Branch and cut over the places (at least 4) for every tour that may tie with the shortest:
