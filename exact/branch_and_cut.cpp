@@ -37,7 +37,7 @@ constexpr double supportTolerance = 1e-9;
 constexpr double tailingOff = 1e-6;
 constexpr std::size_t tailRounds = 3;
 // Local cuts on small maps where the LP lies this share below the best tour (see TreeSettings).
-constexpr double smallLocalCutsGap = 0.002;
+constexpr double smallLocalCutsGap = 0.003;
 constexpr GrownClasses smallLocalMaps{6, 6};
 constexpr std::chrono::seconds progressInterval{1};
 constexpr std::size_t basesKept = 16384;

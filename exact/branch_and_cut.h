@@ -84,20 +84,27 @@ struct TreeSettings
     // 85 s (177 nodes against 99). Between 400 and 500 nothing was measured.
     std::int32_t sparseRowsBelow = 450;
     // Below so many places (and below localCutsFrom), local cuts on maps of 6 classes at every
-    // part, the root too, whose LP lies more than 0.2 % below the best tour found, once the pool
-    // and the other cuts add no row. The maps are small and few, and what they find (combs with
-    // a tooth as large as the rest, clique trees with two handles) the comb heuristics miss; the
-    // root's bound hardly moves (pr76: gap 0.8200 % to 0.8197 %) but the parts' bounds do.
-    // pr76 and 8 relabelings of it, one core: 65 nodes to 41 (0.48 to 0.36 s), all nine 3.99 s
-    // to 3.50 s (nodes 62 to 48 on the mean); 100 points, trial 716 (the slowest of 1-1000):
-    // 0.87 to 0.82 s. With no gap bound they slowed the many small trees (100 points 1-1000:
-    // 25.8 s to 27.1 s, median 13.2 to 13.5 ms); with a share of 0.3 % or 0.5 % in the bound,
-    // the nine pr76 sets 3.63 s and 3.51 s. Maps of 5 classes find nothing on pr76, of 7 or 8
-    // cost more than they save (nine sets 4.82 s, 6.08 s, nodes about 50 alike); maps grown
-    // only on each component of the fractional edges find nothing; only off the root, 4.07 s.
-    // A poor starting tour also leaves the LP far below it: at 300 points trial 9 (starting tour
-    // 0.9 % above the optimum) took 0.69 s against 0.21 s, and at 200 points 1-20 the median
-    // rose from 136 to 146 ms, hence the bound on the places.
+    // part, the root too, whose LP lies more than 0.3 % below the best tour found, once the pool
+    // and the other cuts add no row. The maps are small and few (pr76: 13 calls, 8 ms in all),
+    // and what they find, combs with a tooth as large as the rest and clique trees of two
+    // handles, the comb heuristics miss; the root's bound hardly moves (pr76: gap 0.8200 % to
+    // 0.8197 %) but the parts' bounds do. One core each, against none: pr76 65 nodes to 47
+    // (0.50 to 0.44 s); pr76 and 8 relabelings of it, nodes 61.9 to 49.7 on the mean, 4.04 to
+    // 3.73 s in all; 100 points trial 716 (the slowest of 1-1000) 0.90 to 0.78 s; 100 points
+    // 1-1000 27.8 s to 28.1 s, median 14.0 to 13.9 ms, slowest 1.01 to 0.85 s (600 calls, 0.36 s
+    // of it). A share of 0.2 % gave pr76 41 nodes (0.38 s; nine sets 3.68 s) but 100 points
+    // 1-1000 3 % more time (median +1 %); no share at all, 100 points 25.8 s to 27.1 s. Maps of 5
+    // classes find nothing on pr76, of 7 or 8 cost more than they save (nine sets 4.82 s and
+    // 6.08 s, nodes about 50 alike), 8 at the root and 6 below, 4.79 s; maps of each component
+    // of the fractional edges alone find nothing, and only off the root the nine take 4.07 s.
+    // pr76's root gap is not for small maps to close: there the other cuts stall with the LP
+    // fractional on two components of 10 and 14 places (all at 1/3 and 2/3, joined by four
+    // paths at 1), and local cuts at the root alone reach 0.71 % with maps of 10 classes (the
+    // root 0.20 s against 0.05 s, the tree 55 nodes), 0.61 % with 12-16 (6 s), 0.52 % with 17
+    // (19 s) and 0.56 % with 20 (184 s). In larger trials the LP's distance to the best tour
+    // also reflects a poor starting tour: at 300 points trial 9 (its starting tour 0.9 % above
+    // the optimum) took 0.69 s against 0.21 s, and at 200 points 1-20 the median rose from 136
+    // to 146 ms (with a share of 0.2 %), hence the bound on the places.
     std::int32_t smallLocalCutsBelow = 150;
 };
 
