@@ -96,15 +96,17 @@ struct TreeSettings
     // nine sets 3.68 s) but 100 points 1-1000 3 % more time (median +1 %); no share at all, 100
     // points 25.8 to 27.1 s. Maps of 5 classes find nothing on pr76, of 7 or 8 cost more than they
     // save (nine sets 4.82 s and 6.08 s, nodes about 50 alike), 8 at the root and 6 below, 4.79 s;
-    // maps of each component of the fractional edges alone find nothing, and only off the root the
-    // nine take 4.07 s. pr76's root gap is not for small maps to close: there the other cuts stall
-    // with the LP fractional on two components of 10 and 14 places (all at 1/3 and 2/3, joined by
-    // four paths at 1), and local cuts at the root alone reach 0.71 % with maps of 10 classes (the
-    // root 0.20 s against 0.05 s, the tree 55 nodes), 0.61 % with 12-16 (6 s), 0.52 % with 17
-    // (19 s) and 0.56 % with 20 (184 s). In larger trials the LP's distance to the best tour also
-    // reflects a poor starting tour: at 300 points trial 9 (its starting tour 0.9 % above the
-    // optimum) took 0.69 s against 0.21 s, and at 200 points 1-20 the median rose from 136 to
-    // 146 ms (with a share of 0.2 %), hence the bound on the places.
+    // maps of each component of the fractional edges alone find nothing, with each path at 1 that
+    // leaves it a class of its own (15 classes) at the root they bring its gap to 0.810 % but pr76
+    // to 0.57 s, and only off the root the nine take 4.07 s. pr76's root gap is not for small maps
+    // to close: there the other cuts stall with the LP fractional on two components of 10 and 14
+    // places (all at 1/3 and 2/3, joined by four paths at 1), and local cuts at the root alone
+    // reach 0.71 % with maps of 10 classes (the root 0.20 s against 0.05 s, the tree 55 nodes),
+    // 0.61 % with 12-16 (6 s), 0.52 % with 17 (19 s) and 0.56 % with 20 (184 s). In larger trials
+    // the LP's distance to the best tour also reflects a poor starting tour: at 300 points trial 9
+    // (its starting tour 0.9 % above the optimum) took 0.69 s against 0.21 s, and at 200 points
+    // 1-20 the median rose from 136 to 146 ms (with a share of 0.2 %), hence the bound on the
+    // places.
     std::int32_t smallLocalCutsBelow = 150;
 };
 
