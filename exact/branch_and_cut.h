@@ -85,7 +85,7 @@ struct TreeSettings
     std::int32_t sparseRowsBelow = 450;
     // Below so many places (and below localCutsFrom), local cuts on maps of 6 classes at every
     // part, the root too, whose LP lies more than 0.3 % below the best tour found, once the pool
-    // and the other cuts add no row. The maps are small and few (pr76: 13 calls, 8 ms in all), and
+    // and the other cuts add no row. The maps are small and few (pr76: 10 calls, 6 ms in all), and
     // what they find the comb heuristics miss (on pr76 a comb whose third tooth is all the places
     // but the other two, and cuts of seven sets with a right-hand side of 18); the root's bound
     // hardly moves (pr76: gap 0.8200 % to 0.8197 %) but the parts' bounds do. Paired runs against
