@@ -36,6 +36,9 @@ constexpr double supportTolerance = 1e-9;
 // Cuts at a node stop paying once three rounds raise its bound by less than this share.
 constexpr double tailingOff = 1e-6;
 constexpr std::size_t tailRounds = 3;
+// Local cuts on small maps where the LP lies this share below the best tour (see TreeSettings).
+constexpr double smallLocalCutsGap = 0.003;
+constexpr GrownClasses smallLocalMaps{6, 6};
 constexpr std::chrono::seconds progressInterval{1};
 constexpr std::size_t basesKept = 16384;
 
@@ -83,6 +86,7 @@ public:
         , guidedTours_(settings.guidedTours)
         , localCutsFrom_(settings.localCutsFrom)
         , sparseRowsBelow_(settings.sparseRowsBelow)
+        , smallLocalCutsBelow_(settings.smallLocalCutsBelow)
         , progress_(settings.progress)
         , lp_(settings.makeLp ? settings.makeLp(distances.size(), stopRequested)
                               : clpProgram(distances.size(), stopRequested))
@@ -290,7 +294,16 @@ private:
         history.push_back(objective);
         return addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0
                || (depth <= 1 && places_ >= localCutsFrom_
-                   && addCuts(localCuts(places_, support, GrownClasses{})) > 0);
+                   && addCuts(localCuts(places_, support, GrownClasses{})) > 0)
+               || (smallLocalCutsDue(objective)
+                   && addCuts(localCuts(places_, support, smallLocalMaps)) > 0);
+    }
+
+    bool smallLocalCutsDue(double objective) const
+    {
+        const auto best = static_cast<double>(ties_->best());
+        return places_ < smallLocalCutsBelow_ && places_ < localCutsFrom_
+               && best - objective > smallLocalCutsGap * best;
     }
 
     void applyBounds(std::span<const EdgeFix> fixes)
@@ -779,6 +792,7 @@ private:
     const GuidedTourSchedule guidedTours_;
     const std::int32_t localCutsFrom_;
     const std::int32_t sparseRowsBelow_;
+    const std::int32_t smallLocalCutsBelow_;
     const ProgressReport &progress_;
     const std::unique_ptr<LinearProgram> lp_;
     std::vector<std::vector<std::int32_t>> neighbours_;
