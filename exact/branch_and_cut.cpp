@@ -36,6 +36,9 @@ constexpr double supportTolerance = 1e-9;
 // Cuts at a node stop paying once three rounds raise its bound by less than this share.
 constexpr double tailingOff = 1e-6;
 constexpr std::size_t tailRounds = 3;
+// Local cuts on small maps where the LP lies this share below the best tour (see TreeSettings).
+constexpr double smallLocalCutsGap = 0.003;
+constexpr GrownClasses smallLocalMaps{6, 6};
 constexpr std::chrono::seconds progressInterval{1};
 constexpr std::size_t basesKept = 16384;
 
@@ -84,6 +87,7 @@ public:
         , localCutsFrom_(settings.localCutsFrom)
         , sparseRows_(distances.size() < settings.sparseRowsBelow
                       || distances.size() >= settings.sparseRowsFrom)
+        , smallLocalCutsBelow_(settings.smallLocalCutsBelow)
         , progress_(settings.progress)
         , lp_(settings.makeLp ? settings.makeLp(distances.size(), stopRequested)
                               : clpProgram(distances.size(), stopRequested))
@@ -291,7 +295,16 @@ private:
         history.push_back(objective);
         return addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0
                || (depth <= 1 && places_ >= localCutsFrom_
-                   && addCuts(localCuts(places_, support, GrownClasses{})) > 0);
+                   && addCuts(localCuts(places_, support, GrownClasses{})) > 0)
+               || (smallLocalCutsDue(objective)
+                   && addCuts(localCuts(places_, support, smallLocalMaps)) > 0);
+    }
+
+    bool smallLocalCutsDue(double objective) const
+    {
+        const auto best = static_cast<double>(ties_->best());
+        return places_ < smallLocalCutsBelow_ && places_ < localCutsFrom_
+               && best - objective > smallLocalCutsGap * best;
     }
 
     void applyBounds(std::span<const EdgeFix> fixes)
@@ -723,7 +736,7 @@ private:
             for (const std::int32_t id : ids) {
                 columns.push_back(columnOf_[static_cast<std::size_t>(id)]);
             }
-            return lp_->probe(columns, probePivots(places_));
+            return lp_->probe(columns, {probePivots(places_), probesOnTightRows(places_)});
         };
         return ranked[chooseBranch(candidates, pseudoCosts_, probesAtDepth(depth), probe)];
     }
@@ -780,6 +793,7 @@ private:
     const GuidedTourSchedule guidedTours_;
     const std::int32_t localCutsFrom_;
     const bool sparseRows_;
+    const std::int32_t smallLocalCutsBelow_;
     const ProgressReport &progress_;
     const std::unique_ptr<LinearProgram> lp_;
     std::vector<std::vector<std::int32_t>> neighbours_;

@@ -100,6 +100,31 @@ struct TreeSettings
     // each, all else as before: trial 1 222 s to 217 s, trial 2 41 s to 44 s, trial 3 164 s to
     // 110 s (201 nodes). Between 500 and 1000 nothing was measured.
     std::int32_t sparseRowsFrom = 800;
+    // Below so many places (and below localCutsFrom), local cuts on maps of 6 classes at every
+    // part, the root too, whose LP lies more than 0.3 % below the best tour found, once the pool
+    // and the other cuts add no row. The maps are small and few (pr76: 10 calls, 6 ms in all), and
+    // what they find the comb heuristics miss (on pr76 a comb whose third tooth is all the places
+    // but the other two, and cuts of seven sets with a right-hand side of 18); the root's bound
+    // hardly moves (pr76: gap 0.8200 % to 0.8197 %) but the parts' bounds do. Paired runs against
+    // none, one core each: pr76 65 nodes to 47, 0.48 to 0.43 s; pr76 and 8 relabelings of it, nodes
+    // 61.9 to 49.7 on the mean, 4.04 to 3.73 s in all; 100 points trial 716 (the slowest of 1-1000)
+    // 0.86 to 0.74 s; 100 points 1-1000 25.6 to 26.2 s and 24.9 to 25.7 s (600 calls, 0.36 s of
+    // it), median 13.1 to 13.1 and 12.7 to 12.8 ms, 90th percentile 58 to 60 ms, slowest 0.85 to
+    // 0.75 s. A share of 0.2 % gave pr76 41 nodes (0.38 s; nine sets 3.68 s) but 100 points 1-1000
+    // 3 % more time (median +1 %); no share at all, 100 points 25.8 to 27.1 s. Maps of 5 classes
+    // find nothing on pr76, of 7 or 8 cost more than they save (nine sets 4.82 s and 6.08 s, nodes
+    // about 50 alike), 8 at the root and 6 below, 4.79 s; maps of each component of the fractional
+    // edges alone find nothing, with each path at 1 that leaves it a class of its own (15 classes)
+    // at the root they bring its gap to 0.810 % but pr76 to 0.57 s, and only off the root the nine
+    // take 4.07 s. pr76's root gap is not for small maps to close: there the other cuts stall with
+    // the LP fractional on two components of 10 and 14 places (all at 1/3 and 2/3, joined by four
+    // paths at 1), and local cuts at the root alone reach 0.71 % with maps of 10 classes (the root
+    // 0.20 s against 0.05 s, the tree 55 nodes), 0.61 % with 12-16 (6 s), 0.52 % with 17 (19 s) and
+    // 0.56 % with 20 (184 s). In larger trials the LP's distance to the best tour also reflects a
+    // poor starting tour: at 300 points trial 9 (its starting tour 0.9 % above the optimum) took
+    // 0.69 s against 0.21 s, and at 200 points 1-20 the median rose from 136 to 146 ms (with a
+    // share of 0.2 %), hence the bound on the places.
+    std::int32_t smallLocalCutsBelow = 150;
 };
 
 // Branch and cut over the places (at least 4) for every tour that may tie with the shortest:

@@ -64,6 +64,9 @@ std::size_t probesAtDepth(std::int32_t depth);
 // How many dual pivots a probe may spend on each half in a trial of `places` places.
 std::int32_t probePivots(std::int32_t places);
 
+// Whether the probes in a trial of `places` places run on the LP's tight rows alone.
+bool probesOnTightRows(std::int32_t places);
+
 // Probes the edges' halves: their rises, in the same order.
 using Prober = std::function<std::vector<LinearProgram::Rise>(std::span<const std::int32_t>)>;
 

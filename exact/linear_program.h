@@ -76,10 +76,19 @@ public:
     // The same from the slack basis, for when an answer from the basis in place proves nothing.
     virtual Outcome solveAfresh() = 0;
 
-    // For each column, how far the objective rises in at most `iterations` dual pivots from the
+    // How the probes run: at most `pivots` dual pivots a half, on the whole LP or on its degree
+    // rows and the cut rows held tight at the optimum alone (a relaxation of each half).
+    struct ProbeSettings
+    {
+        std::int32_t pivots = 0;
+        bool tightRowsOnly = false;
+    };
+
+    // For each column, how far the objective rises in at most so many dual pivots from the
     // optimal basis in place with the column fixed to 0, and fixed to 1: for choosing, not for
     // proving; a huge rise where that is infeasible. The basis and the bounds are put back.
-    virtual std::vector<Rise> probe(std::span<const std::int32_t> columns, std::int32_t iterations)
+    virtual std::vector<Rise> probe(std::span<const std::int32_t> columns,
+                                    const ProbeSettings &settings)
         = 0;
 
     virtual std::span<const double> x() const = 0;

@@ -47,6 +47,53 @@ private:
     const std::function<bool()> &interrupted_;
 };
 
+// The rows that the probes keep: the degree rows and the cut rows held tight, those whose slack is
+// not basic.
+std::vector<int> tightRows(const ClpSimplex &model, std::int32_t places)
+{
+    std::vector<int> rows;
+    for (int row = 0; row < model.numberRows(); ++row) {
+        if (row < places || model.getRowStatus(row) != ClpSimplex::basic) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+// The columns that the probes keep: all but those fixed outside the basis.
+std::vector<int> freeColumns(const ClpSimplex &model)
+{
+    std::vector<int> columns;
+    for (int column = 0; column < model.numberColumns(); ++column) {
+        if (model.getColumnStatus(column) == ClpSimplex::basic
+            || model.columnLower()[column] < model.columnUpper()[column]) {
+            columns.push_back(column);
+        }
+    }
+    return columns;
+}
+
+// Clp's strong branching factorizes once for all the probes and puts the basis, solution and
+// bounds back itself; a dual solve from a copied-in basis would factorize anew each time. It is
+// told to finish each probe: otherwise it gives up after the first few pivots. It takes the bound
+// to try for each side and returns the rises in their place.
+std::vector<LinearProgram::Rise> strongBranching(ClpSimplex &model, std::vector<int> variables,
+                                                 int startFinishOptions)
+{
+    const auto count = variables.size();
+    std::vector<double> downRise(count, 0.0);
+    std::vector<double> upRise(count, 1.0);
+    std::vector<int> status(2 * count);
+    std::vector<int> pivots(2 * count);
+    model.strongBranching(static_cast<int>(count), variables.data(), upRise.data(), downRise.data(),
+                          nullptr, status.data(), pivots.data(), false, true, startFinishOptions);
+    std::vector<LinearProgram::Rise> rises;
+    for (std::size_t k = 0; k < count; ++k) {
+        rises.push_back({downRise[k], upRise[k]});
+    }
+    return rises;
+}
+
 } // namespace
 
 Relaxation::Relaxation(std::int32_t places, const std::function<bool()> &interrupted)
@@ -165,7 +212,12 @@ void Relaxation::setBounds(std::int32_t column, double lower, double upper)
 Relaxation::Outcome Relaxation::solve()
 {
     // Clp keeps its work areas and factorization from one solve to the next, and starts from the
-    // old factorization unless the basis was replaced since.
+    // old factorization unless the basis was replaced since. Solving, as the probes do, on a copy
+    // without the slack cut rows (those with a basic slack and not broken at the solution in
+    // place), the rows it then breaks added back until it breaks none, did not pay: each solve
+    // set up afresh made 1-20 of 200 points 6.8 s against 5.5 s and 1-10 of 300 points 7.0 s
+    // against 5.1 s (100 points and pr76 no faster); so only where the basis was replaced, 6.2 s
+    // and 5.6 s; keeping the rows within 1 of their bound too, 6.6 s and 6.2 s.
     model_->dual(0,
                  basisReplaced_ ? keepWorkAreas : keepWorkAreas | reuseFactorization | skipSetUp);
     basisReplaced_ = false;
@@ -201,38 +253,57 @@ Relaxation::Outcome Relaxation::solveAfresh()
 }
 
 std::vector<Relaxation::Rise> Relaxation::probe(std::span<const std::int32_t> columns,
-                                                std::int32_t iterations)
+                                                const ProbeSettings &settings)
 {
-    // Clp's strong branching factorizes once for all the probes and puts the basis, solution and
-    // bounds back itself; a dual solve from a copied-in basis would factorize anew each time. It
-    // is told to finish each probe: otherwise it gives up after the first few pivots. It takes
-    // the bound to try for each side and returns the rises in their place. It could hand its
-    // factorization on to the next solve, but its steepest-edge weights would come from the last
-    // probe, and the trees grew (at 200 points, trials 7 and 17: 17 nodes to 30).
-    const auto count = columns.size();
-    std::vector<int> variables(columns.begin(), columns.end());
-    std::vector<double> downRise(count, 0.0);
-    std::vector<double> upRise(count, 1.0);
-    std::vector<std::vector<double>> solutions(
-        2 * count, std::vector<double>(static_cast<std::size_t>(model_->numberColumns())));
-    std::vector<double *> solution;
-    for (std::vector<double> &one : solutions) {
-        solution.push_back(one.data());
-    }
-    std::vector<int> status(2 * count);
-    std::vector<int> pivots(2 * count);
+    return settings.tightRowsOnly ? probeTight(columns, settings.pivots)
+                                  : probeWhole(columns, settings.pivots);
+}
+
+std::vector<Relaxation::Rise> Relaxation::probeWhole(std::span<const std::int32_t> columns,
+                                                     std::int32_t pivots)
+{
+    // Clp could hand its factorization on to the next solve, but its steepest-edge weights would
+    // come from the last probe, and the trees grew (at 200 points, trials 7 and 17: 17 nodes to
+    // 30).
     const int oldLimit = model_->maximumIterations();
-    model_->setMaximumIterations(iterations);
-    model_->strongBranching(static_cast<int>(count), variables.data(), upRise.data(),
-                            downRise.data(), solution.data(), status.data(), pivots.data(), false,
-                            true, basisReplaced_ ? 0 : reuseFactorization);
+    model_->setMaximumIterations(pivots);
+    std::vector<Rise> rises = strongBranching(*model_, {columns.begin(), columns.end()},
+                                              basisReplaced_ ? 0 : reuseFactorization);
     model_->setMaximumIterations(oldLimit);
     basisReplaced_ = true;
-    std::vector<Rise> rises;
-    for (std::size_t k = 0; k < count; ++k) {
-        rises.push_back({downRise[k], upRise[k]});
-    }
     return rises;
+}
+
+std::vector<Relaxation::Rise> Relaxation::probeTight(std::span<const std::int32_t> columns,
+                                                     std::int32_t pivots)
+{
+    // A copy of the LP without the cut rows that are slack at the optimum and the columns fixed
+    // outside the basis (those fixed at 1 move into the rows' bounds): the same basis and
+    // optimum, with about half the rows (on pr76 140 of 395, at 100 points 160 of 330), so each
+    // pivot costs less and fewer are needed. A probe then rises no more than its half would on
+    // the whole LP (unless that stopped at its pivot limit), which only steers the choice. The LP
+    // itself is left as it was, its factorization and steepest-edge weights kept for the next
+    // solve. Clp's strong branching from a factorization of its own, as the copy needs, reports
+    // some halves of a small degenerate LP as stopped after no pivot with a guessed rise (so the
+    // tests hold the rises only below the halves' optima); of the tree's halves on pr76 and
+    // trials 1-12 of 100 points, none of 406 (the same with a solve of the copy first, or the
+    // whole LP copied).
+    const std::vector<int> rows = tightRows(*model_, places_);
+    const std::vector<int> kept = freeColumns(*model_);
+    ClpSimplex tight(model_.get(), static_cast<int>(rows.size()), rows.data(),
+                     static_cast<int>(kept.size()), kept.data(), true, true, true);
+    tight.scaling(0);
+    tight.setSpecialOptions(model_->specialOptions());
+    tight.setMaximumIterations(pivots);
+    std::vector<int> keptIndex(static_cast<std::size_t>(model_->numberColumns()), -1);
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        keptIndex[static_cast<std::size_t>(kept[k])] = static_cast<int>(k);
+    }
+    std::vector<int> variables;
+    for (const std::int32_t column : columns) {
+        variables.push_back(keptIndex[static_cast<std::size_t>(column)]);
+    }
+    return strongBranching(tight, std::move(variables), 0);
 }
 
 std::span<const double> Relaxation::x() const

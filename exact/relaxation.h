@@ -34,7 +34,7 @@ public:
     Outcome solve() override;
     Outcome solveAfresh() override;
     std::vector<Rise> probe(std::span<const std::int32_t> columns,
-                            std::int32_t iterations) override;
+                            const ProbeSettings &settings) override;
     std::span<const double> x() const override;
     std::span<const double> degreeDuals() const override;
     std::span<const double> cutDuals() const override;
@@ -44,6 +44,9 @@ public:
     void setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedCutOf) override;
 
 private:
+    std::vector<Rise> probeWhole(std::span<const std::int32_t> columns, std::int32_t pivots);
+    std::vector<Rise> probeTight(std::span<const std::int32_t> columns, std::int32_t pivots);
+
     std::int32_t places_;
     std::unique_ptr<CoinMessageHandler> silence_;
     std::unique_ptr<ClpEventHandler> interruption_;

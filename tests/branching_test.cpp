@@ -135,17 +135,27 @@ TEST(ChooseBranch, SpendsMoreProbesNearTheRoot)
     EXPECT_GT(exact::probesAtDepth(30), 0U);
 }
 
-// From 400 places on a probe spends fewer pivots than below, since each costs more there, but
-// never fewer as the trial grows, up to the largest.
+// Below 600 places the probes run on the LP's tight rows alone, from 600 on on the whole LP.
+TEST(ChooseBranch, ProbesTheTightRowsOfSmallTrials)
+{
+    EXPECT_TRUE(exact::probesOnTightRows(experiment::fewestPoints));
+    EXPECT_TRUE(exact::probesOnTightRows(599));
+    EXPECT_FALSE(exact::probesOnTightRows(600));
+    EXPECT_FALSE(exact::probesOnTightRows(experiment::largestTrial));
+}
+
+// From 600 places on, on the whole LP, a probe spends fewer pivots than below, since each costs
+// more there, but never fewer as the trial grows, up to the largest.
 TEST(ChooseBranch, GivesProbesPivotsByTheTrialsSize)
 {
-    const std::int32_t small = exact::probePivots(399);
-    EXPECT_LT(exact::probePivots(400), small);
-    EXPECT_GT(exact::probePivots(400), 0);
-    for (std::int32_t places = 401; places <= experiment::largestTrial; ++places) {
+    const std::int32_t small = exact::probePivots(599);
+    EXPECT_EQ(exact::probePivots(experiment::fewestPoints), small);
+    EXPECT_LT(exact::probePivots(600), small);
+    EXPECT_GT(exact::probePivots(600), 0);
+    for (std::int32_t places = 601; places <= experiment::largestTrial; ++places) {
         EXPECT_GE(exact::probePivots(places), exact::probePivots(places - 1)) << places;
     }
-    EXPECT_GT(exact::probePivots(experiment::largestTrial), exact::probePivots(500));
+    EXPECT_GT(exact::probePivots(experiment::largestTrial), exact::probePivots(600));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <bit>
@@ -332,9 +333,10 @@ public:
     {
         return ++solves_ >= failFrom_ ? Outcome::failed : lp_->solveAfresh();
     }
-    std::vector<Rise> probe(std::span<const std::int32_t> columns, std::int32_t iterations) override
+    std::vector<Rise> probe(std::span<const std::int32_t> columns,
+                            const ProbeSettings &settings) override
     {
-        return lp_->probe(columns, iterations);
+        return lp_->probe(columns, settings);
     }
     std::span<const double> x() const override { return lp_->x(); }
     std::span<const double> degreeDuals() const override { return lp_->degreeDuals(); }
@@ -436,10 +438,19 @@ TEST(ExactMethod, TellsItsProgressAboutOnceASecond)
 
 using Clock = std::chrono::steady_clock;
 
+// The time this thread has run: the gap between two polls measured in it does not grow when
+// other processes take the cores.
+std::chrono::nanoseconds threadCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // A stop requested during a long solve, at 100 or 1000 points, ends it within a second (two
 // under the sanitizers), with nothing; the 1000-point solve stays far below 1 GiB. The request
 // is asked all along, while the starting tour is made too (it takes over half a second at 1000
-// points).
+// points), never more than a quarter of a second of work apart.
 TEST(ExactMethod, StopsWithinASecondOfTheRequest)
 {
     const std::pair<std::int32_t, Clock::duration> cases[]
@@ -449,12 +460,12 @@ TEST(ExactMethod, StopsWithinASecondOfTheRequest)
         const RunState trial = drawnTrial(points, 5, {422, 464});
         int polls = 0;
         const auto start = Clock::now();
-        Clock::time_point lastPoll = start;
-        Clock::duration longestGap{};
+        std::chrono::nanoseconds lastPoll = threadCpuTime();
+        std::chrono::nanoseconds longestGap{};
         std::optional<Clock::time_point> requested;
         const std::function<bool()> stopRequested = [&] {
-            longestGap = std::max(longestGap, Clock::now() - lastPoll);
-            lastPoll = Clock::now();
+            longestGap = std::max(longestGap, threadCpuTime() - lastPoll);
+            lastPoll = threadCpuTime();
             if (++polls < 10 || Clock::now() - start < after) {
                 return false;
             }
