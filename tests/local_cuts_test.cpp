@@ -13,6 +13,7 @@
 #include "study/points_file.h"
 
 #include "tour_checks.h"
+#include "tree_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -438,30 +439,14 @@ TEST(LocalCuts, TheLagrangianBoundTakesClassTermsExactly)
     }
 }
 
-exact::TreeResult treeOver(const exact::Distances &distances, std::int32_t localCutsFrom)
+exact::TreeSettings localCutsFrom(std::int32_t places)
 {
-    const exact::TourMeasure measure = [&](const exact::PlaceTour &tour) {
-        const exact::PlaceTour back(tour.rbegin(), tour.rend());
-        return std::min(exact::tourLength(distances, tour), exact::tourLength(distances, back));
-    };
     exact::TreeSettings settings;
-    settings.localCutsFrom = localCutsFrom;
+    settings.localCutsFrom = places;
     // With sparse rows kroA100's root closes without local cuts, leaving them no bound to raise:
     // every row in its boundary form, as when this was measured.
     settings.sparseRowsBelow = 0;
-    const std::optional<exact::TreeResult> result = exact::branchAndCut(
-        distances, distances.size(), measure, [] { return false; }, settings);
-    EXPECT_TRUE(result.has_value());
-    return result.value_or(exact::TreeResult{});
-}
-
-std::size_t tiedTours(const exact::Distances &distances, const exact::TreeResult &result)
-{
-    return static_cast<std::size_t>(
-        std::count_if(result.tours.begin(), result.tours.end(), [&](const Tour &tour) {
-            return exact::tourLength(distances, tour)
-                   <= exact::tieThreshold(result.statistics.best, distances.size());
-        }));
+    return settings;
 }
 
 // With local cuts at the root and its parts from 4 places on, the tree finds the same shortest
@@ -473,8 +458,8 @@ TEST(LocalCuts, TheTreeWithThemAtItsRootFindsTheSameToursFromAHigherRootBound)
         SCOPED_TRACE(name);
         const exact::Distances distances(
             batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/" + name + ".tsp"));
-        const exact::TreeResult without = treeOver(distances, distances.size() + 1);
-        const exact::TreeResult with = treeOver(distances, 4);
+        const exact::TreeResult without = treeOver(distances, localCutsFrom(distances.size() + 1));
+        const exact::TreeResult with = treeOver(distances, localCutsFrom(4));
         EXPECT_TRUE(without.complete);
         EXPECT_TRUE(with.complete);
         EXPECT_EQ(with.statistics.best, without.statistics.best);

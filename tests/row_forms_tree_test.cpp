@@ -2,41 +2,23 @@
 // tree with every row in the boundary form.
 #include "exact/branch_and_cut.h"
 #include "exact/distances.h"
-#include "exact/lin_kernighan.h"
-#include "exact/tie_margins.h"
 #include "study/points_file.h"
+
+#include "tree_runs.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 namespace {
 
-exact::TreeResult treeOver(const exact::Distances &distances, std::int32_t sparseRowsFrom)
+exact::TreeSettings sparseRowsFrom(std::int32_t places)
 {
-    const exact::TourMeasure measure = [&](const exact::PlaceTour &tour) {
-        const exact::PlaceTour back(tour.rbegin(), tour.rend());
-        return std::min(exact::tourLength(distances, tour), exact::tourLength(distances, back));
-    };
     exact::TreeSettings settings;
     settings.sparseRowsBelow = 0;
-    settings.sparseRowsFrom = sparseRowsFrom;
-    const std::optional<exact::TreeResult> result = exact::branchAndCut(
-        distances, distances.size(), measure, [] { return false; }, settings);
-    EXPECT_TRUE(result.has_value());
-    return result.value_or(exact::TreeResult{});
-}
-
-std::size_t tiedTours(const exact::Distances &distances, const exact::TreeResult &result)
-{
-    return static_cast<std::size_t>(
-        std::count_if(result.tours.begin(), result.tours.end(), [&](const exact::PlaceTour &t) {
-            return exact::tourLength(distances, t)
-                   <= exact::tieThreshold(result.statistics.best, distances.size());
-        }));
+    settings.sparseRowsFrom = places;
+    return settings;
 }
 
 struct Instance
@@ -54,8 +36,9 @@ TEST(RowForms, SparseRowsFromACountOfPlacesOnFindTheSameTours)
         SCOPED_TRACE(instance.name);
         const exact::Distances distances(
             batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/" + instance.name + ".tsp"));
-        const exact::TreeResult boundary = treeOver(distances, distances.size() + 1);
-        const exact::TreeResult sparse = treeOver(distances, distances.size());
+        const exact::TreeResult boundary
+            = treeOver(distances, sparseRowsFrom(distances.size() + 1));
+        const exact::TreeResult sparse = treeOver(distances, sparseRowsFrom(distances.size()));
         EXPECT_TRUE(boundary.complete);
         EXPECT_TRUE(sparse.complete);
         char shown[32];

@@ -1,0 +1,38 @@
+#pragma once
+
+// The branch and cut over a set of places under a test's settings, and the tours it finds that
+// tie with the shortest.
+
+#include "exact/branch_and_cut.h"
+#include "exact/distances.h"
+#include "exact/lin_kernighan.h"
+#include "exact/tie_margins.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+
+// Every tour measured in either direction, the shorter counting, as the solver measures them.
+inline exact::TreeResult treeOver(const exact::Distances &distances,
+                                  const exact::TreeSettings &settings)
+{
+    const exact::TourMeasure measure = [&](const exact::PlaceTour &tour) {
+        const exact::PlaceTour back(tour.rbegin(), tour.rend());
+        return std::min(exact::tourLength(distances, tour), exact::tourLength(distances, back));
+    };
+    const std::optional<exact::TreeResult> result = exact::branchAndCut(
+        distances, distances.size(), measure, [] { return false; }, settings);
+    EXPECT_TRUE(result.has_value());
+    return result.value_or(exact::TreeResult{});
+}
+
+inline std::size_t tiedTours(const exact::Distances &distances, const exact::TreeResult &result)
+{
+    return static_cast<std::size_t>(
+        std::count_if(result.tours.begin(), result.tours.end(), [&](const exact::PlaceTour &t) {
+            return exact::tourLength(distances, t)
+                   <= exact::tieThreshold(result.statistics.best, distances.size());
+        }));
+}
