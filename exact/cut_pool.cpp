@@ -74,6 +74,31 @@ std::int32_t idleSolvesToRetire(std::int32_t places)
     return places < largePlaces ? solves : solves / 2;
 }
 
+// A part's first solve starts from its parent's optimum, where about two thirds of the cut rows
+// are slack (pr76); dropping them makes its pivots cheaper, and the pool gives back those it
+// breaks. Paired runs on a quiet machine against keeping them, one core each: from every dive
+// below 400 places, 200 points 1-20 5.72 to 5.25 s (median 140 to 142 ms, slowest 1.44 to
+// 1.20 s), 300 points 1-10 5.18 to 5.02 s (median 233 to 228 ms, slowest 1.65 to 1.58 s); but
+// 500 points 1-5 43.8 to 47.6 s (median 5.7 to 8.9 s, on a loaded machine), and at 1000 points
+// it lost before; between 300 and 500 nothing was measured. Below 150 places from depth 3: pr76
+// 71 nodes to 45, 0.34 to 0.22 s (from every dive 57 nodes, 0.29 s; from depth 2 or 4, 61 and 57
+// nodes, 0.30 and 0.31 s); pr76 in 8 other orders, 74.5 nodes to 61 on the mean, 2.85-3.09 s to
+// 2.27-2.42 s in all (every dive 68.3 nodes, 2.51 s; over the small local cuts' shares 0.2 and 0.4
+// %, none, or 3, 4, 5 or 8 idle solves to retire, depth 3 stayed ahead of every dive, 2.16-2.39 s
+// against 2.34-2.49 s); 100 points 1-1000 22.5 to 22.2 s (median 12.7 to 12.6 ms, 90th
+// percentile 48 to 48 ms), but its slowest, trial 716, 0.52 to 0.62 s (every dive 0.48 s, from
+// depth 2 0.70 s). Retiring sooner on restored parts instead (3 idle solves below 800 places),
+// pr76 63 nodes and its orders 73.8, and 100 points slower.
+std::int32_t slackRowsLeaveOnDivesFrom(std::int32_t places)
+{
+    constexpr std::int32_t smallPlaces = 150;
+    constexpr std::int32_t largePlaces = 400;
+    if (places < smallPlaces) {
+        return 3;
+    }
+    return places < largePlaces ? 1 : std::numeric_limits<std::int32_t>::max();
+}
+
 CutPool::Insertion CutPool::insert(const Cut &cut)
 {
     const std::uint64_t hash = hashOf(cut);
