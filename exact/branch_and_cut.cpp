@@ -191,8 +191,8 @@ private:
             restoreTightCuts(node);
             lp_->setBasis(node.basis, savedCutRows(node.basisCuts));
         } else if (node.depth >= slackRowsLeaveOnDivesFrom(places_)) {
-            // Taken on from its parent's optimum (a dive), where the rows slack at it have basic
-            // slacks: the basis holds without them.
+            // Taken on from the LP as it stands (mostly a dive from its parent's optimum), where
+            // the rows slack at the last optimum have basic slacks: the basis holds without them.
             retireIdleCuts(1, std::vector<bool>(static_cast<std::size_t>(pool_.size()), false));
         }
         applyBounds(*fixes);

@@ -15,8 +15,8 @@ namespace exact {
 std::int32_t idleSolvesToRetire(std::int32_t places);
 
 // From which depth on, in a trial of `places` places, the rows slack at a part's optimum leave the
-// LP before one of its halves is taken on at once from that optimum (never past the tree's depth
-// where they always stay).
+// LP before one of its halves is taken on at once from that optimum; the largest depth where they
+// never do.
 std::int32_t slackRowsLeaveOnDivesFrom(std::int32_t places);
 
 // Cuts are numbered in the order they first came; a cut found again (the same sets, subtracted
