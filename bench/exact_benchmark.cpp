@@ -4,7 +4,9 @@
 // trial's tree: its nodes, LP solves, cuts and priced-in columns, and the mean gap between the
 // root's bound and the shortest length, in percent; `unsure` counts the trials whose path is not
 // proven shortest (their tree left a part undecided), which should stay 0. Each row is a
-// benchmark of its own (`--benchmark_filter=trials/300/`), and so is the TSPLIB instance pr76.
+// benchmark of its own (`--benchmark_filter=trials/300/`), and so is the TSPLIB instance pr76,
+// alone and with its cities in 8 fixed random orders (`pr76_relabeled`): its tree swings between
+// some 40 and 85 nodes with the order, so a change is judged on both rows.
 
 #include "exact/solver.h"
 #include "experiment/point_set.h"
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,6 +115,24 @@ void pr76(benchmark::State &run)
     solveEach(run, {tsplibTrial(std::string(VORNESA_TEST_DATA) + "/pr76.tsp")});
 }
 
+// pr76 with its cities shuffled, `orders` times from a fixed seed: the same places, other labels.
+void pr76Relabeled(benchmark::State &run)
+{
+    constexpr int orders = 8;
+    const experiment::RunState original = tsplibTrial(std::string(VORNESA_TEST_DATA) + "/pr76.tsp");
+    std::mt19937 draw(76);
+    std::vector<experiment::RunState> relabeled(orders, original);
+    for (experiment::RunState &order : relabeled) {
+        // Fisher-Yates on the raw draws, which the standard fixes, unlike its distributions.
+        for (std::int32_t i = order.NumPunts; i > 1; --i) {
+            const auto j = static_cast<std::int32_t>(draw() % static_cast<std::uint32_t>(i)) + 1;
+            std::swap(order.Punts[static_cast<std::size_t>(i)],
+                      order.Punts[static_cast<std::size_t>(j)]);
+        }
+    }
+    solveEach(run, relabeled);
+}
+
 BENCHMARK(trials)
     ->Args({20, 50})
     ->Args({50, 50})
@@ -124,6 +145,7 @@ BENCHMARK(trials)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(pr76)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(pr76Relabeled)->Name("pr76_relabeled")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

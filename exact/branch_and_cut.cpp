@@ -188,9 +188,13 @@ private:
             return std::nullopt;
         }
         if (!node.basis.status.empty()) {
-            retireIdleCuts(node);
+            retireIdleCuts(idleSolvesToRetire(places_), tightIn(node));
             restoreTightCuts(node);
             lp_->setBasis(node.basis, savedCutRows(node.basisCuts));
+        } else if (node.depth >= slackRowsLeaveOnDivesFrom(places_)) {
+            // Taken on from the LP as it stands (mostly a dive from its parent's optimum), where
+            // the rows slack at the last optimum have basic slacks: the basis holds without them.
+            retireIdleCuts(1, std::vector<bool>(static_cast<std::size_t>(pool_.size()), false));
         }
         applyBounds(*fixes);
         std::vector<double> history;
@@ -528,16 +532,14 @@ private:
         }
     }
 
-    // Rows idle for long leave the LP for the pool, when the LP is set up anew anyway for the
-    // part `node`, but not those that its basis holds tight.
-    void retireIdleCuts(const Node &node)
+    // Rows idle for `solves` solves in a row leave the LP for the pool, but not those `tight` (by
+    // their numbers in the pool) holds tight.
+    void retireIdleCuts(std::int32_t solves, const std::vector<bool> &tight)
     {
-        const std::vector<bool> tight = tightIn(node);
         std::vector<std::int32_t> retired;
         std::size_t kept = 0;
         for (std::size_t k = 0; k < cuts_.size(); ++k) {
-            if (idleSolves_[k] >= idleSolvesToRetire(places_)
-                && !tight[static_cast<std::size_t>(rowCuts_[k])]) {
+            if (idleSolves_[k] >= solves && !tight[static_cast<std::size_t>(rowCuts_[k])]) {
                 retired.push_back(static_cast<std::int32_t>(k));
                 pool_.setInLp(rowCuts_[k], false);
                 continue;

@@ -76,6 +76,31 @@ std::int32_t idleSolvesToRetire(std::int32_t places)
     return places < largePlaces ? solves : solves / 2;
 }
 
+// A part's first solve starts from its parent's optimum, where about two thirds of the cut rows are
+// slack (pr76); without them its pivots are cheaper, and the pool gives back those it breaks.
+// Paired runs against keeping them, one core each, on a quiet machine: pr76 71 nodes to 45, 0.35 to
+// 0.22 s (from every dive 57 nodes, 0.29 s; from depth 2 or 4, 61 and 57 nodes, 0.30 and 0.31 s);
+// pr76 in 8 other orders 74.5 nodes to 61 on the mean, 2.85-3.09 s to 2.27-2.42 s in all (every
+// dive 68.3 nodes, 2.51 s; with the small local cuts' share at 0.2 or 0.4 % or with none, or with
+// 3, 4, 5 or 8 idle solves to retire, depth 3 stayed ahead of every dive, 2.16-2.39 s against
+// 2.34-2.49 s); 100 points 1-1000 23.6 to 23.4 s (median 13.2 to 13.3 ms, 90th percentile 51 to 51
+// ms), but its slowest, trial 716, 0.55 to 0.66 s (every dive 0.48 s, from depth 2 0.70 s); from
+// every dive, 200 points 1-20 6.07 to 5.48 s (median 150 to 149 ms, slowest 1.53 to 1.24 s), 300
+// points 1-10 5.46 to 5.25 s (median 243 to 241 ms, slowest 1.75 to 1.64 s), 390 points 1-4 (the
+// whole program) 34.5 to 34.1 s; but 500 points 1-5 43.8 to 47.6 s (median 5.7 to 8.9 s, on a
+// loaded machine), and at 1000 points it lost before; between 400 and 500 nothing was measured.
+// Retiring sooner on restored parts instead (3 idle solves below 800 places) gave pr76 63 nodes,
+// its orders 73.8, and made 100 points slower.
+std::int32_t slackRowsLeaveOnDivesFrom(std::int32_t places)
+{
+    constexpr std::int32_t smallPlaces = 150;
+    constexpr std::int32_t largePlaces = 400;
+    if (places < smallPlaces) {
+        return 3;
+    }
+    return places < largePlaces ? 1 : std::numeric_limits<std::int32_t>::max();
+}
+
 CutPool::Insertion CutPool::insert(const Cut &cut)
 {
     const std::uint64_t hash = hashOf(cut);

@@ -14,6 +14,11 @@ namespace exact {
 // leaves the LP for the pool, in a trial of `places` places.
 std::int32_t idleSolvesToRetire(std::int32_t places);
 
+// From which depth on, in a trial of `places` places, the rows slack at a part's optimum leave the
+// LP before one of its halves is taken on at once from that optimum; the largest depth where they
+// never do.
+std::int32_t slackRowsLeaveOnDivesFrom(std::int32_t places);
+
 // Cuts are numbered in the order they first came; a cut found again (the same sets, subtracted
 // edges and right-hand side) keeps its number, found through a hash of it.
 class CutPool
