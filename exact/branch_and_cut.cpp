@@ -299,9 +299,9 @@ private:
         history.push_back(objective);
         return addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0
                || (depth <= 1 && places_ >= localCutsFrom_
-                   && addCuts(localCuts(places_, support, GrownClasses{})) > 0)
+                   && addCuts(localCuts(places_, support, GrownClasses{}, stopRequested_)) > 0)
                || (smallLocalCutsDue(objective)
-                   && addCuts(localCuts(places_, support, smallLocalMaps)) > 0);
+                   && addCuts(localCuts(places_, support, smallLocalMaps, stopRequested_)) > 0);
     }
 
     bool smallLocalCutsDue(double objective) const

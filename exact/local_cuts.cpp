@@ -690,15 +690,20 @@ std::optional<Cut> localCut(std::vector<std::uint8_t> classOf, std::int32_t clas
 
 namespace {
 
-// The cuts from the maps of `size` classes grown from every fractional piece, each map once.
+// The cuts from the maps of `size` classes grown from every fractional piece, each map once;
+// those found so far once a stop is requested.
 std::vector<Cut> cutsOfGrownMaps(const Pieces &pieces, std::int32_t size,
-                                 std::span<const SupportEdge> support)
+                                 std::span<const SupportEdge> support,
+                                 const std::function<bool()> &stopRequested)
 {
     std::vector<Cut> cuts;
     std::set<std::vector<std::int32_t>> tried;
     for (std::int32_t seed = 0; seed < pieces.count; ++seed) {
         if (!pieces.fractional[static_cast<std::size_t>(seed)]) {
             continue;
+        }
+        if (stopRequested()) {
+            break;
         }
         const std::vector<std::int32_t> region = grownRegion(pieces, seed, size);
         if (!tried.insert(region).second) {
@@ -715,9 +720,15 @@ std::vector<Cut> cutsOfGrownMaps(const Pieces &pieces, std::int32_t size,
 } // namespace
 
 std::vector<Cut> localCuts(std::int32_t places, std::span<const SupportEdge> support,
-                           GrownClasses grown)
+                           GrownClasses grown, const std::function<bool()> &stopRequested)
 {
     const Pieces pieces = piecesOf(places, support);
+    // Once a stop is requested, no other map is tried.
+    bool stopped = false;
+    const std::function<bool()> stop = [&] {
+        stopped = stopped || (stopRequested && stopRequested());
+        return stopped;
+    };
     std::vector<Cut> cuts;
     for (std::int32_t classes = grown.fewest; classes <= grown.most && cuts.empty(); classes += 2) {
         // Class 0 keeps at least one piece.
@@ -725,8 +736,8 @@ std::vector<Cut> localCuts(std::int32_t places, std::span<const SupportEdge> sup
         if (size < 2) {
             break;
         }
-        cuts = cutsOfGrownMaps(pieces, size, support);
-        if (size < classes) {
+        cuts = cutsOfGrownMaps(pieces, size, support, stop);
+        if (size < classes || stopped) {
             break;
         }
     }

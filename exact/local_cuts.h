@@ -6,6 +6,7 @@
 #include "cut.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -43,8 +44,9 @@ struct GrownClasses
 
 // Local cuts over maps grown from every piece of the support with a fractional edge, a piece
 // being a path of edges at 1 taken as one class: seeds all over the support, not only where
-// the places are numbered first.
+// the places are numbered first. A round at 1000 places takes up to a second: `stopRequested`,
+// if any, is asked before each map, and once it says so the cuts found so far are returned.
 std::vector<Cut> localCuts(std::int32_t places, std::span<const SupportEdge> support,
-                           GrownClasses grown);
+                           GrownClasses grown, const std::function<bool()> &stopRequested = {});
 
 } // namespace exact

@@ -449,12 +449,13 @@ std::chrono::nanoseconds threadCpuTime()
 
 // A stop requested during a long solve, at 100 or 1000 points, ends it within a second (two
 // under the sanitizers), with nothing; the 1000-point solve stays far below 1 GiB. The request
-// is asked all along, while the starting tour is made too (it takes over half a second at 1000
-// points), never more than a quarter of a second of work apart.
+// is asked all along, while the starting tour is made (over half a second at 1000 points) and
+// through the root's cut rounds, local cuts among them (from about 2 s on), never more than a
+// quarter of a second of work apart.
 TEST(ExactMethod, StopsWithinASecondOfTheRequest)
 {
     const std::pair<std::int32_t, Clock::duration> cases[]
-        = {{100, std::chrono::milliseconds(0)}, {1000, std::chrono::milliseconds(1500)}};
+        = {{100, std::chrono::milliseconds(0)}, {1000, std::chrono::milliseconds(5000)}};
     for (const auto &[points, after] : cases) {
         SCOPED_TRACE(testing::Message() << points << " points");
         const RunState trial = drawnTrial(points, 5, {422, 464});

@@ -334,6 +334,28 @@ TEST(LocalCuts, MapsGrowWhileNoneGivesACut)
     expectValidAndViolated(cuts, places, support, random);
 }
 
+// A round over many maps is asked about a stop before each map, and gives up at the first yes.
+TEST(LocalCuts, GiveUpBeforeTheNextMapOnceAStopIsRequested)
+{
+    const std::vector<SupportEdge> support = combBehindALadder(5, 200);
+    constexpr std::int32_t places = 200 + 10;
+    int asked = 0;
+    const std::function<bool()> neverStop = [&] {
+        ++asked;
+        return false;
+    };
+    const std::size_t found = exact::localCuts(places, support, {12, 12}, neverStop).size();
+    EXPECT_EQ(found, exact::localCuts(places, support, {12, 12}).size());
+    EXPECT_GT(asked, 100);
+    asked = 0;
+    const std::function<bool()> stopAtOnce = [&] {
+        ++asked;
+        return true;
+    };
+    EXPECT_TRUE(exact::localCuts(places, support, {12, 16}, stopAtOnce).empty());
+    EXPECT_EQ(asked, 1);
+}
+
 Cut classCut(std::vector<std::uint8_t> classOf, std::int32_t classes,
              std::vector<std::int32_t> weights, std::int32_t rhs)
 {
