@@ -62,6 +62,9 @@ void appendWordRow(std::span<const Edge> columnEnds, std::span<const std::uint64
         const Edge edge = columnEnds[column];
         const std::uint64_t a = setsOf[static_cast<std::size_t>(edge.a)];
         const std::uint64_t b = setsOf[static_cast<std::size_t>(edge.b)];
+        if ((a | b) == 0) {
+            continue; // most columns touch no set; popcount is a library call without -mpopcnt
+        }
         const std::int32_t coefficient
             = std::popcount((a ^ b) & ~form.within) - 2 * std::popcount(a & b & form.within);
         if (coefficient != 0) {
