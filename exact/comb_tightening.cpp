@@ -17,30 +17,37 @@ constexpr std::int32_t noTooth = -1;
 // 0.101 %).
 constexpr std::size_t flatMoves = 20;
 
-double slackOf(const SupportGraph &graph, const Cut &comb)
+// The comb's slack, its sets' boundaries summed in the sets' order.
+double slackOf(const Cut &comb, std::span<const double> boundaries)
 {
     double sum = -comb.rhs;
-    for (const PlaceSet &set : comb.sets) {
-        sum += graph.boundary(set);
+    for (const double boundary : boundaries) {
+        sum += boundary;
     }
     return sum;
 }
 
-// Whether the comb's slack is below `nearness`. The degree equations and the subtour cuts hold
+// The comb's slack if it is below `nearness`. The degree equations and the subtour cuts hold
 // the boundary of each set not yet added to about 2 or more, so most combs of a large pool are
-// ruled out after their small teeth; the handle, often the largest set, comes last.
-bool isNear(const SupportGraph &graph, const Cut &comb, double nearness)
+// ruled out after their small teeth; the handle, often the largest set, comes last. A near
+// comb's slack is summed again from the boundaries kept in `boundaries` rather than read off
+// the graph anew (2 % of a median 100-point trial's instructions), in the sets' order as it
+// always was, so that it rounds the same.
+std::optional<double> nearSlack(const SupportGraph &graph, const Cut &comb, double nearness,
+                                std::vector<double> &boundaries)
 {
+    boundaries.assign(comb.sets.size(), 0.0);
     double sum = -comb.rhs;
     auto unread = static_cast<double>(comb.sets.size());
     for (std::size_t k = comb.sets.size(); k-- > 0;) {
-        sum += graph.boundary(comb.sets[k]);
+        boundaries[k] = graph.boundary(comb.sets[k]);
+        sum += boundaries[k];
         unread -= 1;
         if (sum + 2 * unread - 4 * lpTolerance >= nearness) {
-            return false;
+            return std::nullopt;
         }
     }
-    return true;
+    return slackOf(comb, boundaries);
 }
 
 // A comb as membership arrays, changed one place at a time. Each tooth counts its places in the
@@ -59,7 +66,8 @@ public:
         , moved_(static_cast<std::size_t>(graph.places()), false)
     {}
 
-    void start(const Cut &comb)
+    // `slack` is the comb's, which the caller has at hand.
+    void start(const Cut &comb, double slack)
     {
         for (const std::int32_t v : candidates_) {
             inHandle_[at(v)] = false;
@@ -69,7 +77,7 @@ public:
         }
         candidates_.clear();
         teeth_.clear();
-        slack_ = slackOf(graph_, comb);
+        slack_ = slack;
         const PlaceSet &handle = comb.sets.front();
         forEach(handle, [&](std::int32_t v) {
             inHandle_[at(v)] = true;
@@ -497,12 +505,11 @@ std::vector<Cut> mostViolated(std::vector<Tightened> combs)
     return kept;
 }
 
-// The search from a comb already known to be one and near enough.
+// The search from a comb already known to be one and near enough, of slack `before`.
 std::optional<Tightened> searchedFrom(CombSearch &search, std::span<const SupportEdge> support,
-                                      const Cut &comb)
+                                      const Cut &comb, double before)
 {
-    search.start(comb);
-    const double before = search.slack();
+    search.start(comb, before);
     search.tighten();
     if (search.slack() >= before - lpTolerance) {
         return std::nullopt;
@@ -521,11 +528,16 @@ std::vector<Tightened> tightenedOn(const SupportGraph &graph, CombSearch &search
                                    double nearness)
 {
     std::vector<Tightened> found;
+    std::vector<double> boundaries;
     for (const Cut &comb : combs) {
-        if (!isComb(comb, graph.places()) || !isNear(graph, comb, nearness)) {
+        if (!isComb(comb, graph.places())) {
             continue;
         }
-        if (std::optional<Tightened> tighter = searchedFrom(search, support, comb)) {
+        const std::optional<double> slack = nearSlack(graph, comb, nearness, boundaries);
+        if (!slack) {
+            continue;
+        }
+        if (std::optional<Tightened> tighter = searchedFrom(search, support, comb, *slack)) {
             found.push_back(std::move(*tighter));
         }
     }
@@ -582,10 +594,14 @@ std::vector<Cut> tighterCombs(std::int32_t places, std::span<const SupportEdge> 
 {
     const SupportGraph graph(places, support);
     std::vector<std::pair<double, std::int32_t>> near;
+    std::vector<double> boundaries;
     for (std::int32_t id = 0; id < pool.size(); ++id) {
         const Cut &comb = pool.cut(id);
-        if (isComb(comb, places) && isNear(graph, comb, poolNearness)) {
-            near.emplace_back(slackOf(graph, comb), id);
+        if (!isComb(comb, places)) {
+            continue;
+        }
+        if (const std::optional<double> slack = nearSlack(graph, comb, poolNearness, boundaries)) {
+            near.emplace_back(*slack, id);
         }
     }
     std::sort(near.begin(), near.end());
@@ -593,7 +609,7 @@ std::vector<Cut> tighterCombs(std::int32_t places, std::span<const SupportEdge> 
     CombSearch search(graph);
     std::vector<Tightened> combs = tightenedOn(graph, search, support, found, 0.0);
     for (const auto &[slack, id] : near) {
-        if (std::optional<Tightened> tighter = searchedFrom(search, support, pool.cut(id))) {
+        if (std::optional<Tightened> tighter = searchedFrom(search, support, pool.cut(id), slack)) {
             combs.push_back(std::move(*tighter));
         }
     }
