@@ -7,6 +7,13 @@
 namespace exact {
 namespace {
 
+// Every place without a fractional edge is a component of its own: counting its set's bits
+// took 16 calls to the library's popcount (no -mpopcnt), looking past its first place two scans.
+bool hasTwoPlaces(const PlaceSet &set)
+{
+    return set._Find_next(set._Find_first()) < set.size();
+}
+
 std::int32_t outside(const PlaceSet &set, Edge edge)
 {
     return set[static_cast<std::size_t>(edge.a)] ? edge.b : edge.a;
@@ -51,7 +58,7 @@ std::vector<Cut> blossomCuts(std::int32_t places, std::span<const SupportEdge> s
     }
     std::vector<Cut> cuts;
     for (PlaceSet handle : components(places, fractional)) {
-        if (handle.count() < 2) {
+        if (!hasTwoPlaces(handle)) {
             continue;
         }
         if (std::optional<Cut> blossom
