@@ -199,14 +199,7 @@ TEST(RowForm, ASparseRowIsItsCutLessTheDegreeRowsOfItsSetsWrittenWithinOnEveryTo
 // it has 6 columns within and 16 across, so the sparse row writes it within.
 struct TwoSquares
 {
-    exact::Distances distances{std::vector<experiment::TPunt>{{0, 0, false},
-                                                              {10, 0, false},
-                                                              {0, 10, false},
-                                                              {10, 10, false},
-                                                              {500, 0, false},
-                                                              {510, 0, false},
-                                                              {500, 10, false},
-                                                              {510, 10, false}}};
+    exact::Distances distances{twoSquaresFarApart()};
     exact::EdgeIndex edges{8};
     std::vector<Cut> cuts{Cut{{PlaceSet{0b1111}}, {}, 2}};
     std::vector<std::int32_t> columnOf;

@@ -6,6 +6,8 @@
 #include "exact/edge_index.h"
 #include "exact/linear_program.h"
 
+#include "tour_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,14 +34,7 @@ bool crosses(Edge e, std::uint32_t set)
 struct TwoSquares
 {
     static constexpr std::int32_t places = 8;
-    exact::Distances distances{std::vector<experiment::TPunt>{{0, 0, false},
-                                                              {10, 0, false},
-                                                              {0, 10, false},
-                                                              {10, 10, false},
-                                                              {500, 0, false},
-                                                              {510, 0, false},
-                                                              {500, 10, false},
-                                                              {510, 10, false}}};
+    exact::Distances distances{twoSquaresFarApart()};
     exact::EdgeIndex edges{places};
     std::function<bool()> interrupted = [] { return false; }; // the LP keeps a reference
     std::unique_ptr<LinearProgram> lp = exact::clpProgram(places, interrupted);

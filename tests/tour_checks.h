@@ -1,9 +1,10 @@
 #pragma once
 
-// Tours and sets of places for checking cuts of the exact method: random ones, every tour of a few
-// places, and a cut's left side along a tour.
+// Places, tours and sets of places for checking cuts of the exact method: two squares far apart,
+// random tours and sets, every tour of a few places, and a cut's left side along a tour.
 
 #include "exact/cut.h"
+#include "experiment/run_state.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +13,13 @@
 #include <vector>
 
 using Tour = std::vector<std::int32_t>;
+
+// Two squares of side 10, 500 apart: a subtour cut around either is tight at the LP's optimum.
+inline std::vector<experiment::TPunt> twoSquaresFarApart()
+{
+    return {{0, 0, false},   {10, 0, false},  {0, 10, false},   {10, 10, false},
+            {500, 0, false}, {510, 0, false}, {500, 10, false}, {510, 10, false}};
+}
 
 inline exact::Edge edgeOf(std::int32_t a, std::int32_t b)
 {
