@@ -228,19 +228,41 @@ private:
     double joining(std::int32_t v, double tie) const { return graph_.degree(v) - 2 * tie; }
     double leaving(std::int32_t v, double tie) const { return 2 * tie - graph_.degree(v); }
 
+    // The slack's rise from a move's terms, added in this one order wherever a move is weighed:
+    // the descent takes a move's cached gain for the rise that `change` gives.
+    static double riseOf(bool crossesHandle, double handleTerm, bool changesTooth,
+                         double leavingOwn, double joiningTooth)
+    {
+        double sum = 0.0;
+        if (crossesHandle) {
+            sum += handleTerm;
+        }
+        if (changesTooth) {
+            sum += leavingOwn;
+            sum += joiningTooth;
+        }
+        return sum;
+    }
+
+    // The change of the handle's boundary when v goes to its other side.
+    double handleTerm(std::int32_t v, const Ties &ties) const
+    {
+        return inHandle_[at(v)] ? leaving(v, ties.handle) : joining(v, ties.handle);
+    }
+
+    // The change of v's tooth's boundary when v leaves it.
+    double leavingOwnTooth(std::int32_t v, const Ties &ties) const
+    {
+        const std::int32_t own = tooth_[at(v)];
+        return own == noTooth ? 0.0 : leaving(v, ties.toTooth(own));
+    }
+
     // How much the slack rises when v takes this membership.
     double change(std::int32_t v, const Ties &ties, bool inHandle, std::int32_t tooth) const
     {
-        double sum = 0.0;
-        if (inHandle != inHandle_[at(v)]) {
-            sum += inHandle ? joining(v, ties.handle) : leaving(v, ties.handle);
-        }
-        const std::int32_t own = tooth_[at(v)];
-        if (tooth != own) {
-            sum += own == noTooth ? 0.0 : leaving(v, ties.toTooth(own));
-            sum += tooth == noTooth ? 0.0 : joining(v, ties.toTooth(tooth));
-        }
-        return sum;
+        return riseOf(inHandle != inHandle_[at(v)], handleTerm(v, ties), tooth != tooth_[at(v)],
+                      leavingOwnTooth(v, ties),
+                      tooth == noTooth ? 0.0 : joining(v, ties.toTooth(tooth)));
     }
 
     // Whether the place's tooth keeps a place on each side of the handle when it takes this
@@ -255,8 +277,7 @@ private:
         return (inHandle_[at(v)] ? t.inside : t.outside) >= 2;
     }
 
-    // The terms of `change` worked out once for all of the place's memberships, and added in
-    // the same order.
+    // The terms of `change` worked out once for all of the place's memberships.
     Move bestMoveOf(std::int32_t v)
     {
         const std::int32_t own = tooth_[at(v)];
@@ -267,8 +288,8 @@ private:
             return best;
         }
         const Ties &ties = tiesOf(v);
-        const double toHandle = inside ? leaving(v, ties.handle) : joining(v, ties.handle);
-        const double leavingOwn = own == noTooth ? 0.0 : leaving(v, ties.toTooth(own));
+        const double toHandle = handleTerm(v, ties);
+        const double leavingOwn = leavingOwnTooth(v, ties);
         for (std::size_t k = 0; k <= ties.teeth.size(); ++k) {
             const std::int32_t tooth = k == 0 ? noTooth : ties.teeth[k - 1].first;
             const double joiningTooth = k == 0 ? 0.0 : joining(v, ties.teeth[k - 1].second);
@@ -276,15 +297,8 @@ private:
                 if (tooth == own && inHandle == inside) {
                     continue;
                 }
-                double sum = 0.0;
-                if (inHandle != inside) {
-                    sum += toHandle;
-                }
-                if (tooth != own) {
-                    sum += leavingOwn;
-                    sum += joiningTooth;
-                }
-                const double gain = -sum;
+                const double gain
+                    = -riseOf(inHandle != inside, toHandle, tooth != own, leavingOwn, joiningTooth);
                 if (gain > best.gain) {
                     best = {v, inHandle, tooth, gain};
                 }
