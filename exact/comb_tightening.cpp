@@ -79,14 +79,14 @@ public:
         teeth_.clear();
         slack_ = slack;
         const PlaceSet &handle = comb.sets.front();
-        forEach(handle, [&](std::int32_t v) {
+        forEachPlace(handle, [&](std::int32_t v) {
             inHandle_[at(v)] = true;
             consider(v);
         });
         for (std::size_t t = 1; t < comb.sets.size(); ++t) {
             const PlaceSet &set = comb.sets[t];
             teeth_.push_back({0, 0, false});
-            forEach(set, [&](std::int32_t v) {
+            forEachPlace(set, [&](std::int32_t v) {
                 tooth_[at(v)] = static_cast<std::int32_t>(t - 1);
                 ++(inHandle_[at(v)] ? teeth_.back().inside : teeth_.back().outside);
                 consider(v);
@@ -176,14 +176,6 @@ private:
     };
 
     static std::size_t at(std::int32_t place) { return static_cast<std::size_t>(place); }
-
-    template<typename Visit>
-    static void forEach(const PlaceSet &set, Visit visit)
-    {
-        for (std::size_t v = set._Find_first(); v < set.size(); v = set._Find_next(v)) {
-            visit(static_cast<std::int32_t>(v));
-        }
-    }
 
     void consider(std::int32_t v)
     {

@@ -45,6 +45,15 @@ inline bool isFractional(const SupportEdge &e)
     return e.x > lpTolerance && !isWhole(e);
 }
 
+// Calls `visit` with each place of the set, in increasing order.
+template<typename Visit>
+void forEachPlace(const PlaceSet &set, Visit visit)
+{
+    for (std::size_t v = set._Find_first(); v < set.size(); v = set._Find_next(v)) {
+        visit(static_cast<std::int32_t>(v));
+    }
+}
+
 // Whether the edge has one end in the set and the other outside it.
 inline bool leaves(const PlaceSet &set, Edge edge)
 {

@@ -114,9 +114,7 @@ CutPool::Insertion CutPool::insert(const Cut &cut)
     cuts_.push_back(cut);
     Listed &listed = listed_.emplace_back();
     for (const PlaceSet &set : cut.sets) {
-        for (std::size_t v = set._Find_first(); v < set.size(); v = set._Find_next(v)) {
-            listed.places.push_back(static_cast<std::int32_t>(v));
-        }
+        forEachPlace(set, [&](std::int32_t v) { listed.places.push_back(v); });
         listed.ends.push_back(listed.places.size());
     }
     inLp_.push_back(false);

@@ -22,9 +22,9 @@ std::vector<std::uint64_t> setsOfPlaces(const Cut &cut, std::int32_t places)
     std::vector<std::uint64_t> setsOf(count, 0);
     for (std::size_t k = 0; k < cut.sets.size(); ++k) {
         const PlaceSet &set = cut.sets[k];
-        for (std::size_t v = set._Find_first(); v < count; v = set._Find_next(v)) {
-            setsOf[v] |= std::uint64_t{1} << k;
-        }
+        forEachPlace(set, [&](std::int32_t v) {
+            setsOf[static_cast<std::size_t>(v)] |= std::uint64_t{1} << k;
+        });
     }
     return setsOf;
 }
@@ -133,9 +133,7 @@ void toBoundaryForm(std::span<double> degree, std::span<const double> rows,
         }
         for (std::uint64_t within = forms[k].within; within != 0; within &= within - 1) {
             const PlaceSet &set = cuts[k].sets[static_cast<std::size_t>(std::countr_zero(within))];
-            for (std::size_t v = set._Find_first(); v < degree.size(); v = set._Find_next(v)) {
-                degree[v] -= y;
-            }
+            forEachPlace(set, [&](std::int32_t v) { degree[static_cast<std::size_t>(v)] -= y; });
         }
     }
 }

@@ -163,11 +163,12 @@ PlaceShares placeShares(std::int32_t places, Multipliers y, std::span<const Acti
     }
     for (const ActiveCut &a : active) {
         for (const PlaceSet &set : a.cut->sets) {
-            for (std::size_t v = set._Find_first(); v < count; v = set._Find_next(v)) {
+            forEachPlace(set, [&](std::int32_t place) {
+                const auto v = static_cast<std::size_t>(place);
                 shares.pi[v] += a.y;
                 shares.magnitude[v] += a.y;
                 shares.sets[v].emplace_back(&set, a.y);
-            }
+            });
             ++shares.terms;
         }
         for (const Edge &e : a.cut->subtracted) {

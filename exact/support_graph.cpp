@@ -37,9 +37,7 @@ void SupportGraph::addLeaving(double &sum, std::int32_t place, const PlaceSet &s
 double SupportGraph::boundary(const PlaceSet &set) const
 {
     double sum = 0.0;
-    for (std::size_t v = set._Find_first(); v < degree_.size(); v = set._Find_next(v)) {
-        addLeaving(sum, static_cast<std::int32_t>(v), set, true);
-    }
+    forEachPlace(set, [&](std::int32_t v) { addLeaving(sum, v, set, true); });
     return sum;
 }
 
