@@ -2,33 +2,26 @@
 // shortest length and tied tours as without them, from trees they change.
 #include "exact/branch_and_cut.h"
 #include "exact/distances.h"
-#include "exact/lin_kernighan.h"
-#include "exact/tie_margins.h"
 #include "study/points_file.h"
 
 #include "random_places.h"
+#include "tree_runs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-exact::TreeResult treeOver(const exact::Distances &distances, std::int32_t smallLocalCutsBelow)
+exact::TreeSettings smallLocalCutsBelow(std::int32_t places)
 {
-    const exact::TourMeasure measure
-        = [&](const exact::PlaceTour &tour) { return exact::tourLength(distances, tour); };
     exact::TreeSettings settings;
-    settings.smallLocalCutsBelow = smallLocalCutsBelow;
-    const std::optional<exact::TreeResult> result = exact::branchAndCut(
-        distances, distances.size(), measure, [] { return false; }, settings);
-    EXPECT_TRUE(result.has_value());
-    return result.value_or(exact::TreeResult{});
+    settings.smallLocalCutsBelow = places;
+    return settings;
 }
 
 // Random places and their mirror images: a shortest tour that is not its own mirror image ties
@@ -64,13 +57,12 @@ exact::PlaceTour mirrorImage(const exact::PlaceTour &tour)
     return canonical(image);
 }
 
-std::set<exact::PlaceTour> tiedTours(const exact::Distances &distances,
-                                     const exact::TreeResult &result)
+std::set<exact::PlaceTour> tiedTourSet(const exact::Distances &distances,
+                                       const exact::TreeResult &result)
 {
     std::set<exact::PlaceTour> tied;
     for (const exact::PlaceTour &tour : result.tours) {
-        if (exact::tourLength(distances, tour)
-            <= exact::tieThreshold(result.statistics.best, distances.size())) {
+        if (tiesWithShortest(distances, result, tour)) {
             tied.insert(canonical(tour));
         }
     }
@@ -83,13 +75,13 @@ TEST(SmallLocalCuts, TheTreeWithThemFindsTheSameOnPr76)
 {
     const exact::Distances distances(
         batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/pr76.tsp"));
-    const exact::TreeResult without = treeOver(distances, 0);
-    const exact::TreeResult with = treeOver(distances, distances.size() + 1);
+    const exact::TreeResult without = treeOver(distances, smallLocalCutsBelow(0));
+    const exact::TreeResult with = treeOver(distances, smallLocalCutsBelow(distances.size() + 1));
     EXPECT_TRUE(without.complete);
     EXPECT_TRUE(with.complete);
     EXPECT_NE(with.statistics.cuts, without.statistics.cuts);
     EXPECT_EQ(with.statistics.best, without.statistics.best);
-    EXPECT_EQ(tiedTours(distances, with), tiedTours(distances, without));
+    EXPECT_EQ(tiedTourSet(distances, with), tiedTourSet(distances, without));
 }
 
 // With the small maps' cuts the tree collects each tied tour's mirror image too, and the same
@@ -101,10 +93,11 @@ TEST(SmallLocalCuts, LeaveOutNoMirrorImageOfATiedTour)
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         const exact::Distances distances(mirrored(seed));
-        const exact::TreeResult with = treeOver(distances, distances.size() + 1);
-        const exact::TreeResult without = treeOver(distances, 0);
-        const std::set<exact::PlaceTour> tied = tiedTours(distances, with);
-        EXPECT_EQ(tied, tiedTours(distances, without));
+        const exact::TreeResult with
+            = treeOver(distances, smallLocalCutsBelow(distances.size() + 1));
+        const exact::TreeResult without = treeOver(distances, smallLocalCutsBelow(0));
+        const std::set<exact::PlaceTour> tied = tiedTourSet(distances, with);
+        EXPECT_EQ(tied, tiedTourSet(distances, without));
         for (const exact::PlaceTour &tour : tied) {
             EXPECT_TRUE(tied.contains(mirrorImage(tour)));
         }

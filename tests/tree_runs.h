@@ -28,11 +28,18 @@ inline exact::TreeResult treeOver(const exact::Distances &distances,
     return result.value_or(exact::TreeResult{});
 }
 
+// Whether the tour, one of the tree's, ties with the shortest it proved.
+inline bool tiesWithShortest(const exact::Distances &distances, const exact::TreeResult &result,
+                             const exact::PlaceTour &tour)
+{
+    return exact::tourLength(distances, tour)
+           <= exact::tieThreshold(result.statistics.best, distances.size());
+}
+
 inline std::size_t tiedTours(const exact::Distances &distances, const exact::TreeResult &result)
 {
     return static_cast<std::size_t>(
         std::count_if(result.tours.begin(), result.tours.end(), [&](const exact::PlaceTour &t) {
-            return exact::tourLength(distances, t)
-                   <= exact::tieThreshold(result.statistics.best, distances.size());
+            return tiesWithShortest(distances, result, t);
         }));
 }
