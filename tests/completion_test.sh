@@ -25,18 +25,24 @@ mkdir sub
 function=$(complete -p vornesa-batch | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
 [ -n "$function" ] || { echo "FAIL: no completion for vornesa-batch"; exit 1; }
 
-# The candidates for the last word of a command line, sorted, on one line. Bash breaks words at
-# "=" too: the words "--method" "=" "e" are the line "--method=e".
-candidates() {
-    local line="vornesa-batch $*"
+# The candidates for the last word of a command line that starts with the command word given,
+# sorted, on one line. Bash breaks words at "=" too: the words "--method" "=" "e" are the line
+# "--method=e".
+candidates_after() {
+    local command=$1
+    shift
+    local line="$command $*"
     line=${line// = /=}
     COMP_LINE=$line
     COMP_POINT=${#line}
-    COMP_WORDS=(vornesa-batch "$@")
+    COMP_WORDS=("$command" "$@")
     COMP_CWORD=$#
     COMPREPLY=()
-    "$function" vornesa-batch "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    "$function" "$command" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' '
+}
+candidates() {
+    candidates_after vornesa-batch "$@"
 }
 
 expect() {
@@ -71,6 +77,37 @@ while read -r option; do
     [[ " $got " == *" sub "* && $got != *--* ]] \
         || fail "vornesa-batch $option <Tab> offers no file names: '$got'"
 done < <(vornesa-batch --help | sed -n 's/^  \(--[a-z][a-z-]*\) F.*/\1/p')
+
+# Completion runs nothing the user typed, neither in the command word nor in the word completed:
+# a line, its words split at "|", must not create PWNED. A command word that holds an expansion
+# takes the options of the program on the PATH.
+while IFS='|' read -r -a line; do
+    got=$(candidates_after "${line[@]}")
+    [ ! -e PWNED ] || fail "completing '${line[*]}' ran what it holds"
+    rm -f PWNED
+    [[ ${line[0]} == vornesa-batch || $got == '--trace --trials' ]] \
+        || fail "completing '${line[*]}' offers '$got', expected --trace --trials"
+done <<'LINES'
+$(touch PWNED)/vornesa-batch|--tr
+`touch PWNED`/vornesa-batch|--tr
+"$(touch PWNED)"/vornesa-batch|--tr
+vornesa-batch|--summary|'$(touch PWNED)
+vornesa-batch|--points-file|'`touch PWNED`
+vornesa-batch|--summary|=|'$(touch PWNED)
+vornesa-batch|--chart|'$(touch PWNED)
+vornesa-batch|--plot|'$(touch PWNED)
+vornesa-batch|--merge|'$(touch PWNED)
+vornesa-batch|--merge|chunk-1.csv|'$(touch PWNED)
+vornesa-batch|--method|'$(touch PWNED)
+LINES
+
+# A command word in quotes or with a backslash is the program it names, here not on the PATH.
+mkdir "my dir"
+ln -s "$(realpath "$program")" "my dir/vornesa-batch"
+for command in "'$work/my dir/vornesa-batch'" '"my dir"/vornesa-batch' './my\ dir/vornesa-batch'; do
+    got=$(PATH=/usr/bin:/bin candidates_after "$command" --tr)
+    [ "$got" = '--trace --trials' ] || fail "$command --tr <Tab>: '$got'"
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "completion: all passed"
