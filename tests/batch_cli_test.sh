@@ -667,6 +667,22 @@ expect_file "outputs: hard link" other-name.csv "$summary_of_three"
 [ "$(stat -c %h shared.csv)" = 2 ] || fail "outputs: the hard link was broken"
 [ -z "$(ls -A | grep -v -x -e fifo.csv -e fifo.read -e link.csv -e linked.csv -e private.csv \
     -e shared.csv -e other-name.csv -e null.csv -e nul.png)" ] || fail "outputs: left $(ls -A)"
+# A new file takes the mode that the umask leaves of 666, as the shell's > gives it.
+for mask in 022 077; do
+    (umask "$mask" && "$batch" --trials 3 --summary "new-$mask.csv" >/dev/null 2>&1) \
+        || fail "outputs: umask $mask: status $?"
+    mode=$(printf '%o' $((0666 & ~0$mask)))
+    [ "$(stat -c %a "new-$mask.csv")" = "$mode" ] \
+        || fail "outputs: umask $mask: mode $(stat -c %a "new-$mask.csv"), not $mode"
+done
+# A relative link in a folder names a file in that folder, as the system reads it.
+mkdir sub
+ln -s target.csv sub/link.csv
+"$batch" --trials 3 --summary sub/link.csv >/dev/null 2>&1 \
+    || fail "outputs: sub/link.csv: status $?"
+[ -L sub/link.csv ] || fail "outputs: the link in a folder was replaced"
+expect_file "outputs: link in a folder" sub/target.csv "$summary_of_three"
+[ "$(ls sub)" = "$(printf 'link.csv\ntarget.csv')" ] || fail "outputs: sub holds $(ls sub)"
 # As a user who may not write it, in a folder where anyone may make and rename files.
 mkdir open
 chmod 777 open
@@ -700,6 +716,8 @@ done <<'END'
 --points 5,6 --chart "$work/st.png" --plot "$work/st-6.png" >/dev/null|--plot WORK/st-6.png escribiría en el mismo archivo que --chart WORK/st-6.png
 --points 5,6 --chart "$work/st.png" --histogram "$work/st.png" >/dev/null|--histogram WORK/st-5.png escribiría en el mismo archivo que --chart WORK/st-5.png
 --merge "$work/m1.csv" --summary "$work/m1.csv" >/dev/null|--summary WORK/m1.csv escribiría en el mismo archivo que --merge WORK/m1.csv
+--points 5,6 --trials 2 --summary "$work/s.csv" >"$work/s-beta.csv"|--summary WORK/s-beta.csv escribiría en el mismo archivo que la salida estándar
+--merge "$work/m1.csv" --summary "$work/s.csv" >"$work/s-beta.csv"|--summary WORK/s-beta.csv escribiría en el mismo archivo que la salida estándar
 END
 cmp -s "$work/m1.csv" "$work/m1.saved" || fail "clash: the merge's input was touched"
 "$batch" --trials 3 --summary "$work/outputs/null.csv" --chart "$work/outputs/../st.png" \

@@ -63,6 +63,33 @@ TEST(Histogram, TheBinWidthIsFreedmanAndDiaconissRounded)
     }
 }
 
+// Values that fall exactly on the edge between two bins, in the doubles that edge() gives: the
+// edges 4.2 and 4.3 of bins 0.1 wide (4.1 is 4.1000000000000005 as an edge, no value here), and
+// 4.2 of bins 0.2 wide. Each value lands in the bin whose lower edge it is.
+TEST(Histogram, AValueOnAnEdgeIsInTheUpperBin)
+{
+    std::vector<double> byFiftieths;
+    for (int step = 0; step <= 15; ++step) {
+        byFiftieths.push_back(4.0 + step * 0.02);
+    }
+    const std::vector<double> cases[] = {byFiftieths, {4.0, 4.05, 4.1, 4.15, 4.2, 4.25, 4.3}};
+    for (std::vector<double> values : cases) {
+        const batch::Bins bins = batch::binned(values); // sorts them
+        std::size_t next = 0;
+        std::size_t onUpperEdges = 0;
+        for (std::size_t bin = 0; bin < bins.counts.size(); ++bin) {
+            for (std::int64_t k = 0; k < bins.counts[bin]; ++k, ++next) {
+                const double v = values.at(next);
+                EXPECT_LE(bins.edge(bin), v) << v << " in bin " << bin;
+                EXPECT_LT(v, bins.edge(bin + 1)) << v << " in bin " << bin;
+                onUpperEdges += bin > 0 && v == bins.edge(bin) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(next, values.size());
+        EXPECT_GT(onUpperEdges, 0u) << "no value on an edge between two bins";
+    }
+}
+
 struct Bin
 {
     double low;

@@ -207,7 +207,10 @@ TEST_F(StudyTest, TheChartPictureIsTheChartOfTheRun)
 TEST(Plot, TheMeanDistanceOfARectangleIsItsIntegral)
 {
     EXPECT_NEAR(batch::meanDistanceInRectangle(1, 1), 0.5214054331647207, 1e-12);
-    EXPECT_NEAR(batch::meanDistanceInRectangle(3, 0), 1.0, 1e-15); // a segment: a third of it
+    // A segment, of either side (--width 0 or --height 0): a third of it; a point: 0.
+    EXPECT_NEAR(batch::meanDistanceInRectangle(3, 0), 1.0, 1e-15);
+    EXPECT_NEAR(batch::meanDistanceInRectangle(0, 3), 1.0, 1e-15);
+    EXPECT_EQ(batch::meanDistanceInRectangle(0, 0), 0.0);
     for (const auto &[a, b] :
          {std::pair{422.0, 464.0}, std::pair{1.0, 7.0}, std::pair{30.0, 2.0}}) {
         constexpr int steps = 1500;
