@@ -2,6 +2,7 @@
 
 #include "progress.h"
 
+#include "experiment/number_display.h"
 #include "platform/decimal_separator.h"
 
 #include <cstdio>
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int barWidth = 24;
 constexpr auto redrawInterval = std::chrono::milliseconds(100);
+
+} // namespace
 
 std::string clockTime(double seconds)
 {
@@ -27,7 +30,18 @@ std::string clockTime(double seconds)
     return text;
 }
 
-} // namespace
+SolveFigures solveFigures(const experiment::SolveProgress &progress,
+                          std::string_view decimalSeparator)
+{
+    const long double gap
+        = progress.best > 0 ? (progress.best - progress.lowerBound) / progress.best : 0.0;
+    const auto shown
+        = [&](long double value) { return experiment::formatReal(value, decimalSeparator); };
+    return {"mejor " + shown(progress.best), "cota " + shown(progress.lowerBound),
+            "diferencia " + shown(100 * gap) + " %",
+            std::to_string(progress.openParts)
+                + (progress.openParts == 1 ? " parte abierta" : " partes abiertas")};
+}
 
 Progress::Progress(TextOutput &terminal, std::int64_t total, bool enabled,
                    std::string decimalSeparator, Now now)

@@ -4,13 +4,32 @@
 
 #include "output.h"
 
+#include "experiment/trial_outcome.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace batch {
+
+// A time as the console shows it: "0:35", "12:04", "138:53:10".
+std::string clockTime(double seconds);
+
+// The figures of a long solve under way, as the console shows them in the user's decimal
+// separator: "mejor 9191.9095", "cota 9100.1234", "diferencia .9900 %", "3 partes abiertas".
+struct SolveFigures
+{
+    std::string best;
+    std::string bound;
+    std::string gap;
+    std::string openParts;
+};
+
+SolveFigures solveFigures(const experiment::SolveProgress &progress,
+                          std::string_view decimalSeparator);
 
 // A progress bar on one line of a terminal: trials done, trials per second and the time left,
 // and while a long trial holds up the run, how far its solve has come; redrawn at most ten times

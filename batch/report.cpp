@@ -55,18 +55,19 @@ void Report::improvementFound(std::int64_t trial, const experiment::Improvement 
 
 void Report::progressMade(std::int64_t trial, const experiment::SolveProgress &progress)
 {
-    const long double gap
-        = progress.best > 0 ? (progress.best - progress.lowerBound) / progress.best : 0.0;
-    const std::string figures = "mejor " + shown(progress.best) + ", cota "
-                                + shown(progress.lowerBound) + ", diferencia " + shown(100 * gap)
-                                + " %, " + std::to_string(progress.openParts) + " partes abiertas";
+    const SolveFigures shownFigures = solveFigures(progress, settings_.decimalSeparator);
+    const std::string figures = shownFigures.best + ", " + shownFigures.bound + ", "
+                                + shownFigures.gap + ", " + shownFigures.openParts;
     if (!settings_.trace) {
         progress_.showTrial("ensayo " + std::to_string(trial) + ": " + figures);
         return;
     }
     writeOut(); // the rows before it come first
+    // A line a second, with the solve's time: a trial whose figures stand still still shows
+    // that it goes on, and for how long.
     pendingErr_ += (settings_.sweep ? "Puntos : " + std::to_string(count_.points) + "; " : "")
-                   + "Ensayo actual : " + std::to_string(trial) + "; " + figures + '\n';
+                   + "Ensayo actual : " + std::to_string(trial) + "; tiempo "
+                   + clockTime(progress.seconds) + "; " + figures + '\n';
 }
 
 void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &outcome)

@@ -166,7 +166,8 @@ private:
         progress_(
             {ties_->best(),
              static_cast<double>(std::clamp(lower, 0.0L, static_cast<long double>(ties_->best()))),
-             static_cast<std::int64_t>(open_.size()) + 1});
+             static_cast<std::int64_t>(open_.size()) + 1,
+             std::chrono::duration<double>(now - start_).count()});
     }
 
     void push(Node node)
@@ -815,8 +816,8 @@ private:
     std::vector<Node> open_;
     std::optional<TiedTours> ties_;
     long double currentBound_ = 0.0L;
-    std::chrono::steady_clock::time_point nextReport_
-        = std::chrono::steady_clock::now() + progressInterval;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point nextReport_ = start_ + progressInterval;
     TreeResult result_;
 };
 

@@ -24,6 +24,7 @@ struct SolveProgress
     double best = 0.0;          // the shortest closed path found so far
     double lowerBound = 0.0;    // no closed path is shorter than this
     std::int64_t openParts = 0; // parts of the search space not yet decided
+    double seconds = 0.0;       // since the solve began
 };
 
 // Told of every improvement as soon as it is found, before the window shows it.

@@ -110,6 +110,29 @@ run trace --trials 1 --trace
 grep -qx 'Ensayo actual : 1; mejora 12; Mida: 1224.8302; Iteracions : [0-9]*; Mejor camino : - 1 - 6 - 7 - 3 - 5 - 2 - 4' \
     "$work/trace.err" || fail "trace: last improvement"
 
+# With the exact method, a line a second of how far the trial under way has come, each with the
+# solve's time: the figures may stand still for minutes, the time says that it goes on.
+"$batch" --method exact --points 800 --trials 1 --threads 1 --trace >"$work/exact-trace.out" \
+    2>"$work/exact-trace.err" &
+pid=$!
+for wait in $(seq 600); do
+    [ "$(grep -c '^Ensayo actual : 1; ' "$work/exact-trace.err")" -ge 3 ] && break
+    sleep 0.1
+done
+kill -s TERM "$pid"
+wait "$pid"
+status=$?
+expect_status exact-trace 143
+traced=$(grep '^Ensayo actual : 1; ' "$work/exact-trace.err")
+[ "$(wc -l <<<"$traced")" -ge 3 ] || fail "exact trace: fewer than 3 lines in 60 s"
+figures='mejor [0-9.]+, cota [0-9.]+, diferencia [0-9.]+ %, ([02-9]|[0-9]{2,}) partes abiertas'
+untimed=$(grep -vE "^Ensayo actual : 1; tiempo [0-9]+:[0-5][0-9]; ($figures|mejor [0-9.]+, cota [0-9.]+, diferencia [0-9.]+ %, 1 parte abierta)\$" <<<"$traced")
+[ -z "$untimed" ] || fail "exact trace: lines without their time or figures: $untimed"
+seconds=$(sed -nE 's/^Ensayo actual : 1; tiempo ([0-9]+):([0-9]+);.*/\1 \2/p' <<<"$traced" \
+    | awk '{ print $1 * 60 + $2 }')
+sort -nc <<<"$seconds" 2>/dev/null && [ "$(head -n 1 <<<"$seconds")" -lt "$(tail -n 1 <<<"$seconds")" ] \
+    || fail "exact trace: the times do not go forward: $seconds"
+
 # Ctrl+C during a search of 30 points, which would take years and finds an improvement only
 # every second or so by then: the search stops within a fraction of a second, nothing finished,
 # status 130. Three runs side by side, interrupted at different moments.
@@ -743,9 +766,22 @@ expect_status missing 2
 [ "$(head -n 1 "$work/missing.err")" = "vornesa-batch: falta el valor de --trials" ] \
     || fail "missing: reason"
 
+# The help fits a terminal of 80 columns, and its paragraph on how files are written names every
+# option that writes one: each that takes a file, but the two that read one.
 run help --help
 expect_status help 0
 grep -q '^Uso: vornesa-batch' "$work/help.out" || fail "help: no usage"
+while IFS= read -r line; do
+    [ "$(printf '%s' "$line" | LC_ALL=C.UTF-8 wc -m)" -le 80 ] || fail "help: over 80 columns: $line"
+done <"$work/help.out"
+files_paragraph=" $(sed -n '/^Los archivos de /,/^$/p' "$work/help.out" | tr '\n' ' ')"
+writers=$(grep -oE '^  --[a-z-]+ +F' "$work/help.out" | awk '{ print $1 }' \
+    | grep -vx -e --points-file -e --merge)
+[ "$(wc -w <<<"$writers")" -ge 5 ] || fail "help: only these options write a file: $writers"
+for option in $writers; do
+    grep -qE -- "[ (]$option[ ,)]" <<<"$files_paragraph" \
+        || fail "help: the paragraph on how files are written leaves out $option"
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failed"

@@ -615,18 +615,18 @@ void waitFor(const std::atomic<int> &count, int least)
     }
 }
 
-// How far the trial under way has come is traced as it is told, before the trial's row, and
-// shown on the progress bar's line. (The trial waits to be told before it goes on, as a long one
-// would last.)
+// How far the trial under way has come is traced as it is told, before the trial's row, with the
+// solve's time, and shown on the progress bar's line. (The trial waits to be told before it goes
+// on, as a long one would last.)
 TEST(OrderedRun, TellsHowFarALongTrialHasCome)
 {
     const std::atomic<int> noInterrupt = 0;
     batch::StringOutput out;
     WatchingOutput err(out);
     const ScriptedFinder finder(2, [&](experiment::ImprovementObserver *observer) {
-        observer->progressMade({1000.0, 990.0, 7});
+        observer->progressMade({1000.0, 990.0, 7, 1.2});
         waitFor(err.writes, 1);
-        observer->progressMade({995.0, 992.0, 3});
+        observer->progressMade({995.0, 992.0, 1, 61.7});
         waitFor(err.writes, 2);
     });
     batch::ReportSettings traced;
@@ -636,10 +636,10 @@ TEST(OrderedRun, TellsHowFarALongTrialHasCome)
     report.start();
     EXPECT_EQ(batch::runInOrder(planOf(finder, 3), report, noInterrupt).end,
               batch::RunResult::allDone);
-    EXPECT_EQ(err.text(), "Ensayo actual : 2; mejor 1000.0000, cota 990.0000, diferencia "
-                          "1.0000 %, 7 partes abiertas\n"
-                          "Ensayo actual : 2; mejor 995.0000, cota 992.0000, diferencia .3015 %, "
-                          "3 partes abiertas\n");
+    EXPECT_EQ(err.text(), "Ensayo actual : 2; tiempo 0:01; mejor 1000.0000, cota 990.0000, "
+                          "diferencia 1.0000 %, 7 partes abiertas\n"
+                          "Ensayo actual : 2; tiempo 1:02; mejor 995.0000, cota 992.0000, "
+                          "diferencia .3015 %, 1 parte abierta\n");
     // Told while the trial ran: only the header and the first trial's row were out.
     EXPECT_EQ(err.rowsAtWrite, (std::vector<std::size_t>{2, 2}));
     EXPECT_EQ(lines(out.text()).size(), 4u);
