@@ -22,9 +22,9 @@
 namespace batch {
 namespace {
 
-const experiment::PathFinder &finderFor(Method method)
+const experiment::PathFinder &finderFor(study::Method method)
 {
-    return method == Method::exact ? exact::exactMethod() : experiment::exhaustiveSearch();
+    return method == study::Method::exact ? exact::exactMethod() : experiment::exhaustiveSearch();
 }
 
 // On the torus the points of a file must lie inside the area, whose sides it joins.
@@ -32,10 +32,11 @@ void checkInsideTorus(std::span<const experiment::TPunt> points, const Options &
 {
     for (std::size_t k = 0; k < points.size(); ++k) {
         if (points[k].X >= options.width || points[k].Y >= options.height) {
-            throw PointsFileError(*options.pointsFile + ": el punto " + std::to_string(k + 1) + " ("
-                                  + std::to_string(points[k].X) + ' ' + std::to_string(points[k].Y)
-                                  + ") cae fuera del toro de " + std::to_string(options.width)
-                                  + " × " + std::to_string(options.height));
+            throw study::PointsFileError(*options.pointsFile + ": el punto " + std::to_string(k + 1)
+                                         + " (" + std::to_string(points[k].X) + ' '
+                                         + std::to_string(points[k].Y) + ") cae fuera del toro de "
+                                         + std::to_string(options.width) + " × "
+                                         + std::to_string(options.height));
         }
     }
 }
@@ -43,7 +44,7 @@ void checkInsideTorus(std::span<const experiment::TPunt> points, const Options &
 // The points of --points-file, on the torus inside it. Throws PointsFileError.
 std::vector<experiment::TPunt> givenPointsOf(const Options &options)
 {
-    std::vector<experiment::TPunt> points = readPointsFile(*options.pointsFile);
+    std::vector<experiment::TPunt> points = study::readPointsFile(*options.pointsFile);
     if (options.torus) {
         checkInsideTorus(points, options);
     }
@@ -51,7 +52,7 @@ std::vector<experiment::TPunt> givenPointsOf(const Options &options)
 }
 
 // The study's files, each written as FileReplacement writes it.
-class ReplacedFiles final : public FileSink
+class ReplacedFiles final : public study::FileSink
 {
 public:
     void write(const std::string &fileName, std::string_view content) override
@@ -64,17 +65,18 @@ public:
 
 // What a study writes beside its rows, once its runs are over: the summary, the charts and the
 // plot. A failure of one is reported, and the others are still written.
-int writeStudyFiles(const StudySettings &settings, std::span<const CountResult> counts,
-                    TextOutput &messages, const std::atomic<int> &interrupt)
+int writeStudyFiles(const study::StudySettings &settings,
+                    std::span<const study::CountResult> counts, TextOutput &messages,
+                    const std::atomic<int> &interrupt)
 {
     // The estimate of beta closes the figures, before any file's failure.
-    if (const std::optional<std::string> estimate = closingEstimate(settings, counts)) {
+    if (const std::optional<std::string> estimate = study::closingEstimate(settings, counts)) {
         messages.write(*estimate);
     }
     ReplacedFiles files;
-    StudyFilesWritten written;
+    study::StudyFilesWritten written;
     try {
-        written = writeStudyFiles(settings, counts, files, interrupt);
+        written = study::writeStudyFiles(settings, counts, files, interrupt);
     } catch (const std::bad_alloc &) {
         written.failures.push_back("vornesa-batch: " + std::string(outOfMemory));
     }
@@ -87,8 +89,8 @@ int writeStudyFiles(const StudySettings &settings, std::span<const CountResult> 
     return written.failures.empty() ? allTrialsDone : runFailed;
 }
 
-StudySettings studySettings(const Options &options, Method method, bool sweep,
-                            const std::string &decimalSeparator)
+study::StudySettings studySettings(const Options &options, study::Method method, bool sweep,
+                                   const std::string &decimalSeparator)
 {
     return {options.summaryFile,
             options.chartFile,
@@ -104,11 +106,12 @@ StudySettings studySettings(const Options &options, Method method, bool sweep,
 
 // A study's end, its runs over: the table of its figures, then its files; the runs' own failure
 // decides the status before the files' does.
-int finishStudy(Report &report, const StudySettings &study, std::span<const CountResult> results,
-                int status, TextOutput &messages, const std::atomic<int> &interrupt)
+int finishStudy(Report &report, const study::StudySettings &settings,
+                std::span<const study::CountResult> results, int status, TextOutput &messages,
+                const std::atomic<int> &interrupt)
 {
     report.showTable();
-    const int filesStatus = writeStudyFiles(study, results, messages, interrupt);
+    const int filesStatus = writeStudyFiles(settings, results, messages, interrupt);
     return status != allTrialsDone ? status : filesStatus;
 }
 
@@ -132,7 +135,7 @@ std::optional<int> readGivenPoints(const Options &options, std::vector<experimen
     try {
         points = givenPointsOf(options);
         return std::nullopt;
-    } catch (const PointsFileError &error) {
+    } catch (const study::PointsFileError &error) {
         if (interrupt != 0) {
             return 128 + interrupt;
         }
@@ -178,7 +181,7 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
             return *status;
         }
         // The file may hold up to largestTrial points; the search takes MaxPunts.
-        if (options.method == Method::search && std::ssize(given) > experiment::MaxPunts) {
+        if (options.method == study::Method::search && std::ssize(given) > experiment::MaxPunts) {
             messages.write("vornesa-batch: " + *options.pointsFile + ": tiene "
                            + std::to_string(given.size()) + " puntos; la búsqueda llega a "
                            + std::to_string(experiment::MaxPunts)
@@ -206,7 +209,7 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
         = reportSettings(options, progressBar, std::ssize(counts) * plan.trials);
     Report report(out, messages, settings);
 
-    std::vector<CountResult> results;
+    std::vector<study::CountResult> results;
     int status = allTrialsDone;
     for (const std::int32_t points : counts) {
         plan.points = points;
@@ -232,7 +235,7 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
 // be written stop it with their message; the study's files of what was read are still written.
 // The chunks of a sweep merge into a picture a count, FILE-N, which only the chunks tell: those
 // must not clash either.
-std::optional<std::string> sweepPictureClash(const Options &options, const MergedRun &merged)
+std::optional<std::string> sweepPictureClash(const Options &options, const study::MergedRun &merged)
 {
     if (!merged.sweep()) {
         return std::nullopt;
@@ -245,10 +248,10 @@ std::optional<std::string> sweepPictureClash(const Options &options, const Merge
 int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
                 const std::atomic<int> &interrupt)
 {
-    MergeSettings given{options.chartWidth,
-                        {options.width, options.height},
-                        {},
-                        {options.torus, options.width, options.height}};
+    study::MergeSettings given{options.chartWidth,
+                               {options.width, options.height},
+                               {},
+                               {options.torus, options.width, options.height}};
     if (options.pointsFile) {
         if (const std::optional<int> status
             = readGivenPoints(options, given.givenPoints, messages, interrupt)) {
@@ -256,7 +259,7 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
         }
     }
     try {
-        const MergedRun merged(options.mergeFiles, given);
+        const study::MergedRun merged(options.mergeFiles, given);
         if (const std::optional<std::string> clash = sweepPictureClash(options, merged)) {
             messages.write("vornesa-batch: " + *clash + '\n');
             return wrongUsage;
@@ -265,7 +268,7 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
         settings.sweep = merged.sweep();
         settings.table = merged.sweep() && merged.counts().size() > 1;
         Report report(out, messages, settings);
-        std::vector<CountResult> results;
+        std::vector<study::CountResult> results;
         int status = allTrialsDone;
         try {
             report.start();
@@ -295,7 +298,7 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
             report,
             studySettings(options, merged.method(), merged.sweep(), settings.decimalSeparator),
             results, status, messages, interrupt);
-    } catch (const MergeError &error) {
+    } catch (const study::MergeError &error) {
         if (interrupt != 0) {
             return 128 + interrupt; // the interrupt cut the reading short
         }

@@ -53,7 +53,7 @@ std::string aligned(const std::vector<Row> &rows)
 
 } // namespace
 
-FigureTexts figureTexts(const RunStatistics &statistics, std::string_view decimalSeparator)
+FigureTexts figureTexts(const study::RunStatistics &statistics, std::string_view decimalSeparator)
 {
     const auto shown = [&](bool known, long double value) {
         return known ? experiment::formatReal(value, decimalSeparator) : std::string("-");

@@ -22,13 +22,13 @@ struct FigureTexts
     std::string standardError;
 };
 
-FigureTexts figureTexts(const RunStatistics &statistics, std::string_view decimalSeparator);
+FigureTexts figureTexts(const study::RunStatistics &statistics, std::string_view decimalSeparator);
 
 // A point count's figures, a row of the table.
 struct CountFigures
 {
     std::int32_t points = 0;
-    RunStatistics statistics;
+    study::RunStatistics statistics;
 };
 
 // The figures of a sweep as one table: a header, then a row per point count with its extremes,

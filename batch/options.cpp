@@ -53,9 +53,9 @@ struct PointLimit
     std::string hint;
 };
 
-PointLimit pointLimit(Method method)
+PointLimit pointLimit(study::Method method)
 {
-    if (method == Method::exact) {
+    if (method == study::Method::exact) {
         return {experiment::largestTrial, {}};
     }
     return {experiment::MaxPunts,
@@ -75,7 +75,7 @@ std::vector<std::int32_t> readSweep(const std::string &text, const PointLimit &l
         return UsageError("--points: " + why + " en '" + text + "'");
     };
     const auto count = [&](std::string_view digits) {
-        const std::optional<std::int32_t> value = numberIn<std::int32_t>(digits);
+        const std::optional<std::int32_t> value = study::numberIn<std::int32_t>(digits);
         if (!value) {
             throw invalid("se espera un número de puntos, una serie 5-30 o una lista 5,10,20");
         }
@@ -122,13 +122,13 @@ void readPoints(Options &options, const std::string &text)
     options.points = readNumber("--points", text, experiment::fewestPoints, limit.most, limit.hint);
 }
 
-Method readMethod(const std::string &text)
+study::Method readMethod(const std::string &text)
 {
-    if (const std::optional<Method> method = methodNamed(text)) {
+    if (const std::optional<study::Method> method = study::methodNamed(text)) {
         return *method;
     }
     std::string names;
-    for (const auto &[method, name] : methodNames) {
+    for (const auto &[method, name] : study::methodNames) {
         names += (names.empty() ? "" : " o ") + std::string(name);
     }
     throw UsageError("--method espera " + names + ", no '" + text + "'");
@@ -168,10 +168,10 @@ void checkCombinations(const Options &options, const std::set<std::string, std::
     refuse("--method", "--merge");
     refuse("--trace", "--merge");
     const std::int64_t chartPixels = std::int64_t{options.chartWidth} * options.height;
-    if (options.chartFile && (chartPixels == 0 || chartPixels > largestChartPicture)) {
-        throw UsageError("--chart necesita un gráfico de 1 a " + std::to_string(largestChartPicture)
-                         + " píxeles, y --chart-width por --height son "
-                         + std::to_string(chartPixels));
+    if (options.chartFile && (chartPixels == 0 || chartPixels > study::largestChartPicture)) {
+        throw UsageError(
+            "--chart necesita un gráfico de 1 a " + std::to_string(study::largestChartPicture)
+            + " píxeles, y --chart-width por --height son " + std::to_string(chartPixels));
     }
 }
 

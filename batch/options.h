@@ -26,7 +26,7 @@ struct Options
     std::int32_t chartWidth = 369;
     std::int32_t threads = 1;
     std::int32_t firstTrial = 1; // each run starts with this trial of the sequence
-    Method method = Method::search;
+    study::Method method = study::Method::search;
     std::optional<std::string> pointsFile; // one trial over the points of this file
     std::optional<std::string> summaryFile;
     std::optional<std::string> chartFile;

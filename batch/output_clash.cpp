@@ -78,7 +78,7 @@ void addPictures(std::vector<NamedFile> &files, const char *option, const std::s
         files.push_back({option, file});
     }
     for (const std::int32_t points : sweep) {
-        files.push_back({option, chartFileForCount(file, points)});
+        files.push_back({option, study::chartFileForCount(file, points)});
     }
 }
 
@@ -90,7 +90,8 @@ std::vector<NamedFile> outputFiles(const Options &options)
         files.push_back({"--summary", *options.summaryFile});
     }
     if (options.summaryFile && (!options.sweep.empty() || !options.mergeFiles.empty())) {
-        files.push_back({"--summary", fitFileFor(*options.summaryFile)}); // a study's fit of beta
+        files.push_back(
+            {"--summary", study::fitFileFor(*options.summaryFile)}); // a study's fit of beta
     }
     if (options.chartFile) {
         addPictures(files, "--chart", *options.chartFile, options.sweep);

@@ -23,7 +23,7 @@ Report::Report(TextOutput &out, TextOutput &err, ReportSettings settings)
 
 void Report::start()
 {
-    out_.write(csvHeader(settings_.sweep));
+    out_.write(study::csvHeader(settings_.sweep));
 }
 
 void Report::beginCount(std::int32_t points)
@@ -74,8 +74,8 @@ void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &o
 {
     progress_.trialEnded();
     writeErr(); // the improvements before it come first
-    pendingOut_
-        += csvRow(trial, outcome, settings_.sweep ? std::optional(count_.points) : std::nullopt);
+    pendingOut_ += study::csvRow(trial, outcome,
+                                 settings_.sweep ? std::optional(count_.points) : std::nullopt);
     count_.statistics.add(outcome);
     if (sample_) {
         sample_->add(static_cast<double>(outcome.v));
@@ -91,7 +91,7 @@ void Report::caughtUp()
     progress_.update(trialsDone_);
 }
 
-CountResult Report::takeCount()
+study::CountResult Report::takeCount()
 {
     if (sample_) {
         count_.histogram = sample_->histogram();
@@ -106,7 +106,7 @@ void Report::showFigures()
         return;
     }
     progress_.clear();
-    const RunStatistics &statistics = count_.statistics;
+    const study::RunStatistics &statistics = count_.statistics;
     const std::string points
         = settings_.sweep ? " (" + std::to_string(count_.points) + " puntos)" : "";
     const auto line = [&](std::string_view caption, const std::string &value) {

@@ -55,7 +55,7 @@ public:
     // The table of the counts' figures shown so far, if any, once the sweep is over.
     void showTable();
     // What the point count's run leaves behind; the next begins with beginCount.
-    CountResult takeCount();
+    study::CountResult takeCount();
     // The message of the error that ended the run.
     void failure(std::string_view message);
 
@@ -69,8 +69,8 @@ private:
     const ReportSettings settings_;
     Progress progress_;
     std::int64_t trialsDone_ = 0;
-    CountResult count_;
-    std::optional<VSample> sample_; // the count's v, for its histogram
+    study::CountResult count_;
+    std::optional<study::VSample> sample_; // the count's v, for its histogram
     std::vector<CountFigures> tableRows_;
     std::int64_t improvementOfTrial_ = 0; // the number of the last improvement traced in its trial
     std::int64_t tracedTrial_ = 0;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace batch {
+namespace study {
 
 std::optional<RatioPoint> ratioOf(const CountResult &count, experiment::Area area)
 {
@@ -62,4 +62,4 @@ std::string estimateLine(const std::optional<BetaFit> &fit, bool torus,
            + (fit->chiSquarePerDegree ? shown(*fit->chiSquarePerDegree) : "-") + ")\n";
 }
 
-} // namespace batch
+} // namespace study

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace batch {
+namespace study {
 
 // The count's ratio, with its standard error from two trials on; none without a trial or for an
 // area of no size.
@@ -31,4 +31,4 @@ std::vector<RatioPoint> ratiosOf(std::span<const CountResult> counts, experiment
 std::string estimateLine(const std::optional<BetaFit> &fit, bool torus,
                          std::string_view decimalSeparator);
 
-} // namespace batch
+} // namespace study

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-namespace batch {
+namespace study {
 namespace {
 
 constexpr std::size_t mostTerms = 3;
@@ -197,4 +197,4 @@ std::string fitFileFor(const std::string &summaryFile)
     return summaryFile.substr(0, summaryFile.size() - (csv ? extension.size() : 0)) + "-beta.csv";
 }
 
-} // namespace batch
+} // namespace study

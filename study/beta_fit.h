@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace batch {
+namespace study {
 
 // One point count's ratio of the mean shortest length to sqrt(n * W * H), with its standard
 // error from two trials on.
@@ -56,4 +56,4 @@ std::string fitTable(const std::optional<BetaFit> &fit);
 // Where the fit is written beside the summary FILE: FILE-beta.csv, for FILE.csv or FILE.
 std::string fitFileFor(const std::string &summaryFile);
 
-} // namespace batch
+} // namespace study

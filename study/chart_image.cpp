@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace batch {
+namespace study {
 
 std::string chartPicture(const experiment::DistributionChart &chart, const std::string &fileName)
 {
@@ -47,4 +47,4 @@ std::string chartFileForCount(const std::string &fileName, std::int32_t points)
            + fileName.substr(extension);
 }
 
-} // namespace batch
+} // namespace study

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace batch {
+namespace study {
 
 // The most pixels a chart picture may have: its image is made in memory before it is written.
 inline constexpr std::int64_t largestChartPicture = std::int64_t{1} << 26;
@@ -19,4 +19,4 @@ std::string chartPicture(const experiment::DistributionChart &chart, const std::
 // The name of a point count's chart in a sweep: "chart.png" becomes "chart-5.png".
 std::string chartFileForCount(const std::string &fileName, std::int32_t points);
 
-} // namespace batch
+} // namespace study

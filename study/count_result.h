@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace batch {
+namespace study {
 
 struct CountResult
 {
@@ -18,4 +18,4 @@ struct CountResult
     VHistogram histogram{}; // the bins of its v, when a histogram is asked for
 };
 
-} // namespace batch
+} // namespace study

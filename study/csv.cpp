@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-namespace batch {
+namespace study {
 namespace {
 
 // The columns of a trial's row, in their order; a sweep's row has the point count before them.
@@ -234,4 +234,4 @@ CsvRow readCsvRow(std::string_view line, bool sweep)
     return row;
 }
 
-} // namespace batch
+} // namespace study

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace batch {
+namespace study {
 
 // The shortest text that reads back as the same double, with "." whatever the locale.
 std::string roundTrip(double value);
@@ -50,4 +50,4 @@ public:
 // doubles of the line. Throws CsvRowError.
 CsvRow readCsvRow(std::string_view line, bool sweep);
 
-} // namespace batch
+} // namespace study

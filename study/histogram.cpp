@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace batch {
+namespace study {
 namespace {
 
 // mantissa * 10^exponent, correctly rounded: the powers of ten up to 10^22 are exact doubles.
@@ -126,4 +126,4 @@ VHistogram VSample::histogram()
     return histogram;
 }
 
-} // namespace batch
+} // namespace study

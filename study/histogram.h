@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace batch {
+namespace study {
 
 // The most trials of a point count whose v a histogram keeps (8 MB of doubles): beyond them it is
 // the histogram of the count's first trials.
@@ -62,4 +62,4 @@ private:
     std::vector<double> values_;
 };
 
-} // namespace batch
+} // namespace study

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace batch {
+namespace study {
 namespace {
 
 const char *const boxColour = "#6f9bd8";
@@ -125,4 +125,4 @@ void drawHistogram(const CountResult &count, const std::string &fileName,
     drawWithGnuplot(histogramScript(count, fileName, decimalSeparator), fileName, files, interrupt);
 }
 
-} // namespace batch
+} // namespace study

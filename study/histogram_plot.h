@@ -7,7 +7,7 @@
 #include <atomic>
 #include <string>
 
-namespace batch {
+namespace study {
 
 // The gnuplot script that draws a count's histogram of v: a box a bin, its edges and its trials
 // handed over in the script itself in round-trip precision, and the mean of v marked by a line
@@ -23,4 +23,4 @@ void drawHistogram(const CountResult &count, const std::string &fileName,
                    const std::string &decimalSeparator, FileSink &files,
                    const std::atomic<int> &interrupt);
 
-} // namespace batch
+} // namespace study

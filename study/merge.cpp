@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace batch {
+namespace study {
 namespace {
 
 // A row of the program's takes at most a few kilobytes; a longer line is no row.
@@ -495,4 +495,4 @@ void MergedRun::forEachRow(std::int32_t points, const RowTaker &take) const
     }
 }
 
-} // namespace batch
+} // namespace study

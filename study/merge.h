@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace batch {
+namespace study {
 
 // Chunks that are not the pieces of one run, or a file that is no chunk. The message names the
 // file and the line.
@@ -98,4 +98,4 @@ private:
     std::vector<InputFile> files_;
 };
 
-} // namespace batch
+} // namespace study

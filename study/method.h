@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace batch {
+namespace study {
 
 enum class Method {
     search, // the window's exhaustive search
@@ -38,4 +38,4 @@ inline std::optional<Method> methodNamed(std::string_view name)
     return std::nullopt;
 }
 
-} // namespace batch
+} // namespace study

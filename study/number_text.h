@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace batch {
+namespace study {
 
 // The number that the whole text spells, in the C locale's form whatever the user's: nothing for
 // an empty text, trailing characters or a value out of the type's range.
@@ -21,4 +21,4 @@ std::optional<Number> numberIn(std::string_view text)
     return value;
 }
 
-} // namespace batch
+} // namespace study

@@ -25,7 +25,7 @@
 
 extern char **environ;
 
-namespace batch {
+namespace study {
 namespace {
 
 std::string number(double value)
@@ -457,4 +457,4 @@ void drawWithGnuplot(const std::string &plotText, const std::string &fileName, F
     files.write(fileName, output.picture);
 }
 
-} // namespace batch
+} // namespace study

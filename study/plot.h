@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace batch {
+namespace study {
 
 // The constant of the shortest closed path through n uniform random points of an area A, which
 // grows as beta * sqrt(n * A).
@@ -71,4 +71,4 @@ void drawPlot(std::span<const CountResult> counts, experiment::Area area, bool t
 void drawWithGnuplot(const std::string &script, const std::string &fileName, FileSink &files,
                      const std::atomic<int> &interrupt, PlotLimits limits = {});
 
-} // namespace batch
+} // namespace study

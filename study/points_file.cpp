@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-namespace batch {
+namespace study {
 namespace {
 
 using experiment::fewestPoints;
@@ -291,4 +291,4 @@ std::vector<experiment::TPunt> readPointsFile(const std::string &fileName)
     return parsePoints(text, fileName);
 }
 
-} // namespace batch
+} // namespace study

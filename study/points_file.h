@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace batch {
+namespace study {
 
 // A points file that can't be read or holds no valid set of points. The message names the file,
 // the line where there is one, and the reason.
@@ -28,4 +28,4 @@ std::vector<experiment::TPunt> readPointsFile(const std::string &fileName);
 // The same from the file's text, for a file of that name.
 std::vector<experiment::TPunt> parsePoints(const std::string &text, const std::string &fileName);
 
-} // namespace batch
+} // namespace study

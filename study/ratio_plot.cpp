@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace batch {
+namespace study {
 namespace {
 
 constexpr const char *measured = "'#1f4e9c'";
@@ -103,4 +103,4 @@ void drawRatioPlot(std::span<const RatioPoint> ratios, const std::optional<BetaF
                     files, interrupt);
 }
 
-} // namespace batch
+} // namespace study

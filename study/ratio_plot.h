@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace batch {
+namespace study {
 
 // The gnuplot script of the ratio plot: each count's ratio with its standard error against n on
 // a logarithmic axis, the fitted curve over the counts it was fitted to, the fitted beta as a
@@ -25,4 +25,4 @@ void drawRatioPlot(std::span<const RatioPoint> ratios, const std::optional<BetaF
                    bool torus, const std::string &fileName, const std::string &decimalSeparator,
                    FileSink &files, const std::atomic<int> &interrupt);
 
-} // namespace batch
+} // namespace study

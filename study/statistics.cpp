@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace batch {
+namespace study {
 
 void RunStatistics::RunningMean::add(long double value, std::int64_t count)
 {
@@ -42,4 +42,4 @@ std::optional<long double> RunStatistics::standardErrorOf(const RunningMean &val
     return std::sqrt(values.squares / (count_ - 1) / count_);
 }
 
-} // namespace batch
+} // namespace study

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace batch {
+namespace study {
 
 // The figures that close a run: the extremes of v, the mean of v and its standard error, the
 // means of the shortest length and of the mean pair distance. They are taken from the values as
@@ -54,4 +54,4 @@ private:
     RunningMean pairDistance_;
 };
 
-} // namespace batch
+} // namespace study

@@ -8,7 +8,7 @@
 #include "ratio_plot.h"
 #include "summary.h"
 
-namespace batch {
+namespace study {
 namespace {
 
 std::optional<BetaFit> fitOf(const StudySettings &settings, std::span<const CountResult> counts)
@@ -86,4 +86,4 @@ StudyFilesWritten writeStudyFiles(const StudySettings &settings,
     return written;
 }
 
-} // namespace batch
+} // namespace study

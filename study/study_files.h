@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace batch {
+namespace study {
 
 // What the study's writers ask of the program: files that appear whole or not at all.
 class FileSink
@@ -69,4 +69,4 @@ StudyFilesWritten writeStudyFiles(const StudySettings &settings,
                                   std::span<const CountResult> counts, FileSink &files,
                                   const std::atomic<int> &interrupt);
 
-} // namespace batch
+} // namespace study

@@ -5,7 +5,7 @@
 #include "beta_estimate.h"
 #include "csv.h"
 
-namespace batch {
+namespace study {
 namespace {
 
 std::string realIf(bool known, long double value)
@@ -39,4 +39,4 @@ std::string summaryTable(std::span<const CountResult> counts, Method method, exp
     return table;
 }
 
-} // namespace batch
+} // namespace study

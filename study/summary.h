@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-namespace batch {
+namespace study {
 
 // The summary of a study: one CSV row per point count with its method, its number of trials, the
 // smallest and largest v, the mean of v and its standard error, the mean shortest length and the
@@ -19,4 +19,4 @@ namespace batch {
 // Nothing in it depends on the machine or the time.
 std::string summaryTable(std::span<const CountResult> counts, Method method, experiment::Area area);
 
-} // namespace batch
+} // namespace study

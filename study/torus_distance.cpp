@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace batch {
+namespace study {
 
 double meanDistanceOnTorus(double width, double height)
 {
@@ -18,4 +18,4 @@ double meanDistanceOnTorus(double width, double height)
            + b * b / (6 * a) * std::log((a + d) / b);
 }
 
-} // namespace batch
+} // namespace study

@@ -1,7 +1,7 @@
 // The mean distance between two random points of a torus, for the large-n law on it.
 #pragma once
 
-namespace batch {
+namespace study {
 
 // The mean distance between two points drawn uniformly at random over a width x height torus,
 // in closed form. Along each axis their distance is uniform over half the side, so it is the
@@ -10,4 +10,4 @@ namespace batch {
 // with a = W / 2, b = H / 2, d = sqrt(a^2 + b^2).
 double meanDistanceOnTorus(double width, double height);
 
-} // namespace batch
+} // namespace study

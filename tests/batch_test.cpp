@@ -150,11 +150,11 @@ TEST(RoundTrip, ReadsBackAsTheSameDouble)
 {
     for (const double value : {0.0, 2.0, 0.1, 1224.8301867793743, 5.133512795629455,
                                2.9999999999999996, 1e-300, 1.7976931348623157e308}) {
-        const std::string text = batch::roundTrip(value);
+        const std::string text = study::roundTrip(value);
         EXPECT_EQ(std::stod(text), value) << text;
         EXPECT_EQ(text.find(','), std::string::npos);
     }
-    EXPECT_EQ(batch::roundTrip(2.0), "2");
+    EXPECT_EQ(study::roundTrip(2.0), "2");
 }
 
 TEST(Csv, WritesOneRowPerTrial)
@@ -168,13 +168,13 @@ TEST(Csv, WritesOneRowPerTrial)
     outcome.improvements = 2;
     outcome.chartColumn = 61;
     outcome.path = {1, 3, 2};
-    std::string text = batch::csvHeader() + batch::csvRow(12, outcome);
+    std::string text = study::csvHeader() + study::csvRow(12, outcome);
     outcome.path.clear();
-    text += batch::csvRow(2147483648, outcome);
+    text += study::csvRow(2147483648, outcome);
     // A path found by another method than the search has no calls or improvements.
     outcome.calls.reset();
     outcome.improvements.reset();
-    text += batch::csvRow(1, outcome);
+    text += study::csvRow(1, outcome);
     EXPECT_EQ(text, "trial,pair_sum,mean_distance,shortest,v,calls,improvements,chart_column,path\n"
                     "12,8.5,0.25,3,2,-5,2,61,1-3-2\n"
                     "2147483648,8.5,0.25,3,2,-5,2,61,\n"
@@ -344,7 +344,7 @@ TEST(RunBatch, AnInterruptBeforeAnyTrialWritesTheHeaderAlone)
         batch::StringOutput out;
         batch::StringOutput err;
         EXPECT_EQ(batch::runBatch(many, out, err, false, interrupt), 128 + SIGTERM);
-        EXPECT_EQ(out.text(), batch::csvHeader());
+        EXPECT_EQ(out.text(), study::csvHeader());
         EXPECT_EQ(err.text(), "Min v : -\nMax v : -\nMedia de v : -\n"
                               "Error típico de la media : -\n");
     }

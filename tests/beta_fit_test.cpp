@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-using batch::BetaFit;
-using batch::RatioPoint;
+using study::BetaFit;
+using study::RatioPoint;
 
 namespace {
 
@@ -30,7 +30,7 @@ namespace {
 TEST(TorusLaw, TheMeanDistanceOfATorusIsItsIntegral)
 {
     // A circle: the shorter way round is uniform over half of it.
-    EXPECT_NEAR(batch::meanDistanceOnTorus(1000, 0), 250.0, 1e-12);
+    EXPECT_NEAR(study::meanDistanceOnTorus(1000, 0), 250.0, 1e-12);
     for (const auto &[w, h] : {std::pair{10000.0, 10000.0}, std::pair{422.0, 464.0},
                                std::pair{3.0, 500.0}, std::pair{30.0, 2.0}}) {
         constexpr int steps = 2000;
@@ -45,30 +45,30 @@ TEST(TorusLaw, TheMeanDistanceOfATorusIsItsIntegral)
             }
         }
         const double integral = static_cast<double>(sum * (w / steps) * (h / steps));
-        EXPECT_NEAR(batch::meanDistanceOnTorus(w, h), integral, 1e-5 * integral) << w << " x " << h;
+        EXPECT_NEAR(study::meanDistanceOnTorus(w, h), integral, 1e-5 * integral) << w << " x " << h;
         // No two points are farther apart on the torus than on the rectangle.
-        EXPECT_LT(batch::meanDistanceOnTorus(w, h), batch::meanDistanceInRectangle(w, h));
+        EXPECT_LT(study::meanDistanceOnTorus(w, h), study::meanDistanceInRectangle(w, h));
     }
 }
 
 // The plot's law on the torus divides by the torus's mean distance, and says so.
 TEST(TorusLaw, ThePlotsLawIsTheTorussOnTheTorus)
 {
-    batch::CountResult count{50, {}, {10, 10}};
+    study::CountResult count{50, {}, {10, 10}};
     experiment::TrialOutcome outcome;
     outcome.shortest = 7000;
     outcome.meanDistance = 400;
     outcome.v = 17.5;
     count.statistics.add(outcome);
-    const std::vector<batch::CountResult> counts = {count};
-    const std::string torus = batch::plotScript(counts, {1000, 700}, true, "p.svg", ".");
-    const std::string plane = batch::plotScript(counts, {1000, 700}, false, "p.svg", ".");
-    EXPECT_NE(torus.find("/ " + batch::roundTrip(batch::meanDistanceOnTorus(1000, 700)) + "\n"),
+    const std::vector<study::CountResult> counts = {count};
+    const std::string torus = study::plotScript(counts, {1000, 700}, true, "p.svg", ".");
+    const std::string plane = study::plotScript(counts, {1000, 700}, false, "p.svg", ".");
+    EXPECT_NE(torus.find("/ " + study::roundTrip(study::meanDistanceOnTorus(1000, 700)) + "\n"),
               std::string::npos)
         << torus;
     EXPECT_NE(torus.find("distancia media del toro"), std::string::npos);
     EXPECT_NE(torus.find("toro de 1000 × 700"), std::string::npos);
-    EXPECT_NE(plane.find("/ " + batch::roundTrip(batch::meanDistanceInRectangle(1000, 700)) + "\n"),
+    EXPECT_NE(plane.find("/ " + study::roundTrip(study::meanDistanceInRectangle(1000, 700)) + "\n"),
               std::string::npos)
         << plane;
     EXPECT_NE(plane.find("distancia media del área"), std::string::npos);
@@ -120,7 +120,7 @@ TEST(BetaFit, RecoversAKnownBetaWithinItsStandardError)
         for (const std::int32_t n : counts) {
             exact.push_back({n, modelAt(model, n), 0.002 * std::sqrt(n / 50.0)});
         }
-        const std::optional<BetaFit> noiseless = batch::fitBeta(exact, model.torus);
+        const std::optional<BetaFit> noiseless = study::fitBeta(exact, model.torus);
         ASSERT_TRUE(noiseless.has_value());
         EXPECT_EQ(noiseless->counts, 8);
         EXPECT_EQ(noiseless->degreesOfFreedom, model.torus ? 6 : 5);
@@ -141,7 +141,7 @@ TEST(BetaFit, RecoversAKnownBetaWithinItsStandardError)
                 point.ratio += std::normal_distribution<double>(
                     0, static_cast<double>(*point.standardError))(random);
             }
-            const BetaFit fit = batch::fitBeta(noisy, model.torus).value();
+            const BetaFit fit = study::fitBeta(noisy, model.torus).value();
             const long double off = std::fabs(fit.parameters[0].value - model.beta);
             withinOne += off <= fit.parameters[0].standardError ? 1 : 0;
             withinTwo += off <= 2 * fit.parameters[0].standardError ? 1 : 0;
@@ -193,7 +193,7 @@ TEST(BetaFit, NeedsThreeCountsOfFiftyPointsOrMore)
     };
     for (const CountsCase &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<BetaFit> fit = batch::fitBeta(c.ratios, c.torus);
+        const std::optional<BetaFit> fit = study::fitBeta(c.ratios, c.torus);
         ASSERT_EQ(fit.has_value(), c.counts > 0);
         if (fit) {
             EXPECT_EQ(fit->counts, c.counts);
@@ -204,8 +204,8 @@ TEST(BetaFit, NeedsThreeCountsOfFiftyPointsOrMore)
     }
     // Counts left out are left out: the fit is that of the others alone.
     const std::vector<RatioPoint> large = {{50, 0.71, 0.01}, {60, 0.71, 0.01}, {80, 0.71, 0.01}};
-    EXPECT_EQ(batch::fitBeta(cases[4].ratios, true)->parameters[0].value,
-              batch::fitBeta(large, true)->parameters[0].value);
+    EXPECT_EQ(study::fitBeta(cases[4].ratios, true)->parameters[0].value,
+              study::fitBeta(large, true)->parameters[0].value);
 }
 
 // The closing line shows beta as the figures show numbers, in the user's separator; the table
@@ -218,27 +218,27 @@ TEST(BetaFit, TheClosingLineTheTableAndItsFile)
     fit.degreesOfFreedom = 2;
     fit.chiSquarePerDegree = 0.8;
     fit.parameters = {{"beta", 0.71214, 0.00087}, {"a", -0.25, 0.125}};
-    EXPECT_EQ(batch::estimateLine(fit, true, ","),
+    EXPECT_EQ(study::estimateLine(fit, true, ","),
               "β estimada : ,7121 ± ,0009 (toro, 4 números de puntos, χ²/gl ,8000)\n");
     fit.torus = false;
     fit.degreesOfFreedom = 0;
     fit.chiSquarePerDegree.reset();
     fit.parameters.push_back({"c", 1.5, 0.5});
-    EXPECT_EQ(batch::estimateLine(fit, false, "."),
+    EXPECT_EQ(study::estimateLine(fit, false, "."),
               "β estimada : .7121 ± .0009 (plano, 4 números de puntos, χ²/gl -)\n");
-    EXPECT_EQ(batch::estimateLine(std::nullopt, true, "."),
+    EXPECT_EQ(study::estimateLine(std::nullopt, true, "."),
               "β estimada : - (hacen falta 3 números de puntos de 50 o más, con dos ensayos o más "
               "cada uno, en el toro)\n");
-    EXPECT_EQ(batch::fitTable(fit),
+    EXPECT_EQ(study::fitTable(fit),
               "geometry,counts,degrees_of_freedom,chi2_per_dof,parameter,value,standard_error\n"
               "plane,4,0,,beta,0.71214,0.00087\n"
               "plane,4,0,,a,-0.25,0.125\n"
               "plane,4,0,,c,1.5,0.5\n");
-    EXPECT_EQ(batch::fitTable(std::nullopt),
+    EXPECT_EQ(study::fitTable(std::nullopt),
               "geometry,counts,degrees_of_freedom,chi2_per_dof,parameter,value,standard_error\n");
-    EXPECT_EQ(batch::fitFileFor("out/summary.csv"), "out/summary-beta.csv");
-    EXPECT_EQ(batch::fitFileFor("summary"), "summary-beta.csv");
-    EXPECT_EQ(batch::fitFileFor(".csv"), ".csv-beta.csv");
+    EXPECT_EQ(study::fitFileFor("out/summary.csv"), "out/summary-beta.csv");
+    EXPECT_EQ(study::fitFileFor("summary"), "summary-beta.csv");
+    EXPECT_EQ(study::fitFileFor(".csv"), ".csv-beta.csv");
 }
 
 // The summary ends with the ratio of each count's mean shortest length to sqrt(n W H) and its
@@ -247,7 +247,7 @@ TEST(BetaFit, TheClosingLineTheTableAndItsFile)
 TEST(BetaStudy, TheSummarysRatiosAndTheFitOfThem)
 {
     const std::string summary = testing::TempDir() + "/torus-summary.csv";
-    const std::string fitFile = batch::fitFileFor(summary);
+    const std::string fitFile = study::fitFileFor(summary);
     for (const bool torus : {true, false}) {
         SCOPED_TRACE(torus ? "torus" : "plane");
         std::vector<const char *> arguments = {"--method", "exact", "--points",  "10,50,55,60,65",
@@ -287,23 +287,23 @@ TEST(BetaStudy, TheSummarysRatiosAndTheFitOfThem)
             const double error = std::stod(line[11]);
             EXPECT_NEAR(ratio, static_cast<double>(mean / scale), 1e-13);
             EXPECT_NEAR(error, static_cast<double>(std::sqrt(squares / 11 / 12) / scale), 1e-13);
-            EXPECT_EQ(batch::roundTrip(ratio), line[10]);
-            EXPECT_EQ(batch::roundTrip(error), line[11]);
+            EXPECT_EQ(study::roundTrip(ratio), line[10]);
+            EXPECT_EQ(study::roundTrip(error), line[11]);
             ratios.push_back({std::stoi(line[0]), ratio, error});
         }
-        const std::optional<BetaFit> fit = batch::fitBeta(ratios, torus);
+        const std::optional<BetaFit> fit = study::fitBeta(ratios, torus);
         ASSERT_TRUE(fit.has_value());
         EXPECT_EQ(fit->counts, 4);
-        EXPECT_EQ(readFile(fitFile), batch::fitTable(fit));
-        EXPECT_TRUE(study.err.ends_with(batch::estimateLine(fit, torus, ".")));
+        EXPECT_EQ(readFile(fitFile), study::fitTable(fit));
+        EXPECT_TRUE(study.err.ends_with(study::estimateLine(fit, torus, ".")));
     }
     // Two counts of 50 points or more give no estimate, and say so.
     const ConsoleOutput few = runConsole(batch::parseOptions(
         std::vector<const char *>{"--method", "exact", "--points", "10,50,60", "--trials", "4",
                                   "--summary", summary.c_str()},
         3));
-    EXPECT_TRUE(few.err.ends_with(batch::estimateLine(std::nullopt, false, "."))) << few.err;
-    EXPECT_EQ(readFile(fitFile), batch::fitTable(std::nullopt));
+    EXPECT_TRUE(few.err.ends_with(study::estimateLine(std::nullopt, false, "."))) << few.err;
+    EXPECT_EQ(readFile(fitFile), study::fitTable(std::nullopt));
     std::filesystem::remove(summary);
     std::filesystem::remove(fitFile);
 }
@@ -316,7 +316,7 @@ TEST(RatioPlot, DrawsTheRatiosTheFitAndThePublishedConstant)
     const std::vector<RatioPoint> ratios
         = {{20, 0.75, 0.004}, {50, 0.7, 0.003}, {100, 0.71, 0.002}, {200, 0.712, 0.001}};
     const BetaFit fit{true, 3, 1, 0.5, {{"beta", 0.71875, 0.0078125}, {"a", -0.5, 0.25}}};
-    const std::string script = batch::ratioPlotScript(ratios, fit, true, "r.svg", ",");
+    const std::string script = study::ratioPlotScript(ratios, fit, true, "r.svg", ",");
     for (const char *part :
          {"set terminal svg", "set decimalsign ','", "set logscale x", "\n20 0.75 0.004\n",
           "\n200 0.712 0.001\n", "fitted(x) = x >= 50 ? 0.71875 * (1 + -0.5 / x) : 1/0",
@@ -325,7 +325,7 @@ TEST(RatioPlot, DrawsTheRatiosTheFitAndThePublishedConstant)
           ",7124'", "en el toro", "set xtics (20, 50, 100, 200)"}) {
         EXPECT_NE(script.find(part), std::string::npos) << part << "\n" << script;
     }
-    const std::string bare = batch::ratioPlotScript(ratios, std::nullopt, false, "r.png", ".");
+    const std::string bare = study::ratioPlotScript(ratios, std::nullopt, false, "r.png", ".");
     EXPECT_NE(bare.find("pngcairo"), std::string::npos);
     EXPECT_NE(bare.find("en el plano"), std::string::npos);
     EXPECT_EQ(bare.find("fitted"), std::string::npos);

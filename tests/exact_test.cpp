@@ -199,7 +199,7 @@ TEST(ExactMethod, FindsThePublishedOptimaOfTsplibInstances)
     for (const Instance &instance : instances) {
         SCOPED_TRACE(instance.name);
         const RunState trial = trialOf(
-            batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/" + instance.name + ".tsp"));
+            study::readPointsFile(std::string(VORNESA_TEST_DATA) + "/" + instance.name + ".tsp"));
         ASSERT_EQ(static_cast<std::size_t>(trial.NumPunts), instance.size);
         const exact::SolveReport report = solved(trial, exact::Branching::closestToHalf);
         char shown[32];
@@ -254,7 +254,7 @@ TEST(ExactMethod, AnotherBranchingRuleFindsTheSameOnLargerTrials)
 TEST(ExactMethod, FindsTheOptimumOfATsplibInstanceOfMoreThanAHundredCitiesByBothRules)
 {
     const RunState trial
-        = trialOf(batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/kroA150.tsp"));
+        = trialOf(study::readPointsFile(std::string(VORNESA_TEST_DATA) + "/kroA150.tsp"));
     ASSERT_EQ(trial.NumPunts, 150);
     const exact::SolveReport half = solved(trial, exact::Branching::closestToHalf);
     const exact::SolveReport longest = solved(trial, exact::Branching::longestFractional);

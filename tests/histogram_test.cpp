@@ -59,7 +59,7 @@ TEST(Histogram, TheBinWidthIsFreedmanAndDiaconissRounded)
     };
     for (WidthCase c : cases) {
         std::sort(c.values.begin(), c.values.end());
-        EXPECT_DOUBLE_EQ(batch::binWidth(c.values), c.width) << c.name;
+        EXPECT_DOUBLE_EQ(study::binWidth(c.values), c.width) << c.name;
     }
 }
 
@@ -74,7 +74,7 @@ TEST(Histogram, AValueOnAnEdgeIsInTheUpperBin)
     }
     const std::vector<double> cases[] = {byFiftieths, {4.0, 4.05, 4.1, 4.15, 4.2, 4.25, 4.3}};
     for (std::vector<double> values : cases) {
-        const batch::Bins bins = batch::binned(values); // sorts them
+        const study::Bins bins = study::binned(values); // sorts them
         std::size_t next = 0;
         std::size_t onUpperEdges = 0;
         for (std::size_t bin = 0; bin < bins.counts.size(); ++bin) {
@@ -110,10 +110,10 @@ std::vector<Bin> binsOf(const std::string &script)
     return bins;
 }
 
-batch::CountResult countOf(std::int32_t points, const std::vector<double> &vs)
+study::CountResult countOf(std::int32_t points, const std::vector<double> &vs)
 {
-    batch::CountResult count{points, {}, {0, 0}, {}};
-    batch::VSample sample(std::ssize(vs));
+    study::CountResult count{points, {}, {0, 0}, {}};
+    study::VSample sample(std::ssize(vs));
     for (const double v : vs) {
         experiment::TrialOutcome outcome;
         outcome.v = v;
@@ -138,13 +138,13 @@ TEST(Histogram, TheScriptsBinsHoldTheTrialsV)
         }
     }
     ASSERT_EQ(vs.size(), 700u);
-    const batch::CountResult count = countOf(8, vs);
-    const std::string script = batch::histogramScript(count, "v.svg", ",");
+    const study::CountResult count = countOf(8, vs);
+    const std::string script = study::histogramScript(count, "v.svg", ",");
     const std::vector<Bin> bins = binsOf(script);
     ASSERT_GT(bins.size(), 5u);
     std::vector<double> sorted = vs;
     std::sort(sorted.begin(), sorted.end());
-    const double width = batch::binWidth(sorted);
+    const double width = study::binWidth(sorted);
     std::int64_t total = 0;
     for (std::size_t i = 0; i < bins.size(); ++i) {
         const Bin &bin = bins[i];
@@ -168,24 +168,24 @@ TEST(Histogram, TheScriptsBinsHoldTheTrialsV)
              "set terminal svg", "set decimalsign ','",
              "set title 'Distribución de v: 8 puntos, 700 ensayos'", "set xlabel 'v'",
              "set ylabel 'ensayos'",
-             "set arrow 1 from first " + batch::roundTrip(mean) + ", graph 0 to first "
-                 + batch::roundTrip(mean) + ", graph 1 nohead",
-             "set object 1 rectangle from first " + batch::roundTrip(mean - se)
-                 + ", graph 0 to first " + batch::roundTrip(mean + se) + ", graph 1",
+             "set arrow 1 from first " + study::roundTrip(mean) + ", graph 0 to first "
+                 + study::roundTrip(mean) + ", graph 1 nohead",
+             "set object 1 rectangle from first " + study::roundTrip(mean - se)
+                 + ", graph 0 to first " + study::roundTrip(mean + se) + ", graph 1",
              "title 'Media de v: " + experiment::formatReal(count.statistics.meanV(), ",") + "'",
              "title 'Error típico de la media: "
                  + experiment::formatReal(*count.statistics.standardError(), ",") + "'"}) {
         EXPECT_NE(script.find(part), std::string::npos) << part << " in\n" << script;
     }
-    EXPECT_NE(batch::histogramScript(count, "v.png", ".").find("set terminal pngcairo"),
+    EXPECT_NE(study::histogramScript(count, "v.png", ".").find("set terminal pngcairo"),
               std::string::npos);
 }
 
 // One trial: one bin centred on its v, no band of a standard error it does not have.
 TEST(Histogram, OneTrialIsOneBinWithoutABand)
 {
-    const batch::CountResult count = countOf(5, {4.2});
-    const std::string script = batch::histogramScript(count, "v.svg", ".");
+    const study::CountResult count = countOf(5, {4.2});
+    const std::string script = study::histogramScript(count, "v.svg", ".");
     const std::vector<Bin> bins = binsOf(script);
     ASSERT_EQ(bins.size(), 1u);
     EXPECT_EQ(bins[0].trials, 1);
@@ -198,27 +198,27 @@ TEST(Histogram, OneTrialIsOneBinWithoutABand)
 // then empty for the next count of a sweep.
 TEST(Histogram, KeepsTheFirstTrialsAtMost)
 {
-    batch::CountResult count{9, {}, {0, 0}, {}};
-    batch::VSample sample(batch::histogramTrials + 3);
-    for (std::int64_t trial = 0; trial < batch::histogramTrials + 3; ++trial) {
+    study::CountResult count{9, {}, {0, 0}, {}};
+    study::VSample sample(study::histogramTrials + 3);
+    for (std::int64_t trial = 0; trial < study::histogramTrials + 3; ++trial) {
         const double v
-            = trial < batch::histogramTrials ? 5 + static_cast<double>(trial % 1000) / 1000 : 1000;
+            = trial < study::histogramTrials ? 5 + static_cast<double>(trial % 1000) / 1000 : 1000;
         experiment::TrialOutcome outcome;
         outcome.v = v;
         count.statistics.add(outcome);
         sample.add(v);
     }
     count.histogram = sample.histogram();
-    EXPECT_EQ(count.histogram.binned, batch::histogramTrials);
-    const std::vector<Bin> bins = binsOf(batch::histogramScript(count, "v.svg", "."));
+    EXPECT_EQ(count.histogram.binned, study::histogramTrials);
+    const std::vector<Bin> bins = binsOf(study::histogramScript(count, "v.svg", "."));
     EXPECT_LT(bins.back().high, 7.0) << "a later trial's v is in the bins";
-    EXPECT_NE(batch::histogramScript(count, "v.svg", ".")
+    EXPECT_NE(study::histogramScript(count, "v.svg", ".")
                   .find("9 puntos, los primeros 1000000 de 1000003 ensayos'"),
               std::string::npos);
 
     sample.add(2.5);
     sample.add(2.0);
-    const batch::VHistogram next = sample.histogram();
+    const study::VHistogram next = sample.histogram();
     EXPECT_EQ(next.binned, 2);
     EXPECT_EQ(std::accumulate(next.bins.counts.begin(), next.bins.counts.end(), std::int64_t{0}),
               2);

@@ -219,7 +219,7 @@ TEST(LocalCuts, TheOptimalToursOfTsplibInstancesHoldEveryCutFound)
     for (const char *name : {"eil51", "st70"}) {
         SCOPED_TRACE(name);
         const std::vector<experiment::TPunt> points
-            = batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/" + name + ".tsp");
+            = study::readPointsFile(std::string(VORNESA_TEST_DATA) + "/" + name + ".tsp");
         const std::optional<exact::ShortestTour> best
             = exact::shortestTour(points, std::numeric_limits<double>::max(), [] { return false; });
         ASSERT_TRUE(best.has_value());
@@ -479,7 +479,7 @@ TEST(LocalCuts, TheTreeWithThemAtItsRootFindsTheSameToursFromAHigherRootBound)
     for (const char *name : {"pr76", "kroA100", "kroA150"}) {
         SCOPED_TRACE(name);
         const exact::Distances distances(
-            batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/" + name + ".tsp"));
+            study::readPointsFile(std::string(VORNESA_TEST_DATA) + "/" + name + ".tsp"));
         const exact::TreeResult without = treeOver(distances, localCutsFrom(distances.size() + 1));
         const exact::TreeResult with = treeOver(distances, localCutsFrom(4));
         EXPECT_TRUE(without.complete);

@@ -35,7 +35,7 @@ TEST(RowForms, SparseRowsFromACountOfPlacesOnFindTheSameTours)
          {Instance{"kroA100", "21285.4432"}, {"kroA150", "26524.8630"}}) {
         SCOPED_TRACE(instance.name);
         const exact::Distances distances(
-            batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/" + instance.name + ".tsp"));
+            study::readPointsFile(std::string(VORNESA_TEST_DATA) + "/" + instance.name + ".tsp"));
         const exact::TreeResult boundary
             = treeOver(distances, sparseRowsFrom(distances.size() + 1));
         const exact::TreeResult sparse = treeOver(distances, sparseRowsFrom(distances.size()));

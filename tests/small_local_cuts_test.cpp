@@ -74,7 +74,7 @@ std::set<exact::PlaceTour> tiedTourSet(const exact::Distances &distances,
 TEST(SmallLocalCuts, TheTreeWithThemFindsTheSameOnPr76)
 {
     const exact::Distances distances(
-        batch::readPointsFile(std::string(VORNESA_TEST_DATA) + "/pr76.tsp"));
+        study::readPointsFile(std::string(VORNESA_TEST_DATA) + "/pr76.tsp"));
     const exact::TreeResult without = treeOver(distances, smallLocalCutsBelow(0));
     const exact::TreeResult with = treeOver(distances, smallLocalCutsBelow(distances.size() + 1));
     EXPECT_TRUE(without.complete);

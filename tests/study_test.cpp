@@ -62,10 +62,10 @@ TEST_F(StudyTest, ASweepIsItsSeparateRuns)
 {
     const Output sweep = run({"--points", "3,5-6", "--trials", "40", "--first-trial", "7"});
     EXPECT_EQ(sweep.status, 0);
-    std::string rows = "points," + batch::csvHeader();
+    std::string rows = "points," + study::csvHeader();
     for (const char *points : {"3", "5", "6"}) {
         const Output alone = run({"--points", points, "--trials", "40", "--first-trial", "7"});
-        for (const std::string &row : lines(alone.out.substr(batch::csvHeader().size()))) {
+        for (const std::string &row : lines(alone.out.substr(study::csvHeader().size()))) {
             rows += std::string(points) + "," + row + "\n";
         }
     }
@@ -179,7 +179,7 @@ TEST_F(StudyTest, TheChartPictureIsTheChartOfTheRun)
         }
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
-        const std::string name = batch::chartFileForCount(chart, std::stoi(points));
+        const std::string name = study::chartFileForCount(chart, std::stoi(points));
         ASSERT_TRUE(png_image_begin_read_from_file(&image, name.c_str())) << name;
         image.format = PNG_FORMAT_GRAY;
         std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
@@ -206,11 +206,11 @@ TEST_F(StudyTest, TheChartPictureIsTheChartOfTheRun)
 // b^2), by the midpoint rule.
 TEST(Plot, TheMeanDistanceOfARectangleIsItsIntegral)
 {
-    EXPECT_NEAR(batch::meanDistanceInRectangle(1, 1), 0.5214054331647207, 1e-12);
+    EXPECT_NEAR(study::meanDistanceInRectangle(1, 1), 0.5214054331647207, 1e-12);
     // A segment, of either side (--width 0 or --height 0): a third of it; a point: 0.
-    EXPECT_NEAR(batch::meanDistanceInRectangle(3, 0), 1.0, 1e-15);
-    EXPECT_NEAR(batch::meanDistanceInRectangle(0, 3), 1.0, 1e-15);
-    EXPECT_EQ(batch::meanDistanceInRectangle(0, 0), 0.0);
+    EXPECT_NEAR(study::meanDistanceInRectangle(3, 0), 1.0, 1e-15);
+    EXPECT_NEAR(study::meanDistanceInRectangle(0, 3), 1.0, 1e-15);
+    EXPECT_EQ(study::meanDistanceInRectangle(0, 0), 0.0);
     for (const auto &[a, b] :
          {std::pair{422.0, 464.0}, std::pair{1.0, 7.0}, std::pair{30.0, 2.0}}) {
         constexpr int steps = 1500;
@@ -223,7 +223,7 @@ TEST(Plot, TheMeanDistanceOfARectangleIsItsIntegral)
             }
         }
         const double integral = static_cast<double>(sum * (a / steps) * (b / steps));
-        EXPECT_NEAR(batch::meanDistanceInRectangle(a, b), integral, 1e-5 * integral)
+        EXPECT_NEAR(study::meanDistanceInRectangle(a, b), integral, 1e-5 * integral)
             << a << " x " << b;
     }
 }
@@ -241,19 +241,19 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
     batch::StringOutput err;
     const std::atomic<int> noInterrupt = 0;
     ASSERT_EQ(batch::runBatch(options, out, err, false, noInterrupt), 0);
-    std::vector<batch::CountResult> counts;
+    std::vector<study::CountResult> counts;
     // The same figures again, from the run's rows, as the merge reads them.
     const std::string rows = file("rows.csv");
     writeFile(rows, out.text());
-    const batch::MergedRun merged(std::vector<std::string>{rows}, {369, {300, 100}, {}, {}});
+    const study::MergedRun merged(std::vector<std::string>{rows}, {369, {300, 100}, {}, {}});
     for (const std::int32_t points : merged.counts()) {
-        batch::CountResult result{points, {}, {0, 0}};
+        study::CountResult result{points, {}, {0, 0}};
         merged.forEachRow(points, [&](std::int64_t, const experiment::TrialOutcome &row) {
             result.statistics.add(row);
         });
         counts.push_back(std::move(result));
     }
-    const std::string script = batch::plotScript(counts, {300, 100}, false, "study.svg", ",");
+    const std::string script = study::plotScript(counts, {300, 100}, false, "study.svg", ",");
     const std::size_t start = script.find("$study << EOD\n");
     ASSERT_NE(start, std::string::npos);
     const std::string data
@@ -267,12 +267,12 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
     EXPECT_EQ(data, expected);
     EXPECT_NE(script.find("set terminal svg"), std::string::npos);
     EXPECT_NE(script.find("law(n) = 0.7124 * sqrt(n * 300 * 100) / "
-                          + batch::roundTrip(batch::meanDistanceInRectangle(300, 100))),
+                          + study::roundTrip(study::meanDistanceInRectangle(300, 100))),
               std::string::npos);
     EXPECT_NE(script.find("set decimalsign ','"), std::string::npos);
     EXPECT_NE(script.find("title 'Ley para n grande: 0,7124 · √(n · 300 · 100)"),
               std::string::npos);
-    EXPECT_NE(batch::plotScript(counts, {300, 100}, false, "study.png", ".").find("pngcairo"),
+    EXPECT_NE(study::plotScript(counts, {300, 100}, false, "study.png", ".").find("pngcairo"),
               std::string::npos);
 }
 
@@ -303,21 +303,21 @@ experiment::TrialOutcome outcomeOfV(long double v)
 // range spans them.
 TEST(Plot, DrawsTheCountsWithTrials)
 {
-    std::vector<batch::CountResult> counts(3);
+    std::vector<study::CountResult> counts(3);
     counts[0].points = 5;
     counts[0].statistics.add(outcomeOfV(4.0L));
     counts[0].statistics.add(outcomeOfV(5.0L));
     counts[1].points = 6; // cut short before its first trial
     counts[2].points = 150;
     counts[2].statistics.add(outcomeOfV(7.5L));
-    const std::string script = batch::plotScript(counts, {422, 464}, false, "p.svg", ".");
+    const std::string script = study::plotScript(counts, {422, 464}, false, "p.svg", ".");
     EXPECT_NE(script.find("$study << EOD\n5 4.5 0.5\n150 7.5 0\nEOD\n"), std::string::npos)
         << script;
     EXPECT_NE(script.find("set xrange [4:151]\n"), std::string::npos) << script;
 }
 
 // The study's files as a test sees them: what was written.
-class RecordedFiles final : public batch::FileSink
+class RecordedFiles final : public study::FileSink
 {
 public:
     std::vector<std::string> written;
@@ -336,17 +336,17 @@ TEST_F(StudyTest, AGnuplotThatNeverEndsIsStopped)
     std::filesystem::permissions(file("gnuplot"), std::filesystem::perms::owner_all);
     const std::string path = std::getenv("PATH");
     setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
-    std::vector<batch::CountResult> counts(1);
+    std::vector<study::CountResult> counts(1);
     counts[0].points = 5;
     counts[0].statistics.add(outcomeOfV(4.0L));
     RecordedFiles files;
     const std::atomic<int> noInterrupt = 0;
     const auto start = std::chrono::steady_clock::now();
     try {
-        batch::drawPlot(counts, {422, 464}, false, "p.svg", ".", files, noInterrupt,
+        study::drawPlot(counts, {422, 464}, false, "p.svg", ".", files, noInterrupt,
                         {std::chrono::milliseconds(300), std::chrono::milliseconds(100)});
         ADD_FAILURE() << "drawn";
-    } catch (const batch::StudyFileError &error) {
+    } catch (const study::StudyFileError &error) {
         EXPECT_STREQ(error.what(), "vornesa-batch: gnuplot no pudo dibujar p.svg: no terminó en "
                                    "300 ms");
     }
@@ -369,18 +369,18 @@ TEST(Csv, ARowReadsBackAsItWasWritten)
     for (std::int32_t point = 1; point <= experiment::largestTrial; ++point) {
         outcome.path.push_back(point);
     }
-    const std::string written = batch::csvRow(17, outcome, experiment::largestTrial);
-    const batch::CsvRow row = batch::readCsvRow(written.substr(0, written.size() - 1), true);
+    const std::string written = study::csvRow(17, outcome, experiment::largestTrial);
+    const study::CsvRow row = study::readCsvRow(written.substr(0, written.size() - 1), true);
     EXPECT_EQ(row.points, experiment::largestTrial);
     EXPECT_EQ(row.trial, 17);
     EXPECT_EQ(row.outcome.path, outcome.path);
     EXPECT_FALSE(row.outcome.certain);
-    EXPECT_EQ(batch::methodOf(row.outcome), batch::Method::exact);
-    EXPECT_EQ(batch::csvRow(row.trial, row.outcome, row.points), written);
+    EXPECT_EQ(study::methodOf(row.outcome), study::Method::exact);
+    EXPECT_EQ(study::csvRow(row.trial, row.outcome, row.points), written);
     try {
-        batch::readCsvRow(written.substr(written.find(',') + 1), true);
+        study::readCsvRow(written.substr(written.find(',') + 1), true);
         ADD_FAILURE() << "read a row without its point count";
-    } catch (const batch::CsvRowError &error) {
+    } catch (const study::CsvRowError &error) {
         EXPECT_STREQ(error.what(), "la fila no tiene 10 campos");
     }
 }
@@ -439,14 +439,14 @@ std::string exactRowInOrder(std::int32_t points, std::int64_t trial)
     outcome.meanDistance = ratio.meanDistance;
     outcome.v = ratio.v;
     outcome.chartColumn = experiment::chartColumn(ratio.v, 369);
-    return batch::csvRow(trial, outcome, points);
+    return study::csvRow(trial, outcome, points);
 }
 
 // Trials beyond the search's 100 points merge and sum up as any other count.
 TEST_F(StudyTest, TrialsBeyondTheSearchMergeAsAnyOther)
 {
     const std::int32_t points = experiment::MaxPunts + 50;
-    const std::string header = batch::csvHeader(true);
+    const std::string header = study::csvHeader(true);
     const std::string first = exactRowInOrder(points, 1);
     const std::string second = exactRowInOrder(points, 2);
     writeFile(file("a.csv"), header + second);
@@ -462,7 +462,7 @@ TEST_F(StudyTest, TrialsBeyondTheSearchMergeAsAnyOther)
     EXPECT_EQ(table[1][0], std::to_string(points));
     EXPECT_EQ(table[1][1], "exact");
     EXPECT_EQ(table[1][2], "2");
-    EXPECT_TRUE(std::filesystem::exists(batch::chartFileForCount(chart, points)));
+    EXPECT_TRUE(std::filesystem::exists(study::chartFileForCount(chart, points)));
 }
 
 struct RefusedMerge
@@ -502,7 +502,7 @@ TEST_F(StudyTest, MergeRefusesWhatIsNotOneRun)
     const Output overlap7 = run({"--points", "7", "--trials", "2", "--first-trial", "4"});
     const Output sweep = run({"--points", "5,7", "--trials", "2", "--first-trial", "5"});
     const std::vector<std::string> rows = lines(run7.out);
-    const std::string header = batch::csvHeader();
+    const std::string header = study::csvHeader();
     const auto with = [&](const std::string &row) { return header + row + "\n"; };
     std::string cut = run7.out;
     cut.pop_back();
@@ -647,7 +647,7 @@ TEST(PointsFile, ReadsTsplibAndPlainLines)
     };
     for (const PointsCase &c : cases) {
         std::vector<std::pair<std::int32_t, std::int32_t>> read;
-        for (const experiment::TPunt &point : batch::parsePoints(c.text, "f.tsp")) {
+        for (const experiment::TPunt &point : study::parsePoints(c.text, "f.tsp")) {
             read.emplace_back(point.X, point.Y);
         }
         EXPECT_EQ(read, c.points) << c.name;
@@ -657,7 +657,7 @@ TEST(PointsFile, ReadsTsplibAndPlainLines)
     for (int i = 0; i < experiment::largestTrial; ++i) {
         most += std::to_string(i) + " " + std::to_string(i * 7 % 1000) + "\n";
     }
-    EXPECT_EQ(std::ssize(batch::parsePoints(most, "f")), experiment::largestTrial);
+    EXPECT_EQ(std::ssize(study::parsePoints(most, "f")), experiment::largestTrial);
 }
 
 struct BadPointsCase
@@ -697,9 +697,9 @@ TEST(PointsFile, RefusesWhatIsNoSetOfPoints)
     };
     for (const BadPointsCase &c : cases) {
         try {
-            batch::parsePoints(c.text, "f");
+            study::parsePoints(c.text, "f");
             ADD_FAILURE() << "accepted: " << c.message;
-        } catch (const batch::PointsFileError &error) {
+        } catch (const study::PointsFileError &error) {
             EXPECT_STREQ(error.what(), c.message);
         }
     }

@@ -319,7 +319,7 @@ TEST(TorusMerge, KeepsTorusAndPlaneChunksApart)
     const ConsoleOutput whole
         = run({"--torus", "--points", "5,50", "--trials", "16", "--method", "exact"});
     ASSERT_EQ(whole.status, 0);
-    EXPECT_EQ(lines(whole.out).front() + "\n", batch::csvHeader(true));
+    EXPECT_EQ(lines(whole.out).front() + "\n", study::csvHeader(true));
     writeFile(torusA,
               run({"--torus", "--points", "5,50", "--trials", "9", "--method", "exact"}).out);
     writeFile(torusB, run({"--torus", "--points", "5,50", "--trials", "7", "--first-trial", "10",
