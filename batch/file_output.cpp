@@ -26,8 +26,25 @@ constexpr int mostLinks = 40;
                      + platform::errorText(error));
 }
 
-// The file that the name stands for once every symbolic link on its end is followed; a link to
-// a file that does not exist yet names the file that it is to become.
+// Read as any file that the user makes, whatever the umask allows.
+void giveNewFileMode(int descriptor)
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
+}
+
+// The replacement of a file takes its owner, where the program may give it, and its mode.
+void giveModeOf(int descriptor, const struct stat &replaced)
+{
+    if (fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
+        // Only the superuser may give a file away; the user's own file stays the user's.
+    }
+    fchmod(descriptor, replaced.st_mode & 07777);
+}
+
+} // namespace
+
 std::string linkTarget(const std::string &fileName)
 {
     std::string name = fileName;
@@ -49,25 +66,6 @@ std::string linkTarget(const std::string &fileName)
     }
     failWith(fileName, ELOOP);
 }
-
-// Read as any file that the user makes, whatever the umask allows.
-void giveNewFileMode(int descriptor)
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-}
-
-// The replacement of a file takes its owner, where the program may give it, and its mode.
-void giveModeOf(int descriptor, const struct stat &replaced)
-{
-    if (fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
-        // Only the superuser may give a file away; the user's own file stays the user's.
-    }
-    fchmod(descriptor, replaced.st_mode & 07777);
-}
-
-} // namespace
 
 FileReplacement::FileReplacement(std::string fileName)
     : fileName_(std::move(fileName))

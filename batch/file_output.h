@@ -10,6 +10,10 @@
 
 namespace batch {
 
+// The file that the name stands for once every symbolic link on its end is followed; a link to
+// a file that does not exist yet names the file that it is to become. Throws WriteError.
+std::string linkTarget(const std::string &fileName);
+
 // A file of the program's output, written as a careful program writes it:
 // - a regular file appears whole or not at all: it is written under a temporary name beside it
 //   and takes its own name only when commit() is called, so that a run that fails or is

@@ -2,6 +2,8 @@
 
 #include "output_clash.h"
 
+#include "file_output.h"
+
 #include "study/beta_fit.h"
 #include "study/chart_image.h"
 
@@ -33,11 +35,19 @@ FileIdentity identityOf(const struct stat &status)
     return {status.st_dev, status.st_ino, {}, S_ISCHR(status.st_mode)};
 }
 
-std::optional<FileIdentity> identityOf(const std::string &file)
+// A file named as the user named it, read as the file output reads it: a symbolic link stands for
+// its target, even one that does not exist yet.
+std::optional<FileIdentity> identityOf(const std::string &name)
 {
     struct stat status = {};
-    if (stat(file.c_str(), &status) == 0) {
+    if (stat(name.c_str(), &status) == 0) {
         return identityOf(status);
+    }
+    std::string file;
+    try {
+        file = linkTarget(name);
+    } catch (const WriteError &) {
+        return std::nullopt; // it can't be written, and the write will say why
     }
     const std::size_t slash = file.rfind('/');
     const std::string folder

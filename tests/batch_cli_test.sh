@@ -726,6 +726,9 @@ cd - >/dev/null || exit 1
 echo kept >"$work/kept.csv"
 "$batch" --trials 2 >"$work/m1.csv" 2>/dev/null
 cp "$work/m1.csv" "$work/m1.saved"
+# Links to files that don't exist yet, by a whole name and by one relative to the link's folder.
+ln -s "$work/real.png" "$work/dangling.png"
+ln -s real-beside.png "$work/beside.png"
 while IFS='|' read -r arguments reason; do
     eval "\"\$batch\" $arguments" 2>"$work/clash.err"
     status=$?
@@ -741,7 +744,10 @@ done <<'END'
 --merge "$work/m1.csv" --summary "$work/m1.csv" >/dev/null|--summary WORK/m1.csv escribiría en el mismo archivo que --merge WORK/m1.csv
 --points 5,6 --trials 2 --summary "$work/s.csv" >"$work/s-beta.csv"|--summary WORK/s-beta.csv escribiría en el mismo archivo que la salida estándar
 --merge "$work/m1.csv" --summary "$work/s.csv" >"$work/s-beta.csv"|--summary WORK/s-beta.csv escribiría en el mismo archivo que la salida estándar
+--trials 3 --chart "$work/dangling.png" --histogram "$work/real.png" >/dev/null|--histogram WORK/real.png escribiría en el mismo archivo que --chart WORK/dangling.png
+--trials 3 --chart "$work/real-beside.png" --histogram "$work/beside.png" >/dev/null|--histogram WORK/beside.png escribiría en el mismo archivo que --chart WORK/real-beside.png
 END
+[ ! -e "$work/real.png" ] && [ ! -e "$work/real-beside.png" ] || fail "clash: a link's target was written"
 cmp -s "$work/m1.csv" "$work/m1.saved" || fail "clash: the merge's input was touched"
 "$batch" --trials 3 --summary "$work/outputs/null.csv" --chart "$work/outputs/../st.png" \
     >"$work/outputs/nul.png" 2>&1
