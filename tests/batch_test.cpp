@@ -21,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -541,14 +542,16 @@ TEST(Progress, ABarOfNoTrialsStaysSilent)
 }
 
 // The search's answer, after something that the test asks of the trial of a given number (of 7
-// points on the design's area): word of how far a long solve has come, or a failure.
+// points on the design's area): word of how far a long solve has come, or a failure; and after
+// another step, if one is given, for every other trial.
 class ScriptedFinder final : public experiment::PathFinder
 {
 public:
     using Step = std::function<void(experiment::ImprovementObserver *)>;
 
-    ScriptedFinder(std::int32_t trial, Step step)
+    ScriptedFinder(std::int32_t trial, Step step, Step otherTrials = {})
         : step_(std::move(step))
+        , otherTrials_(std::move(otherTrials))
     {
         experiment::drawTrial(trial_, 7, trial, {422, 464});
     }
@@ -561,6 +564,8 @@ public:
                            return a.X == b.X && a.Y == b.Y;
                        })) {
             step_(observer);
+        } else if (otherTrials_) {
+            otherTrials_(observer);
         }
         return experiment::exhaustiveSearch().find(state, window, nullptr);
     }
@@ -569,6 +574,7 @@ public:
 private:
     experiment::RunState trial_;
     const Step step_;
+    const Step otherTrials_;
 };
 
 batch::RunPlan planOf(const experiment::PathFinder &finder, std::int32_t trials)
@@ -660,6 +666,43 @@ TEST(OrderedRun, TellsHowFarALongTrialHasCome)
         << terminal.written;
 }
 
+// While the first trial lasts, the threads run ahead of it only as far as the memory of what
+// waits to be told allows: here every later trial tells an improvement of a mebibyte's path, and
+// the first waits until the others have stopped (for a tenth of a second) or all have run.
+TEST(OrderedRun, RunsAheadOfASlowTrialWithinItsMemory)
+{
+    const std::vector<std::int32_t> path(256 * 1024);
+    const std::size_t pathBytes = path.size() * sizeof(std::int32_t);
+    constexpr std::int32_t trials = 100;
+    std::atomic<int> ranAhead = 0;
+    int ranBeforeTheFirstEnded = 0;
+    const ScriptedFinder finder(
+        1,
+        [&](experiment::ImprovementObserver *) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            for (int last = -1; ranAhead != last && ranAhead < trials - 1
+                                && std::chrono::steady_clock::now() < end;) {
+                last = ranAhead;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ranBeforeTheFirstEnded = ranAhead;
+        },
+        [&](experiment::ImprovementObserver *observer) {
+            observer->improvementFound({1.0, 0, path});
+            ++ranAhead;
+        });
+    batch::RunPlan plan = planOf(finder, trials);
+    plan.threads = 2; // chunks of one trial
+    batch::StringOutput out;
+    batch::StringOutput err;
+    batch::Report report(out, err, {});
+    const std::atomic<int> noInterrupt = 0;
+    EXPECT_EQ(batch::runInOrder(plan, report, noInterrupt).end, batch::RunResult::allDone);
+    EXPECT_EQ(ranAhead, trials - 1);
+    // The trial that fills the memory, and no chunk after it.
+    EXPECT_LE(ranBeforeTheFirstEnded, static_cast<int>(batch::leadMemory / pathBytes) + 1);
+}
+
 struct FailureCase
 {
     const char *name;
@@ -741,6 +784,81 @@ TEST(FileOutput, ASecondInterruptEndsAtTheEndOfTheLineUnderWay)
     EXPECT_TRUE(received.ends_with('\n')) << "cut in a line";
     EXPECT_GT(received.size(), 0u);
     EXPECT_LT(received.size(), text.size()) << "went on after the line under way";
+}
+
+} // namespace
+
+namespace {
+
+// Ends the process as a user's two interrupts, more than half a second apart, end it.
+[[noreturn]] void interruptTwice()
+{
+    std::raise(SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(550));
+    std::raise(SIGINT);
+    _exit(0); // not reached: the second interrupt ends the program
+}
+
+struct TemporariesCase
+{
+    const char *name;
+    // Makes the program's temporaries of the files named, and ends it by interrupts.
+    std::function<void(const std::vector<std::string> &files)> run;
+    std::vector<bool> removed; // which of the files the end removes
+};
+
+// The end by a second interrupt removes the temporary files that live, the most that may live at
+// once (eight), and no other: not one whose owner is gone (its name no longer the program's), nor
+// one whose name the system can't take (a path of 4096 bytes or more). (In a child process, which
+// the interrupts end.)
+TEST(Interrupts, TheEndRemovesTheTemporariesThatLive)
+{
+    using batch::RemovedOnInterrupt;
+    const TemporariesCase cases[] = {
+        {"one live, one gone",
+         [](const auto &files) {
+             const RemovedOnInterrupt live(files[0]);
+             {
+                 const RemovedOnInterrupt gone(files[1]);
+             }
+             interruptTwice();
+         },
+         {true, false}},
+        {"a name too long, then the most that live",
+         [](const auto &files) {
+             const RemovedOnInterrupt tooLong(std::string(4096, 'x'));
+             std::vector<std::unique_ptr<RemovedOnInterrupt>> live;
+             for (const std::string &file : files) {
+                 live.push_back(std::make_unique<RemovedOnInterrupt>(file));
+             }
+             interruptTwice();
+         },
+         std::vector<bool>(8, true)},
+    };
+    const std::string folder = testing::TempDir();
+    for (const TemporariesCase &c : cases) {
+        std::vector<std::string> files;
+        for (std::size_t i = 0; i < c.removed.size(); ++i) {
+            files.push_back(folder + "vornesa-temporary-" + std::to_string(::getpid()) + "-"
+                            + std::to_string(i));
+            close(open(files.back().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            batch::catchInterrupts();
+            c.run(files);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT)
+            << c.name << ": " << status;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(access(files[i].c_str(), F_OK) != 0, c.removed[i])
+                << c.name << ", file " << i;
+            unlink(files[i].c_str());
+        }
+    }
 }
 
 } // namespace

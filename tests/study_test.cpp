@@ -21,8 +21,10 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +32,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using batch::Options;
 
@@ -463,6 +469,34 @@ TEST_F(StudyTest, TrialsBeyondTheSearchMergeAsAnyOther)
     EXPECT_EQ(table[1][1], "exact");
     EXPECT_EQ(table[1][2], "2");
     EXPECT_TRUE(std::filesystem::exists(study::chartFileForCount(chart, points)));
+}
+
+// A merge reads errno only after a read that failed: the end of a chunk ends it, whatever an
+// earlier call that a signal interrupted left in errno (EINTR, as a Ctrl+C leaves it after a
+// write to a full pipe). (In a child process, which the test ends if it hangs.)
+TEST_F(StudyTest, AMergeEndsAfterAnInterruptedCall)
+{
+    const std::string chunk = file("chunk.csv");
+    writeFile(chunk, run({"--trials", "3"}).out);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        errno = EINTR;
+        _exit(run({"--merge", chunk.c_str()}).status);
+    }
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool ended = false;
+    while (!(ended = waitpid(child, &status, WNOHANG) == child)
+           && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the merge never ended";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 struct RefusedMerge
