@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -531,10 +533,13 @@ private slots:
         QCOMPARE(form().Image3->width(), 470);
         QCOMPARE(form().Image1->width(), 794 - 470 - 3);
 
-        // Escape cancels a drag.
+        // Escape cancels a drag, and no other key does.
         QTest::mousePress(form().Splitter1, Qt::LeftButton, {}, grip);
         QTest::mouseMove(form().Splitter1, grip + QPoint(50, 0));
+        QTest::keyClick(form().Splitter1, Qt::Key_A);
+        QVERIFY(splitter->dragging());
         QTest::keyClick(form().Splitter1, Qt::Key_Escape);
+        QVERIFY(!splitter->dragging());
         QTest::mouseRelease(form().Splitter1, Qt::LeftButton, {}, grip + QPoint(50, 0));
         QCOMPARE(form().Image3->width(), 470);
 
@@ -546,6 +551,32 @@ private slots:
         QTest::mousePress(form().Splitter1, Qt::LeftButton, {}, grip);
         QTest::mouseRelease(form().Splitter1, Qt::LeftButton, {}, grip - QPoint(200, 0));
         QCOMPARE(form().Image3->width(), 200);
+    }
+
+    // Without a drag, Escape is not the splitter's: it goes on to the window.
+    void escapeWithoutADragGoesToTheWindow()
+    {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form().Splitter1, &escape);
+        QVERIFY(!escape.isAccepted());
+    }
+
+    // The splitter is a raised bevel one pixel wide: light on its left, dark on its right, the
+    // window's colour between them.
+    void theSplitterIsRaised()
+    {
+        program->atDesignSize();
+        forms::Splitter *splitter = form().Splitter1;
+        const QImage image = splitter->grab().toImage();
+        QCOMPARE(image.width(), 3);
+        const QPalette &palette = splitter->palette();
+        for (const int y : {1, 100, image.height() - 2}) {
+            QCOMPARE(image.pixel(0, y), palette.light().color().rgb());
+            QCOMPARE(image.pixel(1, y), palette.window().color().rgb());
+            QCOMPARE(image.pixel(2, y), palette.dark().color().rgb());
+        }
+        QCOMPARE(image.pixel(1, 0), palette.light().color().rgb());
+        QCOMPARE(image.pixel(1, image.height() - 1), palette.dark().color().rgb());
     }
 
     void hintsAreTheDesigns_data()
