@@ -15,9 +15,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -53,13 +55,16 @@ experiment::RunState tsplibTrial(const std::string &fileName)
 // Solves the trial as the exact method does; returns the milliseconds it took, and adds its
 // tree's work to `work` (its `rootBound` summing the root's gaps, relative to the shortest
 // length, and its `unsettled` counting the trials left unsure).
-double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatistics &work)
+double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatistics &work,
+                           std::int32_t threads = 1)
 {
     const std::span<const experiment::TPunt> points(trial.Punts.data() + 1,
                                                     static_cast<std::size_t>(trial.NumPunts));
     const auto start = std::chrono::steady_clock::now();
-    const auto report = exact::solve(points, trial.Mida, [] { return false; },
-                                     {exact::Branching::closestToHalf, {}, {}});
+    exact::TreeSettings settings;
+    settings.threads = threads;
+    const auto report = exact::solve(
+        points, trial.Mida, [] { return false; }, settings);
     const auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(report);
     work.nodes += report->statistics.nodes;
@@ -73,7 +78,8 @@ double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatist
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-void solveEach(benchmark::State &run, const std::vector<experiment::RunState> &trials)
+void solveEach(benchmark::State &run, const std::vector<experiment::RunState> &trials,
+               std::int32_t threads = 1)
 {
     std::vector<double> times;
     exact::TreeStatistics work;
@@ -81,7 +87,7 @@ void solveEach(benchmark::State &run, const std::vector<experiment::RunState> &t
         times.clear();
         work = {};
         for (const experiment::RunState &trial : trials) {
-            times.push_back(millisecondsToSolve(trial, work));
+            times.push_back(millisecondsToSolve(trial, work, threads));
         }
     }
     std::sort(times.begin(), times.end());
@@ -108,6 +114,32 @@ void trials(benchmark::State &run)
         drawn.push_back(drawnTrial(points, t));
     }
     solveEach(run, drawn);
+}
+
+// One trial on many threads that share its tree, with its tree's work and a hash of its path and
+// length, to compare across the thread counts. Arguments: the point count, the trial and the
+// threads.
+void oneTrialOnThreads(benchmark::State &run)
+{
+    const experiment::RunState trial
+        = drawnTrial(static_cast<std::int32_t>(run.range(0)), run.range(1));
+    const std::span<const experiment::TPunt> points(trial.Punts.data() + 1,
+                                                    static_cast<std::size_t>(trial.NumPunts));
+    exact::TreeSettings settings;
+    settings.threads = static_cast<std::int32_t>(run.range(2));
+    std::optional<exact::SolveReport> report;
+    for (auto _ : run) {
+        report = exact::solve(
+            points, trial.Mida, [] { return false; }, settings);
+    }
+    std::uint64_t hash = std::bit_cast<std::uint64_t>(report->tour.length);
+    for (const std::int32_t point : report->tour.path) {
+        hash = (hash ^ static_cast<std::uint64_t>(point)) * 0x100000001b3ULL;
+    }
+    run.counters["answer"] = static_cast<double>(hash % 1000000007);
+    run.counters["unsure"] = report->tour.certain ? 0 : 1;
+    run.counters["nodes"] = static_cast<double>(report->statistics.nodes);
+    run.counters["lp_solves"] = static_cast<double>(report->statistics.lpSolves);
 }
 
 void pr76(benchmark::State &run)
@@ -144,6 +176,14 @@ BENCHMARK(trials)
     ->Args({1000, 3})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(oneTrialOnThreads)
+    ->Name("one_trial")
+    ->ArgNames({"points", "trial", "threads"})
+    ->ArgsProduct({{1000}, {1, 2, 3}, {1, 15}})
+    ->ArgsProduct({{500}, {1, 2, 3, 4, 5}, {1, 4}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(pr76)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(pr76Relabeled)->Name("pr76_relabeled")->Iterations(1)->Unit(benchmark::kMillisecond);
 

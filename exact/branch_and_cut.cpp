@@ -1,4 +1,5 @@
-// The branch and cut's tree: LP, pricing, cuts, bounds, branching and the tours it collects.
+// The branch and cut's tree: LP, pricing, cuts, bounds, branching and the tours it collects, on
+// as many threads as it is given, each with an LP of its own.
 
 #include "branch_and_cut.h"
 
@@ -18,11 +19,17 @@
 #include "tie_margins.h"
 #include "tied_tours.h"
 
+#include "experiment/spare_threads.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace exact {
 namespace {
@@ -58,6 +65,7 @@ struct Node
     FixList fixes;
     LinearProgram::SavedBasis basis;
     std::vector<std::int32_t> basisCuts; // the pool's numbers of the basis's cut rows
+    std::int32_t worker = -1;            // whose LP the basis is of, for its columns' edges
     std::int32_t depth = 0;
     Split split;
 };
@@ -71,109 +79,277 @@ bool comesLater(const Node &a, const Node &b)
 struct Stopped
 {};
 
-class Tree
+// Whether a reduced cost alone lifts `bound` past the threshold with the edge at 1 (then it is
+// out of every tour that may tie) or at 0 (then it is in every one).
+EdgeFix fixBy(long double bound, long double low, long double high, long double threshold)
+{
+    if (low > 0 && realLowerBound(bound + low) > threshold) {
+        return EdgeFix::zero;
+    }
+    if (high < 0 && realLowerBound(bound - high) > threshold) {
+        return EdgeFix::one;
+    }
+    return EdgeFix::free;
+}
+
+struct NoRoom
+{};
+
+// What the threads working on one tree share: the open parts, ordered by bound, the tours that
+// may tie and their threshold, the cut pool, the pseudo-costs, the fixes by the root's reduced
+// costs, the work's counts and the progress. The thread that runs the tree (its owner) asks the
+// caller whether to stop and tells it the progress; the others only read a flag it sets.
+class SharedTree
 {
 public:
-    Tree(const Distances &distances, std::int32_t points, const TourMeasure &measure,
-         const std::function<bool()> &stopRequested, const TreeSettings &settings)
-        : d_(distances)
-        , edges_(distances.size())
-        , places_(distances.size())
-        , points_(points)
-        , measure_(measure)
+    // At most so many threads on one tree (each a slot for the edges of its LP's columns).
+    static constexpr std::int32_t mostWorkers = 256;
+
+    SharedTree(const Distances &distances, std::int32_t points, const TourMeasure &measure,
+               const std::function<bool()> &stopRequested, const TreeSettings &settings)
+        : d(distances)
+        , edges(distances.size())
+        , places(distances.size())
+        , points(points)
+        , measure(measure)
+        , settings(settings)
+        , pseudoCosts(edges.count())
         , stopRequested_(stopRequested)
-        , branching_(settings.branching)
-        , guidedTours_(settings.guidedTours)
-        , localCutsFrom_(settings.localCutsFrom)
-        , sparseRows_(distances.size() < settings.sparseRowsBelow
-                      || distances.size() >= settings.sparseRowsFrom)
-        , smallLocalCutsBelow_(settings.smallLocalCutsBelow)
-        , progress_(settings.progress)
-        , lp_(settings.makeLp ? settings.makeLp(distances.size(), stopRequested)
-                              : clpProgram(distances.size(), stopRequested))
-        , columnOf_(static_cast<std::size_t>(edges_.count()), -1)
-        , globalFixes_(static_cast<std::size_t>(edges_.count()), EdgeFix::free)
-        , pseudoCosts_(edges_.count())
+        , globalFixes_(static_cast<std::size_t>(edges.count()), EdgeFix::free)
     {}
 
-    TreeResult run()
-    {
-        neighbours_ = nearestNeighbours(d_, candidateNeighbours);
-        pollStop();
-        // At 1000 points the starting tour takes some 0.6 s: it asks between its kicks too.
-        const PlaceTour start = startingTour(d_, neighbours_, stopRequested_);
-        pollStop();
-        ties_.emplace(measure_, points_, start);
-        std::vector<std::int32_t> initial;
-        for (std::int32_t a = 0; a < places_; ++a) {
-            for (const std::int32_t b : neighbours_[static_cast<std::size_t>(a)]) {
-                initial.push_back(edges_.id(a, b));
-            }
-            initial.push_back(edges_.id(start[static_cast<std::size_t>(a)],
-                                        start[static_cast<std::size_t>((a + 1) % places_)]));
-        }
-        std::sort(initial.begin(), initial.end());
-        initial.erase(std::unique(initial.begin(), initial.end()), initial.end());
-        addColumns(initial);
-        addCuts({exclusionOf(start)});
+    TreeResult run();
+    // Whether another thread took part.
+    bool helped() const { return helpedParts_.load() > 0; }
+    // Runs one more thread on the tree until it is done, stopped or failed: for a thread lent
+    // while it runs.
+    void help() noexcept;
 
-        push(Node{});
-        while (!open_.empty()) {
-            std::pop_heap(open_.begin(), open_.end(), comesLater);
-            Node node = std::move(open_.back());
-            open_.pop_back();
-            std::optional<Node> next = std::move(node);
+    // The open part of the lowest bound, for a thread that has none: waits while other threads
+    // may still split theirs; nothing once the tree is done or stopped.
+    std::optional<Node> take(bool owner);
+    // The thread that took a part has finished with it and its dive.
+    void release();
+    void push(Node node);
+    std::size_t openParts();
+
+    // The tree's fixes combined with a part's own; nothing when they clash.
+    std::optional<std::vector<EdgeFix>> fixesOf(const FixList &fixes)
+    {
+        const std::lock_guard lock(tiesMutex_);
+        return combineFixes(globalFixes_, fixes);
+    }
+    void collect(const PlaceTour &tour);
+    void keepRootBound(const LagrangianBound &bound);
+    // The threshold and the best length, as of `version` (which moves with every change).
+    std::uint64_t tiesVersion() const { return tiesVersion_.load(std::memory_order_acquire); }
+    std::uint64_t readTies(long double &threshold, double &best)
+    {
+        const std::lock_guard lock(tiesMutex_);
+        threshold = ties_->threshold();
+        best = ties_->best();
+        return tiesVersion_.load(std::memory_order_relaxed);
+    }
+
+    // The bound of the part a thread works on (infinite while it has none), for the progress.
+    void setWorkingBound(std::int32_t slot, long double bound)
+    {
+        workingBounds_[static_cast<std::size_t>(slot)].store(static_cast<double>(bound),
+                                                             std::memory_order_relaxed);
+    }
+    // A slot for a thread's LP's columns, whose edges it appends to `columns` (room for every
+    // edge, so that they never move while other threads read them); throws NoRoom when there are
+    // too many threads.
+    std::int32_t enrol(std::vector<std::int32_t> *&columns);
+    // A thread other than the owner took a part.
+    void countHelped() { helpedParts_.fetch_add(1, std::memory_order_relaxed); }
+    // The edges of a thread's LP's columns, the first `count` of them, which it published.
+    std::span<const std::int32_t> columnsOf(std::int32_t slot, std::int32_t count) const
+    {
+        return {columnLogs_[static_cast<std::size_t>(slot)]->data(),
+                static_cast<std::size_t>(count)};
+    }
+
+    // The owner's poll: the caller's answer, the progress, and every other thread told to stop.
+    void pollStop();
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
+
+    const Distances &d;
+    const EdgeIndex edges;
+    const std::int32_t places;
+    const std::int32_t points;
+    const TourMeasure &measure;
+    const TreeSettings &settings;
+    std::vector<std::vector<std::int32_t>> neighbours;
+    std::vector<std::int32_t> initialColumns;
+    CutPool pool;
+    PseudoCosts pseudoCosts;
+    // The work's counts, of every thread.
+    std::atomic<std::int64_t> nodes = 0;
+    std::atomic<std::int64_t> lpSolves = 0;
+    std::atomic<std::int64_t> cuts = 0;
+    std::atomic<std::int64_t> columns = 0;
+    std::atomic<std::int64_t> unsettled = 0;
+    std::atomic<double> rootBound = 0.0;
+
+private:
+    void fixByRootBound();
+    void stopAll();
+    void reportProgress();
+    void startHelpers(std::vector<std::jthread> &helpers);
+
+    const std::function<bool()> &stopRequested_;
+    const std::function<bool()> stoppedFlag_ = [this] { return stopped(); };
+    std::mutex openMutex_;
+    std::condition_variable openChanged_;
+    std::vector<Node> open_;
+    std::int32_t busy_ = 0; // threads with a part
+    bool done_ = false;
+
+    std::mutex tiesMutex_; // the tours, the root's bound and the fixes by it
+    std::optional<TiedTours> ties_;
+    std::atomic<std::uint64_t> tiesVersion_ = 0;
+    std::vector<EdgeFix> globalFixes_;
+    long double rootBound_ = 0.0L;
+    std::vector<long double> rootLow_;
+    std::vector<long double> rootHigh_;
+
+    std::mutex workersMutex_;
+    std::array<std::unique_ptr<std::vector<std::int32_t>>, mostWorkers> columnLogs_;
+    std::array<std::atomic<double>, mostWorkers> workingBounds_{};
+    std::int32_t workers_ = 0;
+    std::exception_ptr failure_; // a thread's, passed on by the owner
+    std::atomic<bool> stopped_ = false;
+    std::atomic<std::int64_t> helpedParts_ = 0;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point nextReport_ = start_ + progressInterval;
+};
+
+// One thread's work on the tree, on an LP of its own: its columns and cut rows, the parts it
+// takes and the dives down from them.
+class Worker
+{
+public:
+    Worker(SharedTree &shared, bool owner, const std::function<bool()> &stop)
+        : shared_(shared)
+        , d_(shared.d)
+        , edges_(shared.edges)
+        , places_(shared.places)
+        , branching_(shared.settings.branching)
+        , guidedTours_(shared.settings.guidedTours)
+        , localCutsFrom_(shared.settings.localCutsFrom)
+        , sparseRows_(places_ < shared.settings.sparseRowsBelow
+                      || places_ >= shared.settings.sparseRowsFrom)
+        , smallLocalCutsBelow_(shared.settings.smallLocalCutsBelow)
+        , neighbours_(shared.neighbours)
+        , owner_(owner)
+        , stop_(stop)
+        , slot_(shared.enrol(columnLog_))
+        , lp_(shared.settings.makeLp ? shared.settings.makeLp(places_, stop)
+                                     : clpProgram(places_, stop))
+        , columnOf_(static_cast<std::size_t>(edges_.count()), -1)
+        , columnEdge_(*columnLog_)
+    {
+        addColumns(shared.initialColumns);
+    }
+
+    void addFirstCut(const PlaceTour &start) { addCuts({exclusionOf(start)}); }
+
+    // Takes open parts and dives from each while its bound may hold a tie, until none is left.
+    void work()
+    {
+        while (std::optional<Node> taken = shared_.take(owner_)) {
+            if (!owner_) {
+                shared_.countHelped();
+            }
+            std::optional<Node> next = std::move(taken);
             while (next && next->bound <= threshold()) {
                 const bool root = next->depth == 0;
                 next = process(*next);
                 if (root) {
-                    result_.statistics.rootBound = static_cast<double>(
-                        std::min(currentBound_, static_cast<long double>(ties_->best())));
+                    shared_.rootBound.store(static_cast<double>(
+                        std::min(currentBound_, static_cast<long double>(best()))));
                 }
             }
+            setCurrentBound(std::numeric_limits<long double>::infinity());
+            shared_.release();
         }
-        result_.tours = ties_->tours();
-        result_.statistics.best = ties_->best();
-        result_.complete = ties_->complete() && result_.statistics.unsettled == 0;
-        return result_;
     }
 
 private:
     enum class Refutation { proven, pricedIn, unsettled };
 
+    long double threshold() const
+    {
+        refreshTies();
+        return threshold_;
+    }
+    double best() const
+    {
+        refreshTies();
+        return best_;
+    }
+    void refreshTies() const
+    {
+        if (shared_.tiesVersion() != tiesSeen_) {
+            tiesSeen_ = shared_.readTies(threshold_, best_);
+        }
+    }
+
+    void setCurrentBound(long double bound)
+    {
+        currentBound_ = bound;
+        shared_.setWorkingBound(slot_, bound);
+    }
+
+    bool inLp(std::int32_t id) const
+    {
+        return static_cast<std::size_t>(id) < inLp_.size() && inLp_[static_cast<std::size_t>(id)];
+    }
+    void setInLp(std::int32_t id, bool in)
+    {
+        if (static_cast<std::size_t>(id) >= inLp_.size()) {
+            inLp_.resize(static_cast<std::size_t>(id) + 1, false);
+        }
+        inLp_[static_cast<std::size_t>(id)] = in;
+    }
+
+    // The part's basis, saved by this thread's LP or another's: another's columns are matched
+    // by their edges, those missing added first.
+    void setBasis(const Node &node)
+    {
+        if (node.worker == slot_) {
+            lp_->setBasis(node.basis, {}, savedCutRows(node.basisCuts));
+            return;
+        }
+        const std::span<const std::int32_t> saved
+            = shared_.columnsOf(node.worker, node.basis.columns);
+        std::vector<std::int32_t> missing;
+        for (const std::int32_t id : saved) {
+            if (columnOf_[static_cast<std::size_t>(id)] < 0) {
+                missing.push_back(id);
+            }
+        }
+        if (!missing.empty()) {
+            addColumns(missing);
+        }
+        std::vector<std::int32_t> savedColumnOf(static_cast<std::size_t>(lp_->columns()), -1);
+        for (std::size_t k = 0; k < saved.size(); ++k) {
+            savedColumnOf[static_cast<std::size_t>(columnOf_[static_cast<std::size_t>(saved[k])])]
+                = static_cast<std::int32_t>(k);
+        }
+        lp_->setBasis(node.basis, savedColumnOf, savedCutRows(node.basisCuts));
+    }
+
+    // The thread that runs the tree asks its caller and tells it the tree's progress; the others
+    // read what it heard.
     void pollStop()
     {
-        if (stopRequested_()) {
+        if (owner_) {
+            shared_.pollStop();
+        } else if (shared_.stopped()) {
             throw Stopped{};
         }
-        reportProgress();
-    }
-
-    void reportProgress()
-    {
-        if (!progress_ || !ties_) {
-            return;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now < nextReport_) {
-            return;
-        }
-        nextReport_ = now + progressInterval;
-        long double lower = currentBound_;
-        if (!open_.empty()) {
-            lower = std::min(lower, open_.front().bound);
-        }
-        progress_(
-            {ties_->best(),
-             static_cast<double>(std::clamp(lower, 0.0L, static_cast<long double>(ties_->best()))),
-             static_cast<std::int64_t>(open_.size()) + 1,
-             std::chrono::duration<double>(now - start_).count()});
-    }
-
-    void push(Node node)
-    {
-        open_.push_back(std::move(node));
-        std::push_heap(open_.begin(), open_.end(), comesLater);
     }
 
     // A part of the space: its LP solved, priced, cut and solved again until its bound prunes
@@ -182,20 +358,21 @@ private:
     // it has); the other waits with the basis.
     std::optional<Node> process(Node &node)
     {
-        ++result_.statistics.nodes;
-        currentBound_ = node.bound;
-        std::optional<std::vector<EdgeFix>> fixes = combineFixes(globalFixes_, node.fixes);
+        nodeNumber_ = shared_.nodes.fetch_add(1, std::memory_order_relaxed) + 1;
+        setCurrentBound(node.bound);
+        std::optional<std::vector<EdgeFix>> fixes = shared_.fixesOf(node.fixes);
         if (!fixes || !tourPossible(edges_, *fixes)) {
             return std::nullopt;
         }
         if (!node.basis.status.empty()) {
             retireIdleCuts(idleSolvesToRetire(places_), tightIn(node));
             restoreTightCuts(node);
-            lp_->setBasis(node.basis, savedCutRows(node.basisCuts));
+            setBasis(node);
         } else if (node.depth >= slackRowsLeaveOnDivesFrom(places_)) {
             // Taken on from the LP as it stands (mostly a dive from its parent's optimum), where
             // the rows slack at the last optimum have basic slacks: the basis holds without them.
-            retireIdleCuts(1, std::vector<bool>(static_cast<std::size_t>(pool_.size()), false));
+            retireIdleCuts(1,
+                           std::vector<bool>(static_cast<std::size_t>(shared_.pool.size()), false));
         }
         applyBounds(*fixes);
         std::vector<double> history;
@@ -203,7 +380,7 @@ private:
         bool guided = false;
         for (;;) {
             pollStop();
-            ++result_.statistics.lpSolves;
+            shared_.lpSolves.fetch_add(1, std::memory_order_relaxed);
             LinearProgram::Outcome outcome = lp_->solve();
             if (outcome != LinearProgram::Outcome::optimal) {
                 pollStop(); // a solve that a stop request cut short fails
@@ -222,11 +399,12 @@ private:
                 if (refutation == Refutation::pricedIn) {
                     continue;
                 }
-                result_.statistics.unsettled += refutation == Refutation::unsettled ? 1 : 0;
+                shared_.unsettled.fetch_add(refutation == Refutation::unsettled ? 1 : 0,
+                                            std::memory_order_relaxed);
                 return std::nullopt;
             }
             if (outcome == LinearProgram::Outcome::failed) {
-                ++result_.statistics.unsettled;
+                shared_.unsettled.fetch_add(1, std::memory_order_relaxed);
                 return std::nullopt;
             }
             learnFromSplit(node.split);
@@ -245,7 +423,7 @@ private:
                                      columnOf_, std::move(bound_));
             const LagrangianBound &bound = bound_;
             const long double realBound = realLowerBound(bound.value);
-            currentBound_ = std::max(currentBound_, realBound);
+            setCurrentBound(std::max(currentBound_, realBound));
             if (realBound > threshold()) {
                 return std::nullopt;
             }
@@ -257,7 +435,7 @@ private:
                 continue;
             }
             if (node.depth == 0) {
-                keepRootBound(bound);
+                shared_.keepRootBound(bound);
             }
             if (fixByReducedCost(bound, *fixes, node.fixes)) {
                 continue;
@@ -271,7 +449,7 @@ private:
                 if (addCuts({exclusionOf(*tour)}) > 0) {
                     continue;
                 }
-                ++result_.statistics.unsettled;
+                shared_.unsettled.fetch_add(1, std::memory_order_relaxed);
                 return std::nullopt;
             }
             if (!guided && guidedTourDue(node)) {
@@ -283,7 +461,7 @@ private:
             if (const std::optional<SupportEdge> edge = branchingEdge(support, node.depth)) {
                 return branch(node, *edge, bound);
             }
-            ++result_.statistics.unsettled;
+            shared_.unsettled.fetch_add(1, std::memory_order_relaxed);
             return std::nullopt;
         }
     }
@@ -300,16 +478,16 @@ private:
         history.push_back(objective);
         return addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0
                || (depth <= 1 && places_ >= localCutsFrom_
-                   && addCuts(localCuts(places_, support, GrownClasses{}, stopRequested_)) > 0)
+                   && addCuts(localCuts(places_, support, GrownClasses{}, stop_)) > 0)
                || (smallLocalCutsDue(objective)
-                   && addCuts(localCuts(places_, support, smallLocalMaps, stopRequested_)) > 0);
+                   && addCuts(localCuts(places_, support, smallLocalMaps, stop_)) > 0);
     }
 
     bool smallLocalCutsDue(double objective) const
     {
-        const auto best = static_cast<double>(ties_->best());
+        const double shortest = best();
         return places_ < smallLocalCutsBelow_ && places_ < localCutsFrom_
-               && best - objective > smallLocalCutsGap * best;
+               && shortest - objective > smallLocalCutsGap * shortest;
     }
 
     void applyBounds(std::span<const EdgeFix> fixes)
@@ -355,34 +533,9 @@ private:
         return Refutation::pricedIn;
     }
 
-    // The root's multipliers bound every tour: an edge whose reduced cost alone lifts the root
-    // bound past the threshold is out of every tour that may tie, or in every one.
-    void keepRootBound(const LagrangianBound &bound)
-    {
-        rootBound_ = bound.value;
-        rootLow_ = bound.reducedLow;
-        rootHigh_ = bound.reducedHigh;
-        fixByRootBound();
-    }
-
-    void fixByRootBound()
-    {
-        for (std::size_t id = 0; id < rootLow_.size(); ++id) {
-            if (globalFixes_[id] == EdgeFix::free) {
-                globalFixes_[id] = fixFromBound(rootBound_, rootLow_[id], rootHigh_[id]);
-            }
-        }
-    }
-
     EdgeFix fixFromBound(long double bound, long double low, long double high) const
     {
-        if (low > 0 && realLowerBound(bound + low) > threshold()) {
-            return EdgeFix::zero;
-        }
-        if (high < 0 && realLowerBound(bound - high) > threshold()) {
-            return EdgeFix::one;
-        }
-        return EdgeFix::free;
+        return fixBy(bound, low, high, threshold());
     }
 
     // The same within the part, for its LP's columns; returns whether the LP must be solved
@@ -452,7 +605,7 @@ private:
         for (Cut &comb : combCuts(places_, support)) {
             cuts.push_back(std::move(comb));
         }
-        for (Cut &comb : tighterCombs(places_, support, cuts, pool_)) {
+        for (Cut &comb : tighterCombs(places_, support, cuts, shared_.pool)) {
             cuts.push_back(std::move(comb));
         }
         return cuts;
@@ -465,11 +618,11 @@ private:
         // Each cut's row reads every column's ends: looked up once for all of them.
         std::vector<Edge> ends;
         for (const Cut &cut : cuts) {
-            const CutPool::Insertion insertion = pool_.insert(cut);
-            if (pool_.inLp(insertion.id)) {
+            const CutPool::Insertion insertion = shared_.pool.insert(cut);
+            if (inLp(insertion.id)) {
                 continue;
             }
-            result_.statistics.cuts += insertion.added ? 1 : 0;
+            shared_.cuts.fetch_add(insertion.added ? 1 : 0, std::memory_order_relaxed);
             if (ends.empty()) {
                 ends = columnEnds();
             }
@@ -483,7 +636,7 @@ private:
             rowForms_.push_back(form);
             rowCuts_.push_back(insertion.id);
             idleSolves_.push_back(0);
-            pool_.setInLp(insertion.id, true);
+            setInLp(insertion.id, true);
         }
         lp_->addCuts(rows);
         return static_cast<std::int32_t>(rows.size());
@@ -513,9 +666,9 @@ private:
     std::vector<Cut> pooledCuts(std::span<const SupportEdge> support) const
     {
         std::vector<Cut> cuts;
-        if (pool_.size() > static_cast<std::int32_t>(cuts_.size())) {
-            for (const std::int32_t id : pool_.violatedOutside(places_, support)) {
-                cuts.push_back(pool_.cut(id));
+        if (shared_.pool.size() > static_cast<std::int32_t>(cuts_.size())) {
+            for (const std::int32_t id : shared_.pool.violatedOutside(places_, support, inLp_)) {
+                cuts.push_back(shared_.pool.cut(id));
             }
         }
         return cuts;
@@ -542,7 +695,7 @@ private:
         for (std::size_t k = 0; k < cuts_.size(); ++k) {
             if (idleSolves_[k] >= solves && !tight[static_cast<std::size_t>(rowCuts_[k])]) {
                 retired.push_back(static_cast<std::int32_t>(k));
-                pool_.setInLp(rowCuts_[k], false);
+                setInLp(rowCuts_[k], false);
                 continue;
             }
             if (kept != k) {
@@ -563,21 +716,23 @@ private:
     // The cuts that the part's basis holds tight, by their numbers in the pool.
     std::vector<bool> tightIn(const Node &node) const
     {
-        std::vector<bool> tight(static_cast<std::size_t>(pool_.size()), false);
+        std::vector<bool> tight(static_cast<std::size_t>(shared_.pool.size()), false);
         for (std::size_t k = 0; k < node.basisCuts.size(); ++k) {
             tight[static_cast<std::size_t>(node.basisCuts[k])] = !node.basis.cutSlackBasic[k];
         }
         return tight;
     }
 
-    // The cuts tight in the part's basis that have left the LP since come back to it.
+    // The cuts tight in the part's basis that have left the LP since come back to it; all of the
+    // basis's cuts when another thread's LP saved it, so that this one starts from the same LP.
     void restoreTightCuts(const Node &node)
     {
+        const bool foreign = node.worker != slot_;
         std::vector<Cut> back;
         for (std::size_t k = 0; k < node.basisCuts.size(); ++k) {
             const std::int32_t id = node.basisCuts[k];
-            if (!node.basis.cutSlackBasic[k] && !pool_.inLp(id)) {
-                back.push_back(pool_.cut(id));
+            if ((foreign || !node.basis.cutSlackBasic[k]) && !inLp(id)) {
+                back.push_back(shared_.pool.cut(id));
             }
         }
         addCuts(back);
@@ -586,7 +741,7 @@ private:
     // For each cut row now, its row in a basis saved with the cuts `saved`, or -1.
     std::vector<std::int32_t> savedCutRows(std::span<const std::int32_t> saved) const
     {
-        std::vector<std::int32_t> rowOf(static_cast<std::size_t>(pool_.size()), -1);
+        std::vector<std::int32_t> rowOf(static_cast<std::size_t>(shared_.pool.size()), -1);
         for (std::size_t k = 0; k < saved.size(); ++k) {
             rowOf[static_cast<std::size_t>(saved[k])] = static_cast<std::int32_t>(k);
         }
@@ -616,7 +771,7 @@ private:
             columns.push_back(std::move(column));
         }
         lp_->addColumns(columns);
-        result_.statistics.columns += static_cast<std::int64_t>(ids.size());
+        shared_.columns.fetch_add(static_cast<std::int64_t>(ids.size()), std::memory_order_relaxed);
     }
 
     // The tour that an integral solution is, in order from place 0; nothing for a fractional
@@ -650,17 +805,12 @@ private:
 
     // A tour that the LP found is measured and kept, and from then on left out by its own cut:
     // the LP has to show whether any other tour may still tie.
-    void collect(const PlaceTour &tour)
-    {
-        if (ties_->offer(tour) && !rootLow_.empty()) {
-            fixByRootBound();
-        }
-    }
+    void collect(const PlaceTour &tour) { shared_.collect(tour); }
 
     bool guidedTourDue(const Node &node) const
     {
         return places_ >= guidedTours_.from
-               && (node.depth == 0 || result_.statistics.nodes % guidedTours_.every == 0);
+               && (node.depth == 0 || nodeNumber_ % guidedTours_.every == 0);
     }
 
     // A tour that follows the LP's solution is collected as an integral solution's is, unless it
@@ -668,12 +818,11 @@ private:
     // until the LP violates it. Returns whether the threshold fell.
     bool guidedTourShorter(std::span<const SupportEdge> support)
     {
-        const PlaceTour tour
-            = lpGuidedTour(d_, neighbours_, support, kicksFor(places_),
-                           static_cast<std::uint64_t>(result_.statistics.nodes), stopRequested_);
+        const PlaceTour tour = lpGuidedTour(d_, neighbours_, support, kicksFor(places_),
+                                            static_cast<std::uint64_t>(nodeNumber_), stop_);
         pollStop();
         const long double before = threshold();
-        if (pool_.insert(exclusionOf(tour)).added) {
+        if (shared_.pool.insert(exclusionOf(tour)).added) {
             collect(tour);
         }
         return threshold() < before;
@@ -692,8 +841,6 @@ private:
         return exclusion;
     }
 
-    long double threshold() const { return ties_->threshold(); }
-
     Node branch(const Node &node, const SupportEdge &edge, const LagrangianBound &bound)
     {
         const std::int32_t id = edges_.id(edge.edge.a, edge.edge.b);
@@ -705,7 +852,7 @@ private:
             const long double lift
                 = fix == EdgeFix::one ? std::max(0.0L, low) : std::max(0.0L, -high);
             Node &child = children[fix == EdgeFix::one ? 0 : 1];
-            child = {realLowerBound(bound.value + lift), node.fixes, {}, {}, node.depth + 1,
+            child = {realLowerBound(bound.value + lift), node.fixes, {}, {}, -1, node.depth + 1,
                      {id, fix, edge.x, objective}};
             child.fixes.emplace_back(id, fix);
         }
@@ -713,11 +860,12 @@ private:
         Node &waiting = children[1 - taken];
         // A basis takes some 16 KB at 1000 points: past so many open parts, a part waits without
         // one and starts from whatever basis the LP has then.
-        if (open_.size() < basesKept) {
+        if (shared_.openParts() < basesKept) {
             waiting.basis = lp_->basis();
             waiting.basisCuts = rowCuts_;
+            waiting.worker = slot_;
         }
-        push(std::move(waiting));
+        shared_.push(std::move(waiting));
         return std::move(children[taken]);
     }
 
@@ -741,7 +889,7 @@ private:
             }
             return lp_->probe(columns, {probePivots(places_), probesOnTightRows(places_)});
         };
-        return ranked[chooseBranch(candidates, pseudoCosts_, probesAtDepth(depth), probe)];
+        return ranked[chooseBranch(candidates, shared_.pseudoCosts, probesAtDepth(depth), probe)];
     }
 
     // How far the first solve of a part rose above the LP it was split from.
@@ -750,7 +898,7 @@ private:
         if (split.edge < 0) {
             return;
         }
-        pseudoCosts_.record(split.edge, split.fix, split.x, lpObjective() - split.objective);
+        shared_.pseudoCosts.record(split.edge, split.fix, split.x, lpObjective() - split.objective);
         split.edge = -1;
     }
 
@@ -786,40 +934,277 @@ private:
         return ranked;
     }
 
+    SharedTree &shared_;
     const Distances &d_;
-    const EdgeIndex edges_;
+    const EdgeIndex &edges_;
     const std::int32_t places_;
-    const std::int32_t points_;
-    const TourMeasure &measure_;
-    const std::function<bool()> &stopRequested_;
     const Branching branching_;
     const GuidedTourSchedule guidedTours_;
     const std::int32_t localCutsFrom_;
     const bool sparseRows_;
     const std::int32_t smallLocalCutsBelow_;
-    const ProgressReport &progress_;
+    const std::vector<std::vector<std::int32_t>> &neighbours_;
+    const bool owner_;
+    const std::function<bool()> &stop_;
+    std::vector<std::int32_t> *columnLog_; // set by enrol, before the slot
+    const std::int32_t slot_;
     const std::unique_ptr<LinearProgram> lp_;
-    std::vector<std::vector<std::int32_t>> neighbours_;
     std::vector<std::int32_t> columnOf_;
-    std::vector<std::int32_t> columnEdge_;
+    std::vector<std::int32_t> &columnEdge_;
     std::vector<Cut> cuts_; // the LP's cut rows
     std::vector<RowForm> rowForms_;
     std::vector<std::int32_t> rowCuts_;
     std::vector<std::int32_t> idleSolves_;
-    CutPool pool_;
-    std::vector<EdgeFix> globalFixes_;
-    PseudoCosts pseudoCosts_;
-    LagrangianBound bound_; // the last solve's, whose memory the next one reuses
-    long double rootBound_ = 0.0L;
-    std::vector<long double> rootLow_;
-    std::vector<long double> rootHigh_;
-    std::vector<Node> open_;
-    std::optional<TiedTours> ties_;
+    std::vector<bool> inLp_; // by the pool's numbers: whether the cut is a row of this LP
+    LagrangianBound bound_;  // the last solve's, whose memory the next one reuses
     long double currentBound_ = 0.0L;
-    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point nextReport_ = start_ + progressInterval;
-    TreeResult result_;
+    std::int64_t nodeNumber_ = 0; // of the part in hand, counted over all threads
+    mutable std::uint64_t tiesSeen_ = ~std::uint64_t{0};
+    mutable long double threshold_ = 0.0L;
+    mutable double best_ = 0.0;
 };
+
+std::int32_t SharedTree::enrol(std::vector<std::int32_t> *&columns)
+{
+    const std::lock_guard lock(workersMutex_);
+    if (workers_ == mostWorkers) {
+        throw NoRoom{};
+    }
+    auto &log = columnLogs_[static_cast<std::size_t>(workers_)];
+    log = std::make_unique<std::vector<std::int32_t>>();
+    log->reserve(static_cast<std::size_t>(edges.count()));
+    columns = log.get();
+    workingBounds_[static_cast<std::size_t>(workers_)].store(
+        std::numeric_limits<double>::infinity());
+    return workers_++;
+}
+
+std::optional<Node> SharedTree::take(bool owner)
+{
+    std::unique_lock lock(openMutex_);
+    for (;;) {
+        if (stopped() || done_) {
+            return std::nullopt;
+        }
+        if (!open_.empty()) {
+            std::pop_heap(open_.begin(), open_.end(), comesLater);
+            Node node = std::move(open_.back());
+            open_.pop_back();
+            ++busy_;
+            return node;
+        }
+        if (busy_ == 0) {
+            done_ = true;
+            openChanged_.notify_all();
+            return std::nullopt;
+        }
+        if (!owner) {
+            openChanged_.wait(lock);
+            continue;
+        }
+        // The owner answers a stop request while it waits for the others to split their parts.
+        openChanged_.wait_for(lock, std::chrono::milliseconds(10));
+        lock.unlock();
+        pollStop();
+        lock.lock();
+    }
+}
+
+void SharedTree::release()
+{
+    const std::lock_guard lock(openMutex_);
+    --busy_;
+    if (busy_ == 0 && open_.empty()) {
+        openChanged_.notify_all();
+    }
+}
+
+void SharedTree::push(Node node)
+{
+    const std::lock_guard lock(openMutex_);
+    open_.push_back(std::move(node));
+    std::push_heap(open_.begin(), open_.end(), comesLater);
+    openChanged_.notify_one();
+}
+
+std::size_t SharedTree::openParts()
+{
+    const std::lock_guard lock(openMutex_);
+    return open_.size();
+}
+
+// A tour that the LP found is measured and kept, and from then on left out by its own cut: the
+// LP has to show whether any other tour may still tie.
+void SharedTree::collect(const PlaceTour &tour)
+{
+    const std::lock_guard lock(tiesMutex_);
+    if (ties_->offer(tour)) {
+        if (!rootLow_.empty()) {
+            fixByRootBound();
+        }
+        tiesVersion_.fetch_add(1, std::memory_order_release);
+    }
+}
+
+// The root's multipliers bound every tour: an edge whose reduced cost alone lifts the root bound
+// past the threshold is out of every tour that may tie, or in every one.
+void SharedTree::keepRootBound(const LagrangianBound &bound)
+{
+    const std::lock_guard lock(tiesMutex_);
+    rootBound_ = bound.value;
+    rootLow_ = bound.reducedLow;
+    rootHigh_ = bound.reducedHigh;
+    fixByRootBound();
+}
+
+void SharedTree::fixByRootBound()
+{
+    const long double threshold = ties_->threshold();
+    for (std::size_t id = 0; id < rootLow_.size(); ++id) {
+        if (globalFixes_[id] == EdgeFix::free) {
+            globalFixes_[id] = fixBy(rootBound_, rootLow_[id], rootHigh_[id], threshold);
+        }
+    }
+}
+
+void SharedTree::pollStop()
+{
+    if (stopped() || stopRequested_()) {
+        stopAll();
+        throw Stopped{};
+    }
+    reportProgress();
+}
+
+void SharedTree::stopAll()
+{
+    const std::lock_guard lock(openMutex_);
+    stopped_ = true;
+    openChanged_.notify_all();
+}
+
+// The tree's figures once, whichever threads work on it: the best length, the lowest bound of
+// the open parts and of those in hand, and how many parts are open or in hand.
+void SharedTree::reportProgress()
+{
+    const ProgressReport &progress = settings.progress;
+    if (!progress) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextReport_) {
+        return;
+    }
+    nextReport_ = now + progressInterval;
+    double best = 0.0;
+    {
+        const std::lock_guard lock(tiesMutex_);
+        best = ties_->best();
+    }
+    double lower = std::numeric_limits<double>::infinity();
+    std::int64_t parts = 0;
+    {
+        const std::lock_guard lock(openMutex_);
+        if (!open_.empty()) {
+            lower = static_cast<double>(open_.front().bound);
+        }
+        parts = static_cast<std::int64_t>(open_.size()) + busy_;
+    }
+    {
+        const std::lock_guard lock(workersMutex_);
+        for (std::int32_t k = 0; k < workers_; ++k) {
+            lower = std::min(
+                lower, workingBounds_[static_cast<std::size_t>(k)].load(std::memory_order_relaxed));
+        }
+    }
+    progress({best, std::clamp(lower, 0.0, best), std::max<std::int64_t>(parts, 1),
+              std::chrono::duration<double>(now - start_).count()});
+}
+
+void SharedTree::help() noexcept
+{
+    std::optional<Worker> worker;
+    try {
+        worker.emplace(*this, false, stoppedFlag_);
+    } catch (...) {
+        return; // a thread that can't set up its LP leaves the work to the others
+    }
+    try {
+        worker->work();
+    } catch (const Stopped &) {
+    } catch (...) {
+        {
+            const std::lock_guard lock(workersMutex_);
+            if (!failure_) {
+                failure_ = std::current_exception();
+            }
+        }
+        stopAll();
+    }
+}
+
+TreeResult SharedTree::run()
+{
+    neighbours = nearestNeighbours(d, candidateNeighbours);
+    pollStop();
+    // At 1000 points the starting tour takes some 0.6 s: it asks between its kicks too.
+    const PlaceTour start = startingTour(d, neighbours, stopRequested_);
+    pollStop();
+    ties_.emplace(measure, points, start);
+    for (std::int32_t a = 0; a < places; ++a) {
+        for (const std::int32_t b : neighbours[static_cast<std::size_t>(a)]) {
+            initialColumns.push_back(edges.id(a, b));
+        }
+        initialColumns.push_back(edges.id(start[static_cast<std::size_t>(a)],
+                                          start[static_cast<std::size_t>((a + 1) % places)]));
+    }
+    std::sort(initialColumns.begin(), initialColumns.end());
+    initialColumns.erase(std::unique(initialColumns.begin(), initialColumns.end()),
+                         initialColumns.end());
+    Worker owner(*this, true, stopRequested_);
+    owner.addFirstCut(start);
+    push(Node{});
+
+    std::vector<std::jthread> helpers;
+    std::optional<experiment::SpareThreads::Offer> offer;
+    // However the owner leaves, the others stop before they are joined.
+    struct Ending
+    {
+        SharedTree &tree;
+        ~Ending() { tree.stopAll(); }
+    } ending{*this};
+    startHelpers(helpers);
+    if (settings.spareThreads != nullptr) {
+        offer.emplace(*settings.spareThreads, settings.rank, [this] { help(); });
+    }
+    owner.work();
+    offer.reset();
+    helpers.clear();
+    if (failure_) {
+        std::rethrow_exception(failure_);
+    }
+    if (stopped()) {
+        throw Stopped{};
+    }
+    TreeResult result;
+    result.tours = ties_->tours();
+    result.statistics
+        = {nodes, lpSolves, cuts, columns, unsettled, rootBound, ties_->best(), helpedParts_};
+    result.complete = ties_->complete() && result.statistics.unsettled == 0;
+    return result;
+}
+
+// As many of the settings' threads as the system starts: the owner does the work alone if none.
+void SharedTree::startHelpers(std::vector<std::jthread> &helpers)
+{
+    try {
+        for (std::int32_t k = 1; k < settings.threads; ++k) {
+            helpers.emplace_back([this] { help(); });
+        }
+    } catch (const std::system_error &) {
+    } catch (const std::bad_alloc &) {
+    }
+}
 
 } // namespace
 
@@ -829,7 +1214,17 @@ std::optional<TreeResult> branchAndCut(const Distances &distances, std::int32_t 
                                        const TreeSettings &settings)
 {
     try {
-        return Tree(distances, points, measure, stopRequested, settings).run();
+        SharedTree tree(distances, points, measure, stopRequested, settings);
+        TreeResult result = tree.run();
+        // A tree that gave up ties or left a part undecided answers by what its threads met
+        // first: one thread alone then answers as it would have without the others.
+        if (!result.complete && tree.helped()) {
+            TreeSettings alone = settings;
+            alone.threads = 1;
+            alone.spareThreads = nullptr;
+            result = SharedTree(distances, points, measure, stopRequested, alone).run();
+        }
+        return result;
     } catch (const Stopped &) {
         return std::nullopt;
     }

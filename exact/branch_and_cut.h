@@ -6,6 +6,7 @@
 #include "linear_program.h"
 #include "preferred_path.h"
 
+#include "experiment/spare_threads.h"
 #include "experiment/trial_outcome.h"
 
 #include <cstdint>
@@ -29,6 +30,7 @@ struct TreeStatistics
     std::int64_t unsettled = 0; // parts of the space the tree could not decide, see `complete`
     double rootBound = 0.0;     // the lower bound the root reached, at most `best`
     double best = 0.0;          // the shortest tour's length
+    std::int64_t helped = 0;    // parts taken by threads other than the caller's
 };
 
 struct TreeResult
@@ -125,6 +127,13 @@ struct TreeSettings
     // 0.69 s against 0.21 s, and at 200 points 1-20 the median rose from 136 to 146 ms (with a
     // share of 0.2 %), hence the bound on the places.
     std::int32_t smallLocalCutsBelow = 150;
+    // The threads the tree runs on, the caller's among them; the answer is the same on any
+    // number of them.
+    std::int32_t threads = 1;
+    // Where threads lent while the tree runs join it (none when null), and its rank there: the
+    // lowest rank is joined first.
+    experiment::SpareThreads *spareThreads = nullptr;
+    std::int64_t rank = 0;
 };
 
 // Branch and cut over the places (at least 4) for every tour that may tie with the shortest:
@@ -132,7 +141,7 @@ struct TreeSettings
 // blossom cuts, pruning only where a safe bound exceeds the tie threshold, and every tour that
 // is found kept out of what is left by a cut of its own, so that the LP goes on to the next.
 // `points` is the trial's point count, for the threshold. Polls `stopRequested` at every LP solve
-// and returns nothing once it says so.
+// and returns nothing once it says so; only the calling thread polls it and hears the progress.
 std::optional<TreeResult> branchAndCut(const Distances &distances, std::int32_t points,
                                        const TourMeasure &measure,
                                        const std::function<bool()> &stopRequested,

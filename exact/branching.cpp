@@ -30,6 +30,7 @@ void PseudoCosts::record(std::int32_t edge, EdgeFix fix, double x, double rise)
         return;
     }
     const double perUnit = std::max(0.0, rise) / moved;
+    const std::lock_guard lock(mutex_);
     Half &own = halves_[static_cast<std::size_t>(edge)][sideOf(fix)];
     own.sum += perUnit;
     ++own.count;
@@ -39,12 +40,14 @@ void PseudoCosts::record(std::int32_t edge, EdgeFix fix, double x, double rise)
 
 bool PseudoCosts::reliable(std::int32_t edge) const
 {
+    const std::lock_guard lock(mutex_);
     const auto &both = halves_[static_cast<std::size_t>(edge)];
     return both[0].count >= reliableAfter && both[1].count >= reliableAfter;
 }
 
 LinearProgram::Rise PseudoCosts::expected(std::int32_t edge, double x) const
 {
+    const std::lock_guard lock(mutex_);
     const auto &both = halves_[static_cast<std::size_t>(edge)];
     const auto mean = [&](std::size_t side) {
         return both[side].count > 0 ? both[side].mean() : all_[side].mean();

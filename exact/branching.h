@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace exact {
 
 // What fixing an edge did to the LP's objective, per unit that its value moved: down for the half
 // where it is 0 (a move of x), up for the half where it is 1 (a move of 1 - x). Learnt from the
-// probes of strong branching and from the first solves of the tree's own halves.
+// probes of strong branching and from the first solves of the tree's own halves. Safe for the
+// threads that share a tree.
 class PseudoCosts
 {
 public:
@@ -42,6 +44,7 @@ private:
     };
     static std::size_t sideOf(EdgeFix fix) { return fix == EdgeFix::one ? 1 : 0; }
 
+    mutable std::mutex mutex_;
     std::vector<std::array<Half, 2>> halves_;
     std::array<Half, 2> all_;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <new>
 
 namespace exact {
 namespace {
@@ -101,38 +102,54 @@ std::int32_t slackRowsLeaveOnDivesFrom(std::int32_t places)
     return places < largePlaces ? 1 : std::numeric_limits<std::int32_t>::max();
 }
 
+CutPool::CutPool()
+    : segments_(std::make_unique<std::unique_ptr<Segment>[]>(segments))
+{}
+
 CutPool::Insertion CutPool::insert(const Cut &cut)
 {
     const std::uint64_t hash = hashOf(cut);
+    const std::lock_guard lock(inserting_);
     const auto [first, last] = byHash_.equal_range(hash);
     for (auto it = first; it != last; ++it) {
-        if (same(cuts_[static_cast<std::size_t>(it->second)], cut)) {
+        if (same(entry(it->second).cut, cut)) {
             return {it->second, false};
         }
     }
-    const auto id = static_cast<std::int32_t>(cuts_.size());
-    cuts_.push_back(cut);
-    Listed &listed = listed_.emplace_back();
-    for (const PlaceSet &set : cut.sets) {
-        forEachPlace(set, [&](std::int32_t v) { listed.places.push_back(v); });
-        listed.ends.push_back(listed.places.size());
+    const std::int32_t id = size_.load(std::memory_order_relaxed);
+    const auto k = static_cast<std::size_t>(id);
+    if (k / segmentSize >= segments) {
+        throw std::bad_alloc();
     }
-    inLp_.push_back(false);
+    std::unique_ptr<Segment> &segment = segments_[k / segmentSize];
+    if (!segment) {
+        segment = std::make_unique<Segment>();
+    }
+    Entry &added = (*segment)[k % segmentSize];
+    added.cut = cut;
+    for (const PlaceSet &set : cut.sets) {
+        forEachPlace(set, [&](std::int32_t v) { added.places.push_back(v); });
+        added.ends.push_back(added.places.size());
+    }
     byHash_.emplace(hash, id);
+    // Published once whole: a reader that sees the new size sees the cut.
+    size_.store(id + 1, std::memory_order_release);
     return {id, true};
 }
 
 std::vector<std::int32_t> CutPool::violatedOutside(std::int32_t places,
-                                                   std::span<const SupportEdge> support) const
+                                                   std::span<const SupportEdge> support,
+                                                   const std::vector<bool> &inLp) const
 {
     const SupportGraph at(places, support);
     std::vector<std::int32_t> violated;
-    for (std::int32_t id = 0; id < size(); ++id) {
-        if (inLp(id)) {
+    const std::int32_t count = size();
+    for (std::int32_t id = 0; id < count; ++id) {
+        if (static_cast<std::size_t>(id) < inLp.size() && inLp[static_cast<std::size_t>(id)]) {
             continue;
         }
-        const Cut &c = cut(id);
-        const Listed &listed = listed_[static_cast<std::size_t>(id)];
+        const Entry &listed = entry(id);
+        const Cut &c = listed.cut;
         // Without subtracted edges the activity only grows set by set: once it reaches the
         // right-hand side the cut holds.
         const double enough

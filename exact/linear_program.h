@@ -101,8 +101,12 @@ public:
     virtual std::vector<double> infeasibilityRay() const = 0;
 
     virtual SavedBasis basis() const = 0;
-    // `savedCutOf` gives for each cut row now the cut row it was in `saved`, or -1.
-    virtual void setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedCutOf) = 0;
+    // `savedColumnOf` gives for each column now its column in `saved`, or -1 (when empty, each
+    // column of `saved` is the column of its number now), and `savedCutOf` for each cut row now
+    // the cut row it was in `saved`, or -1.
+    virtual void setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedColumnOf,
+                          std::span<const std::int32_t> savedCutOf)
+        = 0;
 
 protected:
     LinearProgram() = default;

@@ -347,15 +347,18 @@ Relaxation::SavedBasis Relaxation::basis() const
     return {Basis(status, status + columns + rows), columns, rows, std::move(cutSlackBasic)};
 }
 
-void Relaxation::setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedCutOf)
+void Relaxation::setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedColumnOf,
+                          std::span<const std::int32_t> savedCutOf)
 {
     const std::int32_t columns = model_->numberColumns();
     const std::int32_t rows = model_->numberRows();
     Basis status(static_cast<std::size_t>(columns + rows));
     for (std::int32_t c = 0; c < columns; ++c) {
+        const std::int32_t was = savedColumnOf.empty() ? (c < saved.columns ? c : -1)
+                                                       : savedColumnOf[static_cast<std::size_t>(c)];
         status[static_cast<std::size_t>(c)]
-            = c < saved.columns ? saved.status[static_cast<std::size_t>(c)]
-                                : static_cast<unsigned char>(ClpSimplex::atLowerBound);
+            = was >= 0 ? saved.status[static_cast<std::size_t>(was)]
+                       : static_cast<unsigned char>(ClpSimplex::atLowerBound);
     }
     const auto savedRow = [&](std::int32_t row) {
         return saved.status[static_cast<std::size_t>(saved.columns + row)];

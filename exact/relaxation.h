@@ -41,7 +41,8 @@ public:
     std::span<const double> cutActivities() const override;
     std::vector<double> infeasibilityRay() const override;
     SavedBasis basis() const override;
-    void setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedCutOf) override;
+    void setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedColumnOf,
+                  std::span<const std::int32_t> savedCutOf) override;
 
 private:
     std::vector<Rise> probeWhole(std::span<const std::int32_t> columns, std::int32_t pivots);

@@ -13,6 +13,7 @@ TiedTours::TiedTours(const TourMeasure &measure, std::int32_t points, const Plac
     , tours_{first}
     , best_(measure(first))
 {
+    lengths_.push_back(best_);
     updateThreshold();
 }
 
@@ -20,19 +21,39 @@ bool TiedTours::offer(const PlaceTour &tour)
 {
     const double length = measure_(tour);
     const bool shorter = length < best_;
-    if (complete_ || shorter) {
-        tours_.push_back(tour);
+    if (!shorter && (!complete_ || length > threshold_)) {
+        return false;
     }
-    best_ = std::min(best_, length);
-    // The starting tour counts as one of the collected.
-    const bool givenUp
-        = complete_ && static_cast<std::int32_t>(tours_.size()) > maximumTiedTours + 1;
-    complete_ = complete_ && !givenUp;
-    if (shorter || givenUp) {
+    tours_.push_back(tour);
+    lengths_.push_back(length);
+    if (shorter) {
+        best_ = length;
+        updateThreshold();
+        dropUntied();
+    }
+    if (complete_ && static_cast<std::int32_t>(tours_.size()) > maximumTiedTours + 1) {
+        complete_ = false;
         updateThreshold();
         return true;
     }
-    return false;
+    return shorter;
+}
+
+void TiedTours::dropUntied()
+{
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < tours_.size(); ++k) {
+        if (lengths_[k] > threshold_ && lengths_[k] != best_) {
+            continue;
+        }
+        if (kept != k) {
+            tours_[kept] = std::move(tours_[k]);
+            lengths_[kept] = lengths_[k];
+        }
+        ++kept;
+    }
+    tours_.resize(kept);
+    lengths_.resize(kept);
 }
 
 void TiedTours::updateThreshold()

@@ -70,6 +70,7 @@ TEST(CutPool, FindsTheViolatedCutsOutsideTheLp)
         const auto places = static_cast<std::int32_t>(4 + random() % 60);
         const std::vector<SupportEdge> support = randomSupport(places, random);
         CutPool pool;
+        std::vector<bool> inLp;
         std::vector<std::int32_t> expected;
         for (int k = 0; k < 30; ++k) {
             const Cut cut = randomCut(places, support, random);
@@ -77,13 +78,13 @@ TEST(CutPool, FindsTheViolatedCutsOutsideTheLp)
             if (!insertion.added) {
                 continue;
             }
-            const bool inLp = random() % 4 == 0;
-            pool.setInLp(insertion.id, inLp);
-            if (!inLp && cut.activity(support) < cut.rhs - exact::lpTolerance) {
+            const bool row = random() % 4 == 0;
+            inLp.push_back(row);
+            if (!row && cut.activity(support) < cut.rhs - exact::lpTolerance) {
                 expected.push_back(insertion.id);
             }
         }
-        EXPECT_EQ(pool.violatedOutside(places, support), expected) << "round " << round;
+        EXPECT_EQ(pool.violatedOutside(places, support, inLp), expected) << "round " << round;
     }
 }
 

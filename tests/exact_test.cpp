@@ -344,9 +344,10 @@ public:
     std::span<const double> cutActivities() const override { return lp_->cutActivities(); }
     std::vector<double> infeasibilityRay() const override { return lp_->infeasibilityRay(); }
     SavedBasis basis() const override { return lp_->basis(); }
-    void setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedCutOf) override
+    void setBasis(const SavedBasis &saved, std::span<const std::int32_t> savedColumnOf,
+                  std::span<const std::int32_t> savedCutOf) override
     {
-        lp_->setBasis(saved, savedCutOf);
+        lp_->setBasis(saved, savedColumnOf, savedCutOf);
     }
 
 private:

@@ -379,9 +379,9 @@ TEST(LocalCuts, ThePoolKeepsClassCutsApartAndMeasuresThem)
                                            {{1, 3}, 0.5}, {{2, 4}, 0.5}};
     // Class pairs: 0-1 1.5 times, 1-2 1.5 times, 0-2 2.5 times: 1.5 + 4.5 + 5 = 11.
     EXPECT_DOUBLE_EQ(cut.activity(support), 11.0);
-    EXPECT_TRUE(pool.violatedOutside(6, support).empty());
+    EXPECT_TRUE(pool.violatedOutside(6, support, {}).empty());
     const auto tighter = pool.insert(classCut({0, 1, 1, 2, 0, 2}, 3, weights, 12));
-    EXPECT_EQ(pool.violatedOutside(6, support), std::vector<std::int32_t>{tighter.id});
+    EXPECT_EQ(pool.violatedOutside(6, support, {}), std::vector<std::int32_t>{tighter.id});
 }
 
 // The Lagrangian bound with class cuts among subtour cuts: each edge's reduced cost, worked out
