@@ -27,6 +27,12 @@ const experiment::PathFinder &finderFor(study::Method method)
     return method == study::Method::exact ? exact::exactMethod() : experiment::exhaustiveSearch();
 }
 
+// The area of --width and --height, on the torus with --torus.
+experiment::Geometry geometryOf(const Options &options)
+{
+    return {.area = {options.width, options.height}, .torus = options.torus};
+}
+
 // On the torus the points of a file must lie inside the area, whose sides it joins.
 void checkInsideTorus(std::span<const experiment::TPunt> points, const Options &options)
 {
@@ -199,8 +205,7 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
         plan.trials = 1;
     }
     plan.firstTrial = options.firstTrial;
-    plan.area = {options.width, options.height};
-    plan.geometry = {options.torus, options.width, options.height};
+    plan.geometry = geometryOf(options);
     plan.chartWidth = options.chartWidth;
     plan.threads = options.threads;
     plan.finder = &finderFor(options.method);
@@ -248,10 +253,9 @@ std::optional<std::string> sweepPictureClash(const Options &options, const study
 int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
                 const std::atomic<int> &interrupt)
 {
-    study::MergeSettings given{options.chartWidth,
-                               {options.width, options.height},
-                               {},
-                               {options.torus, options.width, options.height}};
+    study::MergeSettings given;
+    given.chartWidth = options.chartWidth;
+    given.geometry = geometryOf(options);
     if (options.pointsFile) {
         if (const std::optional<int> status
             = readGivenPoints(options, given.givenPoints, messages, interrupt)) {

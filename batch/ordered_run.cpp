@@ -220,7 +220,7 @@ private:
             experiment::startUp(state);
             state.geometry = plan_.geometry;
             experiment::skipTrials(state.random, first - 1, plan_.points);
-            ConsoleWindow window(state, plan_.area, plan_.chartWidth, stop_);
+            ConsoleWindow window(state, plan_.geometry.area, plan_.chartWidth, stop_);
             if (plan_.givenPoints) {
                 experiment::runTrialOver(state, window, *plan_.givenPoints, &observer,
                                          *plan_.finder);

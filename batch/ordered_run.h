@@ -21,8 +21,8 @@ struct RunPlan
     std::int32_t points = 0;     // a count that the core accepts (readPointCount)
     std::int64_t firstTrial = 1; // the run starts with this trial of the sequence
     std::int32_t trials = 0;
-    experiment::Area area;
-    experiment::Geometry geometry; // what the trials' distances are measured on
+    // The area that the trials are drawn over, and what their distances are measured on.
+    experiment::Geometry geometry;
     std::int32_t chartWidth = 0;
     std::int32_t threads = 1;
     const experiment::PathFinder *finder = nullptr;

@@ -31,8 +31,8 @@ inline std::int32_t squaredDistance(const TPunt &a, const TPunt &b,
     std::int32_t dx = a.X > b.X ? a.X - b.X : b.X - a.X;
     std::int32_t dy = a.Y > b.Y ? a.Y - b.Y : b.Y - a.Y;
     if (geometry.torus) {
-        dx = Geometry::aroundTorus(dx, geometry.width);
-        dy = Geometry::aroundTorus(dy, geometry.height);
+        dx = Geometry::aroundTorus(dx, geometry.area.width);
+        dy = Geometry::aroundTorus(dy, geometry.area.height);
     }
     return dx * dx + dy * dy;
 }
@@ -52,14 +52,6 @@ inline double addDistance(double length, long double distance)
 // along the path, then back to point 1, on `geometry`. `points[0]` is point 1.
 double closedPathLength(std::span<const TPunt> points, std::span<const std::int32_t> path,
                         const Geometry &geometry);
-
-// The size of the area that the points are drawn over, in pixels, each side at most
-// largestAreaSide.
-struct Area
-{
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
 
 // Draws points 1 .. NumPunts over the window's area, x before y: two draws a point. The area
 // size is read anew for every coordinate.

@@ -190,11 +190,9 @@ void placeGivenPoints(const CsvRow &row, experiment::RunState &state,
 
 // Whether the row's pair sum is that of the trial's points on the other geometry: the plane's
 // for the torus of the area, or the other way round.
-bool isOtherGeometrys(const experiment::TrialOutcome &outcome, experiment::RunState state,
-                      experiment::Area area)
+bool isOtherGeometrys(const experiment::TrialOutcome &outcome, experiment::RunState state)
 {
-    state.geometry = state.geometry.torus ? experiment::plane
-                                          : experiment::Geometry{true, area.width, area.height};
+    state.geometry.torus = !state.geometry.torus;
     experiment::formPairSum(state);
     return state.Mida == outcome.pairSum;
 }
@@ -206,7 +204,7 @@ bool isOtherGeometrys(const experiment::TrialOutcome &outcome, experiment::RunSt
 void checkTrial(const CsvRow &row, experiment::RunState &state, const MergeSettings &settings,
                 const SourceLine &where)
 {
-    const experiment::Area area = settings.area;
+    const experiment::Area area = settings.geometry.area;
     const experiment::TrialOutcome &outcome = row.outcome;
     const bool pathless = row.points == experiment::fewestPoints;
     if (outcome.path.size() != (pathless ? 0u : static_cast<std::size_t>(row.points))) {
@@ -220,7 +218,7 @@ void checkTrial(const CsvRow &row, experiment::RunState &state, const MergeSetti
         experiment::drawTrial(state, row.points, row.trial, area);
     }
     if (state.MidaAux != outcome.pairSum) {
-        if (isOtherGeometrys(outcome, state, area)) {
+        if (isOtherGeometrys(outcome, state)) {
             refuse(where, settings.geometry.torus
                               ? "la fila es del plano, y --torus pide el toro: no se juntan "
                                 "trozos del plano y del toro"

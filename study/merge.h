@@ -29,10 +29,10 @@ public:
 struct MergeSettings
 {
     std::int32_t chartWidth = 369;
-    experiment::Area area{422, 464}; // the points' area, which the trials were drawn over
     // The points of the one trial of a run over a points file; empty for drawn trials.
     std::vector<experiment::TPunt> givenPoints;
-    experiment::Geometry geometry; // what the trials' distances were measured on
+    // The area that the trials were drawn over, and what their distances were measured on.
+    experiment::Geometry geometry{.area = {422, 464}};
 };
 
 // The CSV files that runs of consecutive trials wrote (vornesa-batch --first-trial K --trials M),

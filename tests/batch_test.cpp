@@ -582,7 +582,7 @@ batch::RunPlan planOf(const experiment::PathFinder &finder, std::int32_t trials)
     batch::RunPlan plan;
     plan.points = 7;
     plan.trials = trials;
-    plan.area = {422, 464};
+    plan.geometry.area = {422, 464};
     plan.chartWidth = 369;
     plan.finder = &finder;
     return plan;

@@ -226,7 +226,7 @@ TEST(Distance, IsTheRootOfTheIntegerSquares)
 TEST(ClosedPathLength, AddsTheEdgesInThePathsOrderAndTheWayBack)
 {
     const std::vector<experiment::TPunt> points{{0, 0}, {3, 0}, {3, 4}, {0, 4}};
-    const experiment::Geometry torus{true, 5, 5};
+    const experiment::Geometry torus{.area = {5, 5}, .torus = true};
     struct Case
     {
         std::vector<std::int32_t> path;

@@ -251,7 +251,7 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
     // The same figures again, from the run's rows, as the merge reads them.
     const std::string rows = file("rows.csv");
     writeFile(rows, out.text());
-    const study::MergedRun merged(std::vector<std::string>{rows}, {369, {300, 100}, {}, {}});
+    const study::MergedRun merged(std::vector<std::string>{rows}, {369, {}, {{300, 100}, false}});
     for (const std::int32_t points : merged.counts()) {
         study::CountResult result{points, {}, {0, 0}};
         merged.forEachRow(points, [&](std::int64_t, const experiment::TrialOutcome &row) {

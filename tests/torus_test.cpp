@@ -34,7 +34,7 @@ std::uint64_t bits(double value)
 
 Geometry torusOf(Area area)
 {
-    return {true, area.width, area.height};
+    return {.area = area, .torus = true};
 }
 
 // Trial `trial` of the sequence on the torus of `area`, ready for its search.
@@ -116,8 +116,8 @@ double tourLength(const RunState &state, const std::vector<std::int32_t> &order)
     for (std::size_t k = 0; k < order.size(); ++k) {
         const TPunt &a = state.Punts[order[k]];
         const TPunt &b = state.Punts[order[(k + 1) % order.size()]];
-        length += std::hypot(around(std::abs(a.X - b.X), state.geometry.width),
-                             around(std::abs(a.Y - b.Y), state.geometry.height));
+        length += std::hypot(around(std::abs(a.X - b.X), state.geometry.area.width),
+                             around(std::abs(a.Y - b.Y), state.geometry.area.height));
     }
     return length;
 }
