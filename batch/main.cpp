@@ -4,6 +4,7 @@
 #include "interrupts.h"
 #include "options.h"
 #include "output.h"
+#include "terminal_size.h"
 
 #include "version/version.h"
 
@@ -39,5 +40,8 @@ int main(int argc, char **argv)
     }
     batch::catchInterrupts();
     const bool progressBar = !options.quiet && err.isTerminal();
+    if (progressBar) {
+        batch::watchTerminalSize();
+    }
     return batch::runBatch(options, out, errors, progressBar, batch::firstInterrupt());
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace batch {
@@ -47,6 +48,12 @@ void FileOutput::write(std::string_view text)
 bool FileOutput::isTerminal() const
 {
     return isatty(descriptor_) == 1;
+}
+
+std::size_t FileOutput::columns() const
+{
+    winsize size = {};
+    return ioctl(descriptor_, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
 void BestEffortOutput::write(std::string_view text)

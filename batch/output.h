@@ -2,6 +2,7 @@
 
 // The console's writes to its descriptors and what a failed one reports.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ public:
     virtual void write(std::string_view text) = 0;
     // Whether a person reads it on a terminal.
     virtual bool isTerminal() const { return false; }
+    // The columns of that terminal as it tells them now; 0 when it tells none.
+    virtual std::size_t columns() const { return 0; }
 
 protected:
     TextOutput() = default;
@@ -41,6 +44,7 @@ public:
 
     void write(std::string_view text) override;
     bool isTerminal() const override;
+    std::size_t columns() const override;
 
 private:
     int descriptor_;
@@ -59,6 +63,7 @@ public:
 
     void write(std::string_view text) override;
     bool isTerminal() const override { return output_.isTerminal(); }
+    std::size_t columns() const override { return output_.columns(); }
     bool failed() const { return failed_; }
 
 private:
@@ -66,15 +71,18 @@ private:
     bool failed_ = false;
 };
 
-// A test's output.
+// A test's output, as wide as the test says.
 class StringOutput final : public TextOutput
 {
 public:
     void write(std::string_view text) override { text_.append(text); }
+    std::size_t columns() const override { return columns_; }
     const std::string &text() const { return text_; }
+    void setColumns(std::size_t columns) { columns_ = columns; }
 
 private:
     std::string text_;
+    std::size_t columns_ = 0;
 };
 
 // Standard input, output and error that were closed when the program started are opened on

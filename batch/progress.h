@@ -31,9 +31,11 @@ struct SolveFigures
 SolveFigures solveFigures(const experiment::SolveProgress &progress,
                           std::string_view decimalSeparator);
 
-// A progress bar on one line of a terminal: trials done, trials per second and the time left,
-// and while a long trial holds up the run, how far its solve has come; redrawn at most ten times
-// a second. Disabled, it writes nothing at all.
+// A progress bar on one line of a terminal: trials done, trials per second and the time left, in
+// a sweep the point count under way, and while a long trial holds up the run, how far its solve
+// has come; redrawn at most ten times a second. The line is cut to the terminal's width, asked
+// again when the terminal says it has changed size (see watchTerminalSize), the least important
+// parts left out first. Disabled, it writes nothing at all.
 class Progress
 {
 public:
@@ -44,14 +46,25 @@ public:
              Now now = Clock::now);
 
     void update(std::int64_t done);
+    // The point count that a sweep's trials now have, shown from the next drawing on.
+    void showPointCount(std::int32_t points);
     // What the bar tells of the trial under way from its next drawing on, which comes at the
     // next update; nothing once that trial has ended.
-    void showTrial(std::string text);
-    void trialEnded() { trial_.clear(); }
+    void showTrial(std::int64_t trial, const experiment::SolveProgress &progress);
+    void trialEnded() { trial_.reset(); }
     // Takes the bar off the line, so that what follows starts on a clean one.
     void clear();
 
 private:
+    struct TrialShown
+    {
+        std::int64_t trial = 0;
+        SolveFigures figures;
+    };
+
+    std::size_t lineColumns();
+    std::string toLineStart();
+
     TextOutput &terminal_;
     const std::int64_t total_;
     const bool enabled_;
@@ -59,7 +72,10 @@ private:
     const Now now_;
     const Clock::time_point start_;
     std::optional<Clock::time_point> lastDrawn_;
-    std::string trial_;
+    std::optional<std::int32_t> pointCount_;
+    std::optional<TrialShown> trial_;
+    std::optional<std::size_t> columns_; // the terminal's, as last asked
+    std::size_t shownColumns_ = 0;       // what the line on the terminal takes
     bool shown_ = false;
 };
 

@@ -30,6 +30,9 @@ void Report::beginCount(std::int32_t points)
 {
     count_ = {points, {}, {settings_.chart.width, settings_.chart.height}};
     tracedTrial_ = 0;
+    if (settings_.sweep) {
+        progress_.showPointCount(points);
+    }
 }
 
 // Each improvement as the window shows it, with the captions of its labels.
@@ -55,13 +58,13 @@ void Report::improvementFound(std::int64_t trial, const experiment::Improvement 
 
 void Report::progressMade(std::int64_t trial, const experiment::SolveProgress &progress)
 {
+    if (!settings_.trace) {
+        progress_.showTrial(trial, progress);
+        return;
+    }
     const SolveFigures shownFigures = solveFigures(progress, settings_.decimalSeparator);
     const std::string figures = shownFigures.best + ", " + shownFigures.bound + ", "
                                 + shownFigures.gap + ", " + shownFigures.openParts;
-    if (!settings_.trace) {
-        progress_.showTrial("ensayo " + std::to_string(trial) + ": " + figures);
-        return;
-    }
     writeOut(); // the rows before it come first
     // A line a second, with the solve's time: a trial whose figures stand still still shows
     // that it goes on, and for how long.

@@ -9,6 +9,7 @@
 #include "batch/output.h"
 #include "batch/progress.h"
 #include "batch/report.h"
+#include "batch/terminal_size.h"
 #include "study/csv.h"
 
 #include "experiment/number_display.h"
@@ -482,16 +483,16 @@ TEST(Progress, DrawsTheTrialsTheRateAndTheTimeLeft)
     batch::Progress progress(terminal, 96, true, ",", [&] { return clock.now; });
     const BarCase cases[] = {
         {1, std::chrono::milliseconds(0),
-         "1/96 ensayos [........................] 0,0 ensayos/s, "
+         "1/96 ensayos [........................] 0,0 ensayos/s · "
          "quedan -"},
         {2, std::chrono::milliseconds(50), nullptr}, // too soon after the last one
         {12, std::chrono::milliseconds(2000),
-         "12/96 ensayos [###.....................] 6,0 ensayos/s, quedan 0:14"},
+         "12/96 ensayos [###.....................] 6,0 ensayos/s · quedan 0:14"},
         {47, std::chrono::milliseconds(4000),
-         "47/96 ensayos [###########.............] 11,8 ensayos/s, quedan 0:04"},
+         "47/96 ensayos [###########.............] 11,8 ensayos/s · quedan 0:04"},
         {95, std::chrono::milliseconds(4010), nullptr},
         {96, std::chrono::milliseconds(4020),
-         "96/96 ensayos [########################] 23,9 ensayos/s, quedan 0:00"},
+         "96/96 ensayos [########################] 23,9 ensayos/s · quedan 0:00"},
     };
     for (const BarCase &c : cases) {
         clock.now = batch::Progress::Clock::time_point{} + c.after;
@@ -517,7 +518,7 @@ TEST(Progress, ShowsHoursAndStaysSilentWhenOff)
     batch::Progress progress(terminal, 100000, true, ".", [&] { return clock.now; });
     clock.advance(std::chrono::milliseconds(10000));
     progress.update(2);
-    EXPECT_EQ(terminal.text(), "\r2/100000 ensayos [........................] 0.2 ensayos/s, "
+    EXPECT_EQ(terminal.text(), "\r2/100000 ensayos [........................] 0.2 ensayos/s · "
                                "quedan 138:53:10\033[K");
 
     batch::StringOutput silent;
@@ -539,6 +540,114 @@ TEST(Progress, ABarOfNoTrialsStaysSilent)
     progress.update(0);
     progress.clear();
     EXPECT_EQ(terminal.text(), "");
+}
+
+// A sweep's bar at 12 of 24 trials after 4 s, with 800 points under way and its 13th trial told
+// of, drawn on a terminal of the given width.
+std::string sweepLineOn(std::size_t columns)
+{
+    batch::StringOutput terminal;
+    terminal.setColumns(columns);
+    ManualClock clock;
+    batch::Progress progress(terminal, 24, true, ",", [&] { return clock.now; });
+    progress.showPointCount(800);
+    progress.showTrial(13, {9191.9095, 9100.1234, 123, 35.0});
+    clock.advance(std::chrono::milliseconds(4000));
+    progress.update(12);
+    EXPECT_TRUE(terminal.text().starts_with('\r') && terminal.text().ends_with("\033[K"))
+        << columns;
+    return terminal.text().substr(1, terminal.text().size() - 4);
+}
+
+struct WidthCase
+{
+    std::size_t columns;
+    const char *line;
+};
+
+// The line is cut to the terminal's width but its last column, the least important parts left
+// out first: the open parts, the rate, the bar (which shrinks from 24 cells to 10 first), the
+// lower bound, the best length, the time left, the gap, the point count; too narrow even for the
+// trials done, their first characters.
+TEST(Progress, FitsTheLineToTheTerminal)
+{
+    const WidthCase cases[] = {
+        {200, "12/24 ensayos [############............] 3,0 ensayos/s · quedan 0:04 · 800 puntos · "
+              "ensayo 13: mejor 9191,9095, cota 9100,1234, diferencia ,9986 %, 123 partes "
+              "abiertas"},
+        {160, "12/24 ensayos [########........] 3,0 ensayos/s · quedan 0:04 · 800 puntos · "
+              "ensayo 13: mejor 9191,9095, cota 9100,1234, diferencia ,9986 %, 123 partes "
+              "abiertas"},
+        {140, "12/24 ensayos [########.........] 3,0 ensayos/s · quedan 0:04 · 800 puntos · "
+              "ensayo 13: mejor 9191,9095, cota 9100,1234, diferencia ,9986 %"},
+        {120, "12/24 ensayos [#####......] · quedan 0:04 · 800 puntos · ensayo 13: mejor "
+              "9191,9095, cota 9100,1234, diferencia ,9986 %"},
+        {100, "12/24 ensayos · quedan 0:04 · 800 puntos · ensayo 13: mejor 9191,9095, "
+              "diferencia ,9986 %"},
+        {80, "12/24 ensayos · quedan 0:04 · 800 puntos · ensayo 13: diferencia ,9986 %"},
+        {60, "12/24 ensayos · 800 puntos · ensayo 13: diferencia ,9986 %"},
+        {40, "12/24 ensayos · 800 puntos"},
+        {20, "12/24 ensayos"},
+        {8, "12/24 e"},
+        {1, ""},
+        {0, "12/24 ensayos · quedan 0:04 · 800 puntos · ensayo 13: diferencia ,9986 %"},
+    };
+    for (const WidthCase &c : cases) {
+        const std::string line = sweepLineOn(c.columns);
+        EXPECT_EQ(line, c.line) << c.columns << " columns";
+        // A terminal that tells no width is taken for one of 80 columns.
+        EXPECT_LT(batch::displayWidth(line), c.columns == 0 ? 80 : c.columns) << c.columns;
+    }
+}
+
+// The search's bar on 60 columns keeps its rate and shrinks the bar.
+TEST(Progress, FitsTheSearchsBarToSixtyColumns)
+{
+    batch::StringOutput terminal;
+    terminal.setColumns(60);
+    ManualClock clock;
+    batch::Progress progress(terminal, 1000, true, ",", [&] { return clock.now; });
+    clock.advance(std::chrono::milliseconds(10000));
+    progress.update(500);
+    EXPECT_EQ(terminal.text(),
+              "\r500/1000 ensayos [#####......] 50,0 ensayos/s · quedan 0:10\033[K");
+}
+
+// The width is asked again when the terminal says that it has changed size, and not before; the
+// line that a narrower terminal has rewrapped onto more rows is taken off them all.
+TEST(Progress, FollowsTheTerminalsChangesOfSize)
+{
+    batch::watchTerminalSize();
+    batch::terminalResized(); // whatever came before
+    batch::StringOutput terminal;
+    terminal.setColumns(200);
+    ManualClock clock;
+    batch::Progress progress(terminal, 24, true, ",", [&] { return clock.now; });
+    progress.showPointCount(800);
+    progress.showTrial(13, {9191.9095, 9100.1234, 123, 35.0});
+    clock.advance(std::chrono::milliseconds(4000));
+    const auto drawn = [&](std::int64_t done) {
+        const std::size_t before = terminal.text().size();
+        clock.advance(std::chrono::milliseconds(200));
+        progress.update(done);
+        return terminal.text().substr(before);
+    };
+    EXPECT_EQ(batch::displayWidth(drawn(12)), 167 + 4u); // "\r", the line, "\033[K"
+
+    terminal.setColumns(60);
+    EXPECT_EQ(batch::displayWidth(drawn(12)), 167 + 4u) << "asked again unasked";
+    std::raise(SIGWINCH);
+    // 167 columns on 60 take three rows; the cursor stands at the end of the third.
+    const std::string narrow = drawn(13);
+    EXPECT_TRUE(narrow.starts_with("\r\033[2A13/24 ensayos")) << narrow;
+    EXPECT_TRUE(narrow.ends_with("\033[J")) << narrow;
+    EXPECT_LT(batch::displayWidth(narrow) - 8, 60u) << narrow;
+
+    terminal.setColumns(30);
+    std::raise(SIGWINCH);
+    const std::size_t before = terminal.text().size();
+    progress.clear();
+    EXPECT_EQ(terminal.text().substr(before), "\r\033[1A\033[J"); // 59 columns on 30: two rows
 }
 
 // The search's answer, after something that the test asks of the trial of a given number (of 7
@@ -660,8 +769,8 @@ TEST(OrderedRun, TellsHowFarALongTrialHasCome)
         waitFor(terminal.trialsShown, 1);
     });
     batch::runInOrder(planOf(once, 3), shown, noInterrupt);
-    EXPECT_NE(terminal.written.find(" · ensayo 2: mejor 1000.0000, cota 990.0000, diferencia "
-                                    "1.0000 %, 7 partes abiertas\033[K"),
+    // On a terminal of 80 columns, the figures that fit.
+    EXPECT_NE(terminal.written.find(" · ensayo 2: mejor 1000.0000, diferencia 1.0000 %\033[K"),
               std::string::npos)
         << terminal.written;
 }
