@@ -4,13 +4,16 @@
 
 #include "platform/error_text.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +44,24 @@ void giveModeOf(int descriptor, const struct stat &replaced)
         // Only the superuser may give a file away; the user's own file stays the user's.
     }
     fchmod(descriptor, replaced.st_mode & 07777);
+}
+
+// The name of a new file beside the target, for mkostemp: the target's name and a random
+// ending, its name cut where the two would not fit in the folder. A name that does not fit
+// itself is refused.
+std::string temporaryNameFor(const std::string &target, const std::string &fileName)
+{
+    constexpr std::string_view ending = ".XXXXXX";
+    const std::size_t start = target.rfind('/') + 1; // 0 for a name without a folder
+    const std::string folder = target.substr(0, start);
+    std::string name = target.substr(start);
+    const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t fits = longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+    if (name.size() > fits) {
+        failWith(fileName, ENAMETOOLONG);
+    }
+    name.resize(std::min(name.size(), fits - ending.size()));
+    return folder + name + std::string(ending);
 }
 
 } // namespace
@@ -94,11 +115,21 @@ void FileReplacement::open()
     if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
         failWith(fileName_, errno);
     }
-    way_ = exists && existing.st_nlink > 1 ? Way::copiedIntoLinks : Way::replaced;
-    temporaryName_ = target_ + ".XXXXXX";
+    way_ = exists && existing.st_nlink > 1 ? Way::copiedInPlace : Way::replaced;
+    temporaryName_ = temporaryNameFor(target_, fileName_);
     descriptor_ = mkostemp(temporaryName_.data(), O_CLOEXEC);
+    if (descriptor_ < 0 && exists && (errno == EACCES || errno == EPERM)) {
+        // The folder takes no new file, but the file may be written: it is written in place at
+        // commit, as the shell's ">" writes it, and held in memory until then.
+        way_ = Way::copiedInPlace;
+        temporaryName_.clear();
+        descriptor_ = memfd_create("vornesa-output", MFD_CLOEXEC);
+    }
     if (descriptor_ < 0) {
         failWith(fileName_, errno);
+    }
+    if (temporaryName_.empty()) {
+        return;
     }
     removal_.emplace(temporaryName_);
     if (exists) {
@@ -112,15 +143,20 @@ FileReplacement::~FileReplacement()
 {
     if (descriptor_ >= 0) {
         close(descriptor_);
-        if (way_ != Way::direct) {
-            unlink(temporaryName_.c_str());
-        }
+        removeTemporaryFile();
+    }
+}
+
+void FileReplacement::removeTemporaryFile() const
+{
+    if (!temporaryName_.empty()) {
+        unlink(temporaryName_.c_str());
     }
 }
 
 void FileReplacement::commit()
 {
-    if (way_ == Way::copiedIntoLinks) {
+    if (way_ == Way::copiedInPlace) {
         copyIntoTarget();
     }
     int error = close(std::exchange(descriptor_, -1)) == 0 ? 0 : errno;
@@ -128,8 +164,8 @@ void FileReplacement::commit()
         && std::rename(temporaryName_.c_str(), target_.c_str()) != 0) {
         error = errno;
     }
-    if (way_ == Way::copiedIntoLinks || (way_ == Way::replaced && error != 0)) {
-        unlink(temporaryName_.c_str());
+    if (way_ == Way::copiedInPlace || (way_ == Way::replaced && error != 0)) {
+        removeTemporaryFile();
     }
     if (error != 0) {
         failWith(fileName_, error);

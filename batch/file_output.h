@@ -16,11 +16,14 @@ std::string linkTarget(const std::string &fileName);
 
 // A file of the program's output, written as a careful program writes it:
 // - a regular file appears whole or not at all: it is written under a temporary name beside it
-//   and takes its own name only when commit() is called, so that a run that fails or is
-//   interrupted leaves no half-written file behind, nor a file of that name that is not its own.
-//   A file that is already there is refused when the user may not write it, as the shell's ">"
-//   refuses it, and its replacement keeps its mode (and its owner where the program may set it);
-//   one of several hard links is written in place at commit(), so that every name shows it;
+//   (its own name, cut where the folder would not take it whole, and a random ending) and takes
+//   its own name only when commit() is called, so that a run that fails or is interrupted leaves
+//   no half-written file behind, nor a file of that name that is not its own. A file that is
+//   already there is refused when the user may not write it, as the shell's ">" refuses it, and
+//   its replacement keeps its mode (and its owner where the program may set it);
+// - one of several hard links is written in place at commit(), so that every name shows it, and
+//   so is a file that the user may write in a folder that takes no new file, as ">" writes it
+//   (but only once the run is over); it is then not replaced whole;
 // - a symbolic link is followed, and its target is the file written;
 // - a device, FIFO or socket is opened and written directly, without a temporary file.
 class FileReplacement
@@ -37,14 +40,15 @@ public:
     void commit();
 
 private:
-    enum class Way { replaced, copiedIntoLinks, direct };
+    enum class Way { replaced, copiedInPlace, direct };
 
     void open();
     void copyIntoTarget();
+    void removeTemporaryFile() const;
 
-    std::string fileName_; // as the user named it
-    std::string target_;   // the file it names, past every symbolic link
-    std::string temporaryName_;
+    std::string fileName_;      // as the user named it
+    std::string target_;        // the file it names, past every symbolic link
+    std::string temporaryName_; // empty for one held in memory
     Way way_ = Way::replaced;
     int descriptor_ = -1;
     std::optional<RemovedOnInterrupt> removal_;

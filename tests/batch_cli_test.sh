@@ -719,6 +719,44 @@ expect_file theirs open/theirs.csv theirs
 [ "$(tail -n 1 "$work/theirs.err")" = "vornesa-batch: no se pudo escribir open/theirs.csv: Permission denied" ] \
     || fail "theirs: $(tail -n 1 "$work/theirs.err")"
 [ "$(ls open)" = theirs.csv ] || fail "theirs: left $(ls open)"
+# A file the user may write, in a folder where they may make no file: written in place, as ">"
+# writes it; a new file there is refused.
+mkdir closed
+echo old >closed/writable.csv
+chmod 666 closed/writable.csv
+chmod 555 closed
+as_nobody() {
+    LC_ALL=C setpriv --reuid=nobody --regid=nogroup --clear-groups "$program" "$@"
+}
+as_nobody --trials 3 --summary closed/writable.csv >/dev/null 2>"$work/closed.err" \
+    || fail "closed: status $?: $(tail -n 1 "$work/closed.err")"
+expect_file closed closed/writable.csv "$summary_of_three"
+[ "$(stat -c %a:%U closed/writable.csv)" = 666:root ] \
+    || fail "closed: mode and owner $(stat -c %a:%U closed/writable.csv), not 666:root"
+as_nobody --trials 3 --summary closed/new.csv >/dev/null 2>"$work/closed.err"
+status=$?
+expect_status "closed, new file" 1
+[ "$(tail -n 1 "$work/closed.err")" = "vornesa-batch: no se pudo escribir closed/new.csv: Permission denied" ] \
+    || fail "closed, new file: $(tail -n 1 "$work/closed.err")"
+[ "$(ls closed)" = writable.csv ] || fail "closed: holds $(ls closed)"
+# Names as long as a folder takes (255 bytes; 250, of two-byte letters), whose temporary names
+# are longer, written whole; one byte more is refused, as ">" refuses it.
+mkdir long
+long=long/$(printf 'a%.0s' $(seq 251)).csv
+wide=long/$(printf '\303\261%.0s' $(seq 123)).csv
+"$batch" --trials 3 --summary "$long" >/dev/null 2>"$work/long.err" \
+    || fail "long name: status $?: $(tail -n 1 "$work/long.err")"
+expect_file "long name" "$long" "$summary_of_three"
+"$batch" --trials 3 --summary "$wide" --chart "${wide%.csv}.png" >/dev/null 2>"$work/long.err" \
+    || fail "long name of two-byte letters: status $?: $(tail -n 1 "$work/long.err")"
+expect_file "long name of two-byte letters" "$wide" "$summary_of_three"
+[ "$(head -c 4 "${wide%.csv}.png" | tail -c 3)" = PNG ] || fail "long name: no chart"
+LC_ALL=C "$batch" --trials 3 --summary "${long/long\//long/x}" >/dev/null 2>"$work/long.err"
+status=$?
+expect_status "too long a name" 1
+[ "$(tail -n 1 "$work/long.err")" = "vornesa-batch: no se pudo escribir ${long/long\//long/x}: File name too long" ] \
+    || fail "too long a name: $(tail -n 1 "$work/long.err")"
+[ "$(ls long | wc -l)" = 3 ] || fail "long names: long/ holds $(ls long | wc -l) files, not 3"
 cd - >/dev/null || exit 1
 
 # Outputs that would overwrite each other, an input, standard output or standard error are refused
