@@ -104,10 +104,9 @@ study::StudySettings studySettings(const Options &options, study::Method method,
             options.histogramFile,
             method,
             sweep,
-            {options.width, options.height},
+            geometryOf(options),
             decimalSeparator,
-            options.ratioPlotFile,
-            options.torus};
+            options.ratioPlotFile};
 }
 
 // A study's end, its runs over: the table of its figures, then its files; the runs' own failure

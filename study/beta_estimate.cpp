@@ -43,7 +43,7 @@ std::vector<RatioPoint> ratiosOf(std::span<const CountResult> counts, experiment
     return ratios;
 }
 
-std::string estimateLine(const std::optional<BetaFit> &fit, bool torus,
+std::string estimateLine(const std::optional<BetaFit> &fit, const experiment::Geometry &geometry,
                          std::string_view decimalSeparator)
 {
     const auto shown
@@ -52,12 +52,12 @@ std::string estimateLine(const std::optional<BetaFit> &fit, bool torus,
     if (!fit) {
         return caption + "- (hacen falta " + std::to_string(fewestFittedCounts)
                + " números de puntos de " + std::to_string(fewestFittedPoints)
-               + " o más, con dos ensayos o más cada uno, " + (torus ? "en el toro" : "en el plano")
-               + ")\n";
+               + " o más, con dos ensayos o más cada uno, "
+               + (geometry.torus ? "en el toro" : "en el plano") + ")\n";
     }
     const FitParameter &beta = fit->parameters.front();
     return caption + shown(beta.value) + " ± " + shown(beta.standardError) + " ("
-           + (torus ? "toro" : "plano") + ", " + std::to_string(fit->counts)
+           + (geometry.torus ? "toro" : "plano") + ", " + std::to_string(fit->counts)
            + " números de puntos, χ²/gl "
            + (fit->chiSquarePerDegree ? shown(*fit->chiSquarePerDegree) : "-") + ")\n";
 }

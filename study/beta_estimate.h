@@ -28,7 +28,7 @@ std::vector<RatioPoint> ratiosOf(std::span<const CountResult> counts, experiment
 // The line that closes a study's figures: beta with its standard error, the geometry, how many
 // counts entered and chi^2 per degree of freedom, its numbers as the figures show them; or why
 // there is no estimate.
-std::string estimateLine(const std::optional<BetaFit> &fit, bool torus,
+std::string estimateLine(const std::optional<BetaFit> &fit, const experiment::Geometry &geometry,
                          std::string_view decimalSeparator);
 
 } // namespace study

@@ -15,10 +15,10 @@ using Vector = std::array<long double, mostTerms>;
 using Matrix = std::array<Vector, mostTerms>;
 
 // The model's terms at n: the ratio is their sum weighted by the coefficients.
-Vector termsAt(std::int32_t points, bool torus)
+Vector termsAt(std::int32_t points, const experiment::Geometry &geometry)
 {
     const long double n = points;
-    if (torus) {
+    if (geometry.torus) {
         return {1, 1 / n, 0};
     }
     return {1, 1 / std::sqrt(n), 1 / n};
@@ -86,13 +86,13 @@ struct LinearFit
     long double chiSquare = 0;
 };
 
-std::optional<LinearFit> fitLinear(std::span<const RatioPoint> ratios, bool torus,
-                                   std::size_t terms)
+std::optional<LinearFit> fitLinear(std::span<const RatioPoint> ratios,
+                                   const experiment::Geometry &geometry, std::size_t terms)
 {
     Matrix normal{};
     Vector right{};
     for (const RatioPoint &ratio : ratios) {
-        const Vector f = termsAt(ratio.points, torus);
+        const Vector f = termsAt(ratio.points, geometry);
         const long double weight = 1 / (*ratio.standardError * *ratio.standardError);
         for (std::size_t i = 0; i < terms; ++i) {
             right[i] += weight * f[i] * ratio.ratio;
@@ -113,7 +113,7 @@ std::optional<LinearFit> fitLinear(std::span<const RatioPoint> ratios, bool toru
         }
     }
     for (const RatioPoint &ratio : ratios) {
-        const Vector f = termsAt(ratio.points, torus);
+        const Vector f = termsAt(ratio.points, geometry);
         long double model = 0;
         for (std::size_t i = 0; i < terms; ++i) {
             model += fit.coefficients[i] * f[i];
@@ -124,12 +124,12 @@ std::optional<LinearFit> fitLinear(std::span<const RatioPoint> ratios, bool toru
     return fit;
 }
 
-std::vector<FitParameter> parametersOf(const LinearFit &fit, bool torus)
+std::vector<FitParameter> parametersOf(const LinearFit &fit, const experiment::Geometry &geometry)
 {
     const Vector &p = fit.coefficients;
     const Matrix &c = fit.covariance;
     const FitParameter beta{"beta", p[0], std::sqrt(c[0][0])};
-    if (!torus) {
+    if (!geometry.torus) {
         return {beta, {"b", p[1], std::sqrt(c[1][1])}, {"c", p[2], std::sqrt(c[2][2])}};
     }
     // a = g / beta for the fitted g = beta a: its variance to first order in the errors.
@@ -145,7 +145,8 @@ std::string real(long double value)
 
 } // namespace
 
-std::optional<BetaFit> fitBeta(std::span<const RatioPoint> ratios, bool torus)
+std::optional<BetaFit> fitBeta(std::span<const RatioPoint> ratios,
+                               const experiment::Geometry &geometry)
 {
     std::vector<RatioPoint> fitted;
     for (const RatioPoint &ratio : ratios) {
@@ -153,22 +154,22 @@ std::optional<BetaFit> fitBeta(std::span<const RatioPoint> ratios, bool torus)
             fitted.push_back(ratio);
         }
     }
-    const std::size_t terms = torus ? 2 : 3;
+    const std::size_t terms = geometry.torus ? 2 : 3;
     if (std::ssize(fitted) < fewestFittedCounts) {
         return std::nullopt;
     }
-    const std::optional<LinearFit> linear = fitLinear(fitted, torus, terms);
+    const std::optional<LinearFit> linear = fitLinear(fitted, geometry, terms);
     if (!linear) {
         return std::nullopt;
     }
     BetaFit fit;
-    fit.torus = torus;
+    fit.geometry = geometry;
     fit.counts = static_cast<std::int32_t>(fitted.size());
     fit.degreesOfFreedom = fit.counts - static_cast<std::int32_t>(terms);
     if (fit.degreesOfFreedom > 0) {
         fit.chiSquarePerDegree = linear->chiSquare / fit.degreesOfFreedom;
     }
-    fit.parameters = parametersOf(*linear, torus);
+    fit.parameters = parametersOf(*linear, geometry);
     return fit;
 }
 
@@ -180,8 +181,8 @@ std::string fitTable(const std::optional<BetaFit> &fit)
         return table;
     }
     const std::string common
-        = std::string(fit->torus ? "torus" : "plane") + ',' + std::to_string(fit->counts) + ','
-          + std::to_string(fit->degreesOfFreedom) + ','
+        = std::string(fit->geometry.torus ? "torus" : "plane") + ',' + std::to_string(fit->counts)
+          + ',' + std::to_string(fit->degreesOfFreedom) + ','
           + (fit->chiSquarePerDegree ? real(*fit->chiSquarePerDegree) : "") + ',';
     for (const FitParameter &parameter : fit->parameters) {
         table += common + parameter.name + ',' + real(parameter.value) + ','

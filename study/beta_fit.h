@@ -1,6 +1,8 @@
 // The estimate of the constant beta of the large-n law from a study's ratios.
 #pragma once
 
+#include "experiment/geometry.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -33,8 +35,8 @@ struct FitParameter
 // The fit's parameters, beta first, with their standard errors, and how well it fits.
 struct BetaFit
 {
-    bool torus = false;
-    std::int32_t counts = 0; // the point counts that entered the fit
+    experiment::Geometry geometry; // what the ratios were measured on
+    std::int32_t counts = 0;       // the point counts that entered the fit
     std::int32_t degreesOfFreedom = 0;
     std::optional<long double> chiSquarePerDegree; // none when the fit is exactly determined
     std::vector<FitParameter> parameters;
@@ -47,7 +49,8 @@ struct BetaFit
 // a = (beta a) / beta, its error propagated from their covariance. The normal equations are
 // solved in extended precision, scaled to a unit diagonal. None with fewer than
 // fewestFittedCounts counts.
-std::optional<BetaFit> fitBeta(std::span<const RatioPoint> ratios, bool torus);
+std::optional<BetaFit> fitBeta(std::span<const RatioPoint> ratios,
+                               const experiment::Geometry &geometry);
 
 // The fit as a CSV table, one row a parameter: the geometry, the counts, the degrees of freedom,
 // chi^2 per degree, the parameter's name, value and standard error. Only the header without a fit.

@@ -353,14 +353,16 @@ double meanDistanceInRectangle(double width, double height)
            + (b * b / a * std::log((a + d) / b) + a * a / b * std::log((b + d) / a)) / 6;
 }
 
-std::string plotScript(std::span<const CountResult> counts, experiment::Area area, bool torus,
+std::string plotScript(std::span<const CountResult> counts, const experiment::Geometry &geometry,
                        const std::string &fileName, const std::string &decimalSeparator)
 {
+    const experiment::Area area = geometry.area;
     std::string script = gnuplotPreamble(fileName, decimalSeparator);
     script
         += "set title "
-           + quoted("v frente al número de puntos, " + std::string(torus ? "toro" : "área") + " de "
-                    + std::to_string(area.width) + " × " + std::to_string(area.height) + " píxeles")
+           + quoted("v frente al número de puntos, " + std::string(geometry.torus ? "toro" : "área")
+                    + " de " + std::to_string(area.width) + " × " + std::to_string(area.height)
+                    + " píxeles")
            + "\n"
              "set xlabel 'Número de puntos'\n"
              "set ylabel 'v = camino cerrado más corto / distancia media'\n"
@@ -384,8 +386,8 @@ std::string plotScript(std::span<const CountResult> counts, experiment::Area are
     script += "EOD\n";
     script += "set xrange [" + std::to_string(fewest - 1) + ":" + std::to_string(most + 1) + "]\n"
               + "set xtics " + std::to_string(std::max(1, (most - fewest + 9) / 10)) + "\n";
-    const double meanDistance = torus ? meanDistanceOnTorus(area.width, area.height)
-                                      : meanDistanceInRectangle(area.width, area.height);
+    const double meanDistance = geometry.torus ? meanDistanceOnTorus(area.width, area.height)
+                                               : meanDistanceInRectangle(area.width, area.height);
     std::string plot = "plot $study using 1:2:3 with yerrorbars pointtype 7 linecolor rgb "
                        "'#1f4e9c' title 'Media de v, con su error típico', \\\n"
                        "     $study using 1:2 with lines linecolor rgb '#1f4e9c' notitle";
@@ -398,12 +400,12 @@ std::string plotScript(std::span<const CountResult> counts, experiment::Area are
         plot += ", \\\n     law(x) with lines dashtype 2 linecolor rgb '#b03030' title "
                 + quoted("Ley para n grande: " + beta + " · √(n · " + std::to_string(area.width)
                          + " · " + std::to_string(area.height) + ") / distancia media del "
-                         + (torus ? "toro" : "área"));
+                         + (geometry.torus ? "toro" : "área"));
     }
     return script + plot + "\n";
 }
 
-void drawPlot(std::span<const CountResult> counts, experiment::Area area, bool torus,
+void drawPlot(std::span<const CountResult> counts, const experiment::Geometry &geometry,
               const std::string &fileName, const std::string &decimalSeparator, FileSink &files,
               const std::atomic<int> &interrupt, PlotLimits limits)
 {
@@ -411,7 +413,7 @@ void drawPlot(std::span<const CountResult> counts, experiment::Area area, bool t
                      [](const CountResult &count) { return count.statistics.count() > 0; })) {
         throw StudyFileError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
     }
-    drawWithGnuplot(plotScript(counts, area, torus, fileName, decimalSeparator), fileName, files,
+    drawWithGnuplot(plotScript(counts, geometry, fileName, decimalSeparator), fileName, files,
                     interrupt, limits);
 }
 

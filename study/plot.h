@@ -47,7 +47,7 @@ double meanDistanceInRectangle(double width, double height);
 // The counts' figures are handed over in the script itself, in round-trip precision; the picture
 // goes to gnuplot's standard output, as SVG or PNG after the file name's extension. Counts
 // without a trial are left out.
-std::string plotScript(std::span<const CountResult> counts, experiment::Area area, bool torus,
+std::string plotScript(std::span<const CountResult> counts, const experiment::Geometry &geometry,
                        const std::string &fileName, const std::string &decimalSeparator);
 
 // A plot that was not drawn because an interrupt came while gnuplot drew it.
@@ -62,7 +62,7 @@ public:
 // nothing to draw or gnuplot is missing, fails, takes longer than its limit or gives no SVG
 // or PNG picture (no file is written then), PlotInterrupted when an interrupt cut it short, and
 // what `files` throws when the file can't be written.
-void drawPlot(std::span<const CountResult> counts, experiment::Area area, bool torus,
+void drawPlot(std::span<const CountResult> counts, const experiment::Geometry &geometry,
               const std::string &fileName, const std::string &decimalSeparator, FileSink &files,
               const std::atomic<int> &interrupt, PlotLimits limits = {});
 

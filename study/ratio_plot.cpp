@@ -26,16 +26,17 @@ std::string modelAt(const BetaFit &fit)
 {
     const std::vector<FitParameter> &p = fit.parameters;
     const std::string beta = number(p[0].value);
-    const std::string model = fit.torus ? beta + " * (1 + " + number(p[1].value) + " / x)"
-                                        : beta + " + " + number(p[1].value) + " / sqrt(x) + "
-                                              + number(p[2].value) + " / x";
+    const std::string model
+        = fit.geometry.torus
+              ? beta + " * (1 + " + number(p[1].value) + " / x)"
+              : beta + " + " + number(p[1].value) + " / sqrt(x) + " + number(p[2].value) + " / x";
     return "x >= " + std::to_string(fewestFittedPoints) + " ? " + model + " : 1/0";
 }
 
 } // namespace
 
 std::string ratioPlotScript(std::span<const RatioPoint> ratios, const std::optional<BetaFit> &fit,
-                            bool torus, const std::string &fileName,
+                            const experiment::Geometry &geometry, const std::string &fileName,
                             const std::string &decimalSeparator)
 {
     const auto shown
@@ -44,7 +45,7 @@ std::string ratioPlotScript(std::span<const RatioPoint> ratios, const std::optio
     script += "set title "
               + quoted(std::string("Camino cerrado más corto / √(n · W · H) frente al número de "
                                    "puntos, en ")
-                       + (torus ? "el toro" : "el plano"))
+                       + (geometry.torus ? "el toro" : "el plano"))
               + "\n"
                 "set xlabel 'Número de puntos'\n"
                 "set ylabel 'L / √(n · W · H)'\n"
@@ -75,15 +76,15 @@ std::string ratioPlotScript(std::span<const RatioPoint> ratios, const std::optio
     if (fit) {
         const FitParameter &beta = fit->parameters.front();
         script += "fitted(x) = " + modelAt(*fit) + "\n";
-        plot
-            += ", \\\n     '+' using 1:(" + number(beta.value - beta.standardError) + "):("
-               + number(beta.value + beta.standardError) + ") with filledcurves fillcolor rgb "
-               + fitted + " fillstyle transparent solid 0.2 noborder notitle" + ", \\\n     "
-               + number(beta.value) + " with lines linecolor rgb " + fitted + " title "
-               + quoted("β ajustada: " + shown(beta.value) + " ± " + shown(beta.standardError))
-               + ", \\\n     fitted(x) with lines linewidth 2 linecolor rgb " + fitted + " title "
-               + quoted(std::string("Ajuste: ") + (torus ? "β · (1 + a / n)" : "β + b / √n + c / n")
-                        + ", n ≥ " + std::to_string(fewestFittedPoints));
+        plot += ", \\\n     '+' using 1:(" + number(beta.value - beta.standardError) + "):("
+                + number(beta.value + beta.standardError) + ") with filledcurves fillcolor rgb "
+                + fitted + " fillstyle transparent solid 0.2 noborder notitle" + ", \\\n     "
+                + number(beta.value) + " with lines linecolor rgb " + fitted + " title "
+                + quoted("β ajustada: " + shown(beta.value) + " ± " + shown(beta.standardError))
+                + ", \\\n     fitted(x) with lines linewidth 2 linecolor rgb " + fitted + " title "
+                + quoted(std::string("Ajuste: ")
+                         + (geometry.torus ? "β · (1 + a / n)" : "β + b / √n + c / n") + ", n ≥ "
+                         + std::to_string(fewestFittedPoints));
     }
     plot += ", \\\n     " + number(shortestPathConstant) + " with lines dashtype 2 linecolor rgb "
             + published + " title "
@@ -92,14 +93,15 @@ std::string ratioPlotScript(std::span<const RatioPoint> ratios, const std::optio
 }
 
 void drawRatioPlot(std::span<const RatioPoint> ratios, const std::optional<BetaFit> &fit,
-                   bool torus, const std::string &fileName, const std::string &decimalSeparator,
-                   FileSink &files, const std::atomic<int> &interrupt)
+                   const experiment::Geometry &geometry, const std::string &fileName,
+                   const std::string &decimalSeparator, FileSink &files,
+                   const std::atomic<int> &interrupt)
 {
     if (ratios.empty()) {
         throw StudyFileError("vornesa-batch: no se dibuja " + fileName
                              + ": ningún número de puntos tiene cociente");
     }
-    drawWithGnuplot(ratioPlotScript(ratios, fit, torus, fileName, decimalSeparator), fileName,
+    drawWithGnuplot(ratioPlotScript(ratios, fit, geometry, fileName, decimalSeparator), fileName,
                     files, interrupt);
 }
 

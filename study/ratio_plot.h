@@ -16,13 +16,14 @@ namespace study {
 // the ratios and the published constant. The picture goes to gnuplot's standard output, as SVG
 // or PNG after the file name's extension.
 std::string ratioPlotScript(std::span<const RatioPoint> ratios, const std::optional<BetaFit> &fit,
-                            bool torus, const std::string &fileName,
+                            const experiment::Geometry &geometry, const std::string &fileName,
                             const std::string &decimalSeparator);
 
 // Draws it into the file with gnuplot, as drawPlot draws its plot. Throws StudyFileError also
 // when no count has a ratio.
 void drawRatioPlot(std::span<const RatioPoint> ratios, const std::optional<BetaFit> &fit,
-                   bool torus, const std::string &fileName, const std::string &decimalSeparator,
-                   FileSink &files, const std::atomic<int> &interrupt);
+                   const experiment::Geometry &geometry, const std::string &fileName,
+                   const std::string &decimalSeparator, FileSink &files,
+                   const std::atomic<int> &interrupt);
 
 } // namespace study

@@ -13,7 +13,7 @@ namespace {
 
 std::optional<BetaFit> fitOf(const StudySettings &settings, std::span<const CountResult> counts)
 {
-    return fitBeta(ratiosOf(counts, settings.area), settings.torus);
+    return fitBeta(ratiosOf(counts, settings.geometry.area), settings.geometry);
 }
 
 } // namespace
@@ -24,7 +24,7 @@ std::optional<std::string> closingEstimate(const StudySettings &settings,
     if (!asksForBeta(settings.sweep, counts)) {
         return std::nullopt;
     }
-    return estimateLine(fitOf(settings, counts), settings.torus, settings.decimalSeparator);
+    return estimateLine(fitOf(settings, counts), settings.geometry, settings.decimalSeparator);
 }
 
 StudyFilesWritten writeStudyFiles(const StudySettings &settings,
@@ -43,12 +43,12 @@ StudyFilesWritten writeStudyFiles(const StudySettings &settings,
         }
     };
     const bool asked = asksForBeta(settings.sweep, counts);
-    const std::vector<RatioPoint> ratios = ratiosOf(counts, settings.area);
-    const std::optional<BetaFit> fit = asked ? fitBeta(ratios, settings.torus) : std::nullopt;
+    const std::vector<RatioPoint> ratios = ratiosOf(counts, settings.geometry.area);
+    const std::optional<BetaFit> fit = asked ? fitBeta(ratios, settings.geometry) : std::nullopt;
     if (settings.summaryFile) {
         attempt([&] {
             files.write(*settings.summaryFile,
-                        summaryTable(counts, settings.method, settings.area));
+                        summaryTable(counts, settings.method, settings.geometry.area));
         });
         if (asked) {
             attempt([&] { files.write(fitFileFor(*settings.summaryFile), fitTable(fit)); });
@@ -73,13 +73,13 @@ StudyFilesWritten writeStudyFiles(const StudySettings &settings,
     }
     if (settings.plotFile) {
         attempt([&] {
-            drawPlot(counts, settings.area, settings.torus, *settings.plotFile,
-                     settings.decimalSeparator, files, interrupt);
+            drawPlot(counts, settings.geometry, *settings.plotFile, settings.decimalSeparator,
+                     files, interrupt);
         });
     }
     if (settings.ratioPlotFile) {
         attempt([&] {
-            drawRatioPlot(ratios, fit, settings.torus, *settings.ratioPlotFile,
+            drawRatioPlot(ratios, fit, settings.geometry, *settings.ratioPlotFile,
                           settings.decimalSeparator, files, interrupt);
         });
     }

@@ -45,10 +45,9 @@ struct StudySettings
     std::optional<std::string> histogramFile; // in a sweep, one per count, named as the charts
     Method method = Method::search;
     bool sweep = false;
-    experiment::Area area; // the points' area, for the plot's law
+    experiment::Geometry geometry; // the points' area and surface, for the ratios and the law
     std::string decimalSeparator = ".";
     std::optional<std::string> ratioPlotFile;
-    bool torus = false; // the area's opposite sides joined
 };
 
 struct StudyFilesWritten

@@ -24,6 +24,12 @@ using study::RatioPoint;
 
 namespace {
 
+// The plane or the torus, of no area: the fit, the closing line and the ratio plot read no more.
+experiment::Geometry surface(bool torus)
+{
+    return {.area = {}, .torus = torus};
+}
+
 // The mean distance between two random points of a torus, against a numerical integration over
 // the density of the differences of two uniform coordinates, (2 (W - x) / W^2) (2 (H - y) / H^2),
 // each difference taken the shorter way round, by the midpoint rule.
@@ -61,8 +67,8 @@ TEST(TorusLaw, ThePlotsLawIsTheTorussOnTheTorus)
     outcome.v = 17.5;
     count.statistics.add(outcome);
     const std::vector<study::CountResult> counts = {count};
-    const std::string torus = study::plotScript(counts, {1000, 700}, true, "p.svg", ".");
-    const std::string plane = study::plotScript(counts, {1000, 700}, false, "p.svg", ".");
+    const std::string torus = study::plotScript(counts, {{1000, 700}, true}, "p.svg", ".");
+    const std::string plane = study::plotScript(counts, {{1000, 700}, false}, "p.svg", ".");
     EXPECT_NE(torus.find("/ " + study::roundTrip(study::meanDistanceOnTorus(1000, 700)) + "\n"),
               std::string::npos)
         << torus;
@@ -120,7 +126,7 @@ TEST(BetaFit, RecoversAKnownBetaWithinItsStandardError)
         for (const std::int32_t n : counts) {
             exact.push_back({n, modelAt(model, n), 0.002 * std::sqrt(n / 50.0)});
         }
-        const std::optional<BetaFit> noiseless = study::fitBeta(exact, model.torus);
+        const std::optional<BetaFit> noiseless = study::fitBeta(exact, surface(model.torus));
         ASSERT_TRUE(noiseless.has_value());
         EXPECT_EQ(noiseless->counts, 8);
         EXPECT_EQ(noiseless->degreesOfFreedom, model.torus ? 6 : 5);
@@ -141,7 +147,7 @@ TEST(BetaFit, RecoversAKnownBetaWithinItsStandardError)
                 point.ratio += std::normal_distribution<double>(
                     0, static_cast<double>(*point.standardError))(random);
             }
-            const BetaFit fit = study::fitBeta(noisy, model.torus).value();
+            const BetaFit fit = study::fitBeta(noisy, surface(model.torus)).value();
             const long double off = std::fabs(fit.parameters[0].value - model.beta);
             withinOne += off <= fit.parameters[0].standardError ? 1 : 0;
             withinTwo += off <= 2 * fit.parameters[0].standardError ? 1 : 0;
@@ -193,7 +199,7 @@ TEST(BetaFit, NeedsThreeCountsOfFiftyPointsOrMore)
     };
     for (const CountsCase &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<BetaFit> fit = study::fitBeta(c.ratios, c.torus);
+        const std::optional<BetaFit> fit = study::fitBeta(c.ratios, surface(c.torus));
         ASSERT_EQ(fit.has_value(), c.counts > 0);
         if (fit) {
             EXPECT_EQ(fit->counts, c.counts);
@@ -204,8 +210,8 @@ TEST(BetaFit, NeedsThreeCountsOfFiftyPointsOrMore)
     }
     // Counts left out are left out: the fit is that of the others alone.
     const std::vector<RatioPoint> large = {{50, 0.71, 0.01}, {60, 0.71, 0.01}, {80, 0.71, 0.01}};
-    EXPECT_EQ(study::fitBeta(cases[4].ratios, true)->parameters[0].value,
-              study::fitBeta(large, true)->parameters[0].value);
+    EXPECT_EQ(study::fitBeta(cases[4].ratios, surface(true))->parameters[0].value,
+              study::fitBeta(large, surface(true))->parameters[0].value);
 }
 
 // The closing line shows beta as the figures show numbers, in the user's separator; the table
@@ -213,20 +219,20 @@ TEST(BetaFit, NeedsThreeCountsOfFiftyPointsOrMore)
 TEST(BetaFit, TheClosingLineTheTableAndItsFile)
 {
     BetaFit fit;
-    fit.torus = true;
+    fit.geometry.torus = true;
     fit.counts = 4;
     fit.degreesOfFreedom = 2;
     fit.chiSquarePerDegree = 0.8;
     fit.parameters = {{"beta", 0.71214, 0.00087}, {"a", -0.25, 0.125}};
-    EXPECT_EQ(study::estimateLine(fit, true, ","),
+    EXPECT_EQ(study::estimateLine(fit, surface(true), ","),
               "β estimada : ,7121 ± ,0009 (toro, 4 números de puntos, χ²/gl ,8000)\n");
-    fit.torus = false;
+    fit.geometry.torus = false;
     fit.degreesOfFreedom = 0;
     fit.chiSquarePerDegree.reset();
     fit.parameters.push_back({"c", 1.5, 0.5});
-    EXPECT_EQ(study::estimateLine(fit, false, "."),
+    EXPECT_EQ(study::estimateLine(fit, surface(false), "."),
               "β estimada : .7121 ± .0009 (plano, 4 números de puntos, χ²/gl -)\n");
-    EXPECT_EQ(study::estimateLine(std::nullopt, true, "."),
+    EXPECT_EQ(study::estimateLine(std::nullopt, surface(true), "."),
               "β estimada : - (hacen falta 3 números de puntos de 50 o más, con dos ensayos o más "
               "cada uno, en el toro)\n");
     EXPECT_EQ(study::fitTable(fit),
@@ -291,18 +297,19 @@ TEST(BetaStudy, TheSummarysRatiosAndTheFitOfThem)
             EXPECT_EQ(study::roundTrip(error), line[11]);
             ratios.push_back({std::stoi(line[0]), ratio, error});
         }
-        const std::optional<BetaFit> fit = study::fitBeta(ratios, torus);
+        const std::optional<BetaFit> fit = study::fitBeta(ratios, surface(torus));
         ASSERT_TRUE(fit.has_value());
         EXPECT_EQ(fit->counts, 4);
         EXPECT_EQ(readFile(fitFile), study::fitTable(fit));
-        EXPECT_TRUE(study.err.ends_with(study::estimateLine(fit, torus, ".")));
+        EXPECT_TRUE(study.err.ends_with(study::estimateLine(fit, surface(torus), ".")));
     }
     // Two counts of 50 points or more give no estimate, and say so.
     const ConsoleOutput few = runConsole(batch::parseOptions(
         std::vector<const char *>{"--method", "exact", "--points", "10,50,60", "--trials", "4",
                                   "--summary", summary.c_str()},
         3));
-    EXPECT_TRUE(few.err.ends_with(study::estimateLine(std::nullopt, false, "."))) << few.err;
+    EXPECT_TRUE(few.err.ends_with(study::estimateLine(std::nullopt, surface(false), ".")))
+        << few.err;
     EXPECT_EQ(readFile(fitFile), study::fitTable(std::nullopt));
     std::filesystem::remove(summary);
     std::filesystem::remove(fitFile);
@@ -315,8 +322,8 @@ TEST(RatioPlot, DrawsTheRatiosTheFitAndThePublishedConstant)
 {
     const std::vector<RatioPoint> ratios
         = {{20, 0.75, 0.004}, {50, 0.7, 0.003}, {100, 0.71, 0.002}, {200, 0.712, 0.001}};
-    const BetaFit fit{true, 3, 1, 0.5, {{"beta", 0.71875, 0.0078125}, {"a", -0.5, 0.25}}};
-    const std::string script = study::ratioPlotScript(ratios, fit, true, "r.svg", ",");
+    const BetaFit fit{surface(true), 3, 1, 0.5, {{"beta", 0.71875, 0.0078125}, {"a", -0.5, 0.25}}};
+    const std::string script = study::ratioPlotScript(ratios, fit, surface(true), "r.svg", ",");
     for (const char *part :
          {"set terminal svg", "set decimalsign ','", "set logscale x", "\n20 0.75 0.004\n",
           "\n200 0.712 0.001\n", "fitted(x) = x >= 50 ? 0.71875 * (1 + -0.5 / x) : 1/0",
@@ -325,7 +332,8 @@ TEST(RatioPlot, DrawsTheRatiosTheFitAndThePublishedConstant)
           ",7124'", "en el toro", "set xtics (20, 50, 100, 200)"}) {
         EXPECT_NE(script.find(part), std::string::npos) << part << "\n" << script;
     }
-    const std::string bare = study::ratioPlotScript(ratios, std::nullopt, false, "r.png", ".");
+    const std::string bare
+        = study::ratioPlotScript(ratios, std::nullopt, surface(false), "r.png", ".");
     EXPECT_NE(bare.find("pngcairo"), std::string::npos);
     EXPECT_NE(bare.find("en el plano"), std::string::npos);
     EXPECT_EQ(bare.find("fitted"), std::string::npos);

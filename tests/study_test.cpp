@@ -259,7 +259,7 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
         });
         counts.push_back(std::move(result));
     }
-    const std::string script = study::plotScript(counts, {300, 100}, false, "study.svg", ",");
+    const std::string script = study::plotScript(counts, {{300, 100}, false}, "study.svg", ",");
     const std::size_t start = script.find("$study << EOD\n");
     ASSERT_NE(start, std::string::npos);
     const std::string data
@@ -278,7 +278,7 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
     EXPECT_NE(script.find("set decimalsign ','"), std::string::npos);
     EXPECT_NE(script.find("title 'Ley para n grande: 0,7124 · √(n · 300 · 100)"),
               std::string::npos);
-    EXPECT_NE(study::plotScript(counts, {300, 100}, false, "study.png", ".").find("pngcairo"),
+    EXPECT_NE(study::plotScript(counts, {{300, 100}, false}, "study.png", ".").find("pngcairo"),
               std::string::npos);
 }
 
@@ -316,7 +316,7 @@ TEST(Plot, DrawsTheCountsWithTrials)
     counts[1].points = 6; // cut short before its first trial
     counts[2].points = 150;
     counts[2].statistics.add(outcomeOfV(7.5L));
-    const std::string script = study::plotScript(counts, {422, 464}, false, "p.svg", ".");
+    const std::string script = study::plotScript(counts, {{422, 464}, false}, "p.svg", ".");
     EXPECT_NE(script.find("$study << EOD\n5 4.5 0.5\n150 7.5 0\nEOD\n"), std::string::npos)
         << script;
     EXPECT_NE(script.find("set xrange [4:151]\n"), std::string::npos) << script;
@@ -349,7 +349,7 @@ TEST_F(StudyTest, AGnuplotThatNeverEndsIsStopped)
     const std::atomic<int> noInterrupt = 0;
     const auto start = std::chrono::steady_clock::now();
     try {
-        study::drawPlot(counts, {422, 464}, false, "p.svg", ".", files, noInterrupt,
+        study::drawPlot(counts, {{422, 464}, false}, "p.svg", ".", files, noInterrupt,
                         {std::chrono::milliseconds(300), std::chrono::milliseconds(100)});
         ADD_FAILURE() << "drawn";
     } catch (const study::StudyFileError &error) {
