@@ -116,13 +116,12 @@ std::string histogramScript(const CountResult &count, const std::string &fileNam
 }
 
 void drawHistogram(const CountResult &count, const std::string &fileName,
-                   const std::string &decimalSeparator, FileSink &files,
-                   const std::atomic<int> &interrupt)
+                   const std::string &decimalSeparator, FileSink &files, Gnuplots &gnuplots)
 {
     if (count.histogram.binned == 0) {
         throw StudyFileError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
     }
-    drawWithGnuplot(histogramScript(count, fileName, decimalSeparator), fileName, files, interrupt);
+    gnuplots.draw(histogramScript(count, fileName, decimalSeparator), fileName, files);
 }
 
 } // namespace study

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "count_result.h"
+#include "plot.h"
 #include "study_files.h"
 
-#include <atomic>
 #include <string>
 
 namespace study {
@@ -17,10 +17,9 @@ namespace study {
 std::string histogramScript(const CountResult &count, const std::string &fileName,
                             const std::string &decimalSeparator);
 
-// Draws the count's histogram into the file, as drawWithGnuplot draws a picture. Throws
+// Draws the count's histogram into the file, as Gnuplots::draw draws a picture. Throws
 // StudyFileError also when the count has no trial.
 void drawHistogram(const CountResult &count, const std::string &fileName,
-                   const std::string &decimalSeparator, FileSink &files,
-                   const std::atomic<int> &interrupt);
+                   const std::string &decimalSeparator, FileSink &files, Gnuplots &gnuplots);
 
 } // namespace study

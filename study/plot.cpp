@@ -243,26 +243,67 @@ struct GnuplotOutput
     enum { ended, timedOut, interrupted, tooLarge } end = ended;
 };
 
-// Reads gnuplot's picture and errors until it has ended, within its limits.
+// Reads a buffer of what gnuplot has written into the pipe, if there is any, without waiting,
+// and keeps the first `room` bytes of all it has read: whether there was any.
+bool readSome(Pipe &pipe, std::string &kept, std::size_t room)
+{
+    pollfd watched{pipe.read, POLLIN, 0};
+    if (pipe.read < 0 || poll(&watched, 1, 0) <= 0) {
+        return false;
+    }
+    char buffer[64 * 1024];
+    const ssize_t got = read(pipe.read, buffer, sizeof buffer);
+    if (got < 0) {
+        return errno == EINTR;
+    }
+    if (got == 0) {
+        pipe.closeRead();
+        return false;
+    }
+    kept.append(buffer,
+                std::min(room - std::min(room, kept.size()), static_cast<std::size_t>(got)));
+    return true;
+}
+
+// Reads gnuplot's picture and errors until its process has ended, within its limits: then the
+// pipes hold all it wrote, whoever else still holds them open.
 GnuplotOutput watch(Gnuplot &gnuplot, Pipe &out, Pipe &errors, const std::atomic<int> &interrupt,
                     PlotLimits limits)
 {
     using Clock = std::chrono::steady_clock;
-    const bool interruptedBefore = interrupt != 0;
     Clock::time_point deadline = Clock::now() + limits.time;
-    bool graceGiven = false;
-    GnuplotOutput output;
-    char buffer[64 * 1024];
-    while (out.read >= 0 || errors.read >= 0 || !gnuplot.status()) {
+    bool stopSeen = false;
+    const auto overdue = [&] {
         const Clock::time_point now = Clock::now();
-        if (!interruptedBefore && !graceGiven && interrupt != 0) {
-            graceGiven = true;
+        if (!stopSeen && interrupt != 0) {
+            stopSeen = true;
             deadline = std::min(deadline, now + limits.afterInterrupt);
         }
-        if (now >= deadline) {
-            output.end = graceGiven ? GnuplotOutput::interrupted : GnuplotOutput::timedOut;
+        return now >= deadline;
+    };
+    GnuplotOutput output;
+    while (true) {
+        const bool ended = gnuplot.status().has_value();
+        for (bool more = true; more;) {
+            more = readSome(out, output.picture, largestPlot + 1);
+            more = readSome(errors, output.errors, keptGnuplotErrors) || more;
+            if (output.picture.size() > largestPlot) {
+                output.end = GnuplotOutput::tooLarge;
+                return output;
+            }
+            if (overdue()) {
+                break;
+            }
+        }
+        if (ended) {
+            output.status = *gnuplot.status();
             return output;
         }
+        if (overdue()) {
+            output.end = stopSeen ? GnuplotOutput::interrupted : GnuplotOutput::timedOut;
+            return output;
+        }
+        // Until either pipe has something, or for a moment, to see whether gnuplot has ended.
         pollfd watched[2];
         nfds_t count = 0;
         for (const int descriptor : {out.read, errors.read}) {
@@ -270,33 +311,8 @@ GnuplotOutput watch(Gnuplot &gnuplot, Pipe &out, Pipe &errors, const std::atomic
                 watched[count++] = {descriptor, POLLIN, 0};
             }
         }
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        poll(watched, count, static_cast<int>(std::clamp<std::int64_t>(wait.count() + 1, 0, 50)));
-        for (nfds_t i = 0; i < count; ++i) {
-            if (watched[i].revents == 0) {
-                continue;
-            }
-            Pipe &pipe = watched[i].fd == out.read ? out : errors;
-            const ssize_t got = read(pipe.read, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                pipe.closeRead();
-                continue;
-            }
-            std::string &kept = &pipe == &out ? output.picture : output.errors;
-            const std::size_t room = (&pipe == &out ? largestPlot + 1 : keptGnuplotErrors)
-                                     - std::min(kept.size(), largestPlot + 1);
-            kept.append(buffer, std::min(room, static_cast<std::size_t>(got)));
-            if (output.picture.size() > largestPlot) {
-                output.end = GnuplotOutput::tooLarge;
-                return output;
-            }
-        }
+        poll(watched, count, 10);
     }
-    output.status = *gnuplot.status();
-    return output;
 }
 
 bool isPicture(const std::string &picture, bool svg)
@@ -407,19 +423,26 @@ std::string plotScript(std::span<const CountResult> counts, const experiment::Ge
 
 void drawPlot(std::span<const CountResult> counts, const experiment::Geometry &geometry,
               const std::string &fileName, const std::string &decimalSeparator, FileSink &files,
-              const std::atomic<int> &interrupt, PlotLimits limits)
+              Gnuplots &gnuplots)
 {
     if (std::none_of(counts.begin(), counts.end(),
                      [](const CountResult &count) { return count.statistics.count() > 0; })) {
         throw StudyFileError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
     }
-    drawWithGnuplot(plotScript(counts, geometry, fileName, decimalSeparator), fileName, files,
-                    interrupt, limits);
+    gnuplots.draw(plotScript(counts, geometry, fileName, decimalSeparator), fileName, files);
 }
 
-void drawWithGnuplot(const std::string &plotText, const std::string &fileName, FileSink &files,
-                     const std::atomic<int> &interrupt, PlotLimits limits)
+Gnuplots::Gnuplots(const std::atomic<int> &interrupt, PlotLimits limits)
+    : interrupt_(interrupt)
+    , limits_(limits)
+{}
+
+void Gnuplots::draw(const std::string &plotText, const std::string &fileName, FileSink &files)
 {
+    if (cutShort_) {
+        throw PlotInterrupted("vornesa-batch: no se dibuja " + fileName
+                              + ": una interrupción paró los dibujos");
+    }
     const std::string program = programOnPath("gnuplot");
     if (program.empty()) {
         throw StudyFileError("vornesa-batch: no se pudo dibujar " + fileName
@@ -433,15 +456,16 @@ void drawWithGnuplot(const std::string &plotText, const std::string &fileName, F
         Gnuplot gnuplot(program, script, out.write, errors.write);
         out.closeWrite();
         errors.closeWrite();
-        output = watch(gnuplot, out, errors, interrupt, limits);
+        output = watch(gnuplot, out, errors, interrupt_, limits_);
     }
     const std::string failed = "vornesa-batch: gnuplot no pudo dibujar " + fileName;
     switch (output.end) {
     case GnuplotOutput::interrupted:
+        cutShort_ = true;
         throw PlotInterrupted("vornesa-batch: no se dibuja " + fileName
                               + ": una interrupción paró gnuplot");
     case GnuplotOutput::timedOut:
-        throw StudyFileError(failed + ": no terminó en " + durationText(limits.time));
+        throw StudyFileError(failed + ": no terminó en " + durationText(limits_.time));
     case GnuplotOutput::tooLarge:
         throw StudyFileError(failed + ": dio más de " + std::to_string(largestPlot / 1024 / 1024)
                              + " MiB");

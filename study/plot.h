@@ -20,7 +20,7 @@ namespace study {
 inline constexpr double shortestPathConstant = 0.7124;
 
 // How long gnuplot may take: a plot takes it well under a second, so one that takes a minute is
-// not coming; after an interrupt it may still finish the plot of what was done, for a moment.
+// not coming; once a stop has come, a plot may still be finished, for a moment.
 struct PlotLimits
 {
     std::chrono::milliseconds time{60'000};
@@ -50,25 +50,40 @@ double meanDistanceInRectangle(double width, double height);
 std::string plotScript(std::span<const CountResult> counts, const experiment::Geometry &geometry,
                        const std::string &fileName, const std::string &decimalSeparator);
 
-// A plot that was not drawn because an interrupt came while gnuplot drew it.
+// A plot that was not drawn because a stop cut it, or another before it, short.
 class PlotInterrupted : public StudyFileError
 {
 public:
     using StudyFileError::StudyFileError;
 };
 
-// Draws the study into the file, with gnuplot run on the script as a process of its own group,
-// which ends with the program however the program ends. Throws StudyFileError when there is
-// nothing to draw or gnuplot is missing, fails, takes longer than its limit or gives no SVG
-// or PNG picture (no file is written then), PlotInterrupted when an interrupt cut it short, and
-// what `files` throws when the file can't be written.
+// gnuplot's runs for the pictures of one study, each a process of its own group, which ends with
+// the program however the program ends. A run ends when gnuplot's process ends (a child of it
+// that holds its output open is ended with it), or at the limit of its time. Once `interrupt` has
+// turned non-zero, a plot under way may still finish within `afterInterrupt`, and so may each
+// one that starts after; one that doesn't is cut short, and then no other starts, so that a stop
+// ends the run within a moment whatever gnuplot does.
+class Gnuplots
+{
+public:
+    explicit Gnuplots(const std::atomic<int> &interrupt, PlotLimits limits = {});
+
+    // Runs gnuplot on the script, whose picture goes to its standard output, into the file.
+    // Throws StudyFileError when gnuplot is missing, fails, takes longer than its limit or gives
+    // no SVG or PNG picture (no file is written then), PlotInterrupted when a stop cut it or an
+    // earlier one short, and what `files` throws when the file can't be written.
+    void draw(const std::string &script, const std::string &fileName, FileSink &files);
+
+private:
+    const std::atomic<int> &interrupt_;
+    PlotLimits limits_;
+    bool cutShort_ = false; // by a stop
+};
+
+// Draws the study into the file with gnuplot. Throws StudyFileError also when there is nothing
+// to draw, and what Gnuplots::draw throws.
 void drawPlot(std::span<const CountResult> counts, const experiment::Geometry &geometry,
               const std::string &fileName, const std::string &decimalSeparator, FileSink &files,
-              const std::atomic<int> &interrupt, PlotLimits limits = {});
-
-// Runs gnuplot on the script, whose picture goes to its standard output, into the file, as
-// drawPlot does.
-void drawWithGnuplot(const std::string &script, const std::string &fileName, FileSink &files,
-                     const std::atomic<int> &interrupt, PlotLimits limits = {});
+              Gnuplots &gnuplots);
 
 } // namespace study

@@ -94,15 +94,14 @@ std::string ratioPlotScript(std::span<const RatioPoint> ratios, const std::optio
 
 void drawRatioPlot(std::span<const RatioPoint> ratios, const std::optional<BetaFit> &fit,
                    const experiment::Geometry &geometry, const std::string &fileName,
-                   const std::string &decimalSeparator, FileSink &files,
-                   const std::atomic<int> &interrupt)
+                   const std::string &decimalSeparator, FileSink &files, Gnuplots &gnuplots)
 {
     if (ratios.empty()) {
         throw StudyFileError("vornesa-batch: no se dibuja " + fileName
                              + ": ningún número de puntos tiene cociente");
     }
-    drawWithGnuplot(ratioPlotScript(ratios, fit, geometry, fileName, decimalSeparator), fileName,
-                    files, interrupt);
+    gnuplots.draw(ratioPlotScript(ratios, fit, geometry, fileName, decimalSeparator), fileName,
+                  files);
 }
 
 } // namespace study

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "beta_fit.h"
+#include "plot.h"
 #include "study_files.h"
 
-#include <atomic>
 #include <span>
 #include <string>
 
@@ -23,7 +23,6 @@ std::string ratioPlotScript(std::span<const RatioPoint> ratios, const std::optio
 // when no count has a ratio.
 void drawRatioPlot(std::span<const RatioPoint> ratios, const std::optional<BetaFit> &fit,
                    const experiment::Geometry &geometry, const std::string &fileName,
-                   const std::string &decimalSeparator, FileSink &files,
-                   const std::atomic<int> &interrupt);
+                   const std::string &decimalSeparator, FileSink &files, Gnuplots &gnuplots);
 
 } // namespace study

@@ -42,6 +42,7 @@ StudyFilesWritten writeStudyFiles(const StudySettings &settings,
             written.failures.emplace_back(error.what());
         }
     };
+    Gnuplots gnuplots(interrupt);
     const bool asked = asksForBeta(settings.sweep, counts);
     const std::vector<RatioPoint> ratios = ratiosOf(counts, settings.geometry.area);
     const std::optional<BetaFit> fit = asked ? fitBeta(ratios, settings.geometry) : std::nullopt;
@@ -68,19 +69,19 @@ StudyFilesWritten writeStudyFiles(const StudySettings &settings,
         for (const CountResult &count : counts) {
             const std::string name = pictureFor(*settings.histogramFile, count);
             attempt(
-                [&] { drawHistogram(count, name, settings.decimalSeparator, files, interrupt); });
+                [&] { drawHistogram(count, name, settings.decimalSeparator, files, gnuplots); });
         }
     }
     if (settings.plotFile) {
         attempt([&] {
             drawPlot(counts, settings.geometry, *settings.plotFile, settings.decimalSeparator,
-                     files, interrupt);
+                     files, gnuplots);
         });
     }
     if (settings.ratioPlotFile) {
         attempt([&] {
             drawRatioPlot(ratios, fit, settings.geometry, *settings.ratioPlotFile,
-                          settings.decimalSeparator, files, interrupt);
+                          settings.decimalSeparator, files, gnuplots);
         });
     }
     return written;

@@ -297,10 +297,15 @@ for case in INT:130 TERM:143; do
     [ "$(wc -l <"$work/stop-${case%:*}.out")" -gt 1 ] || fail "stop-${case%:*}: no finished row"
     grep -q '^Media de v : ' "$work/stop-${case%:*}.err" || fail "stop-${case%:*}: no figures"
 done
-# ends_within NAME SECONDS PID: fails NAME unless the process has ended SECONDS later; its status
-# in $status.
+# ends_within NAME SECONDS PID: fails NAME unless the process has ended within SECONDS; its
+# status in $status.
 ends_within() {
-    sleep "$2"
+    local tenths
+    tenths=$(awk -v seconds="$2" 'BEGIN { print int(seconds * 10 + 0.5) }')
+    while [ "$tenths" -gt 0 ] && kill -0 "$3" 2>/dev/null; do
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
     if kill -0 "$3" 2>/dev/null; then
         fail "$1: still running $2 s after it was told to stop"
         kill -s KILL "$3"
@@ -444,8 +449,11 @@ expect_status "cut plot" 130
 leftovers=$(ls "$work/tmp" "$work" | grep -E '^(vornesa-plot|cut\.svg)')
 [ -z "$leftovers" ] || fail "cut plot: left $leftovers"
 # A second SIGTERM soon after the first, as timeout sends it, while the plot is drawn after the
-# stop: the same request, and the plot is still drawn.
-PATH="$work/slowgnuplot:$PATH" "$batch" --points 11 --trials 1000 --threads 1 \
+# stop: the same request, and the plot, slow but within the stop's moment, is still drawn.
+mkdir "$work/slowishgnuplot"
+printf '#!/bin/sh\nsleep 1\necho "<svg/>"\n' >"$work/slowishgnuplot/gnuplot"
+chmod +x "$work/slowishgnuplot/gnuplot"
+PATH="$work/slowishgnuplot:$PATH" "$batch" --points 11 --trials 1000 --threads 1 \
     --plot "$work/twoterms.svg" >/dev/null 2>"$work/twoterms.err" &
 pid=$!
 sleep 1
@@ -556,6 +564,40 @@ PATH="$work/gp-lingers:$PATH" TMPDIR="$work/killed-tmp" timeout -s KILL 1 "$batc
 sleep 0.2
 running "$(cat "$work/lingers.pid")" && fail "killed program: gnuplot still runs"
 [ -z "$(ls -A "$work/killed-tmp")" ] || fail "killed program: left $(ls -A "$work/killed-tmp")"
+# A stop while a gnuplot that never ends draws the first of a study's plots: that one has the
+# stop's 2 s to finish, and then no other starts; the rows, the figures and the summary are kept.
+gnuplot_fake stuck "echo started >>'$work/stuck.log'; exec sleep 1000"
+PATH="$work/gp-stuck:$PATH" "$batch" --points 5,6 --trials 200 --quiet --summary "$work/stuck.csv" \
+    --histogram "$work/stuck-h.svg" --plot "$work/stuck-p.svg" --ratio-plot "$work/stuck-r.svg" \
+    >"$work/stuck.out" 2>"$work/stuck.err" &
+pid=$!
+sleep 1
+kill -s TERM "$pid"
+ends_within "stuck gnuplot" 2.8 "$pid"
+expect_status "stuck gnuplot" 143
+[ "$(wc -l <"$work/stuck.log")" -eq 1 ] || fail "stuck gnuplot: $(wc -l <"$work/stuck.log") plots started"
+grep -qx "vornesa-batch: no se dibuja $work/stuck-h-5.svg: una interrupción paró gnuplot" \
+    "$work/stuck.err" || fail "stuck gnuplot: the plot cut short: $(cat "$work/stuck.err")"
+for picture in stuck-h-6.svg stuck-p.svg stuck-r.svg; do
+    grep -qx "vornesa-batch: no se dibuja $work/$picture: una interrupción paró los dibujos" \
+        "$work/stuck.err" || fail "stuck gnuplot: $picture: $(cat "$work/stuck.err")"
+done
+[ "$(wc -l <"$work/stuck.out")" -eq 401 ] && [ "$(wc -l <"$work/stuck.csv")" -eq 3 ] \
+    && grep -q 'Media de v' "$work/stuck.err" || fail "stuck gnuplot: rows, summary or figures lost"
+# A gnuplot that leaves a child holding its output: each plot ends when gnuplot has, and the
+# child is ended with it.
+printf '#!/bin/sh\nsleep 300\n' >"$work/holder"
+chmod +x "$work/holder"
+gnuplot_fake holds "'$work/holder' & echo '<svg/>'"
+PATH="$work/gp-holds:$PATH" "$batch" --points 4,5 --trials 10 --histogram "$work/holds.svg" \
+    --plot "$work/holds-p.svg" >/dev/null 2>"$work/holds.err" &
+pid=$!
+ends_within "held output" 2 "$pid"
+expect_status "held output" 0
+for picture in holds-4.svg holds-5.svg holds-p.svg; do
+    grep -q '<svg/>' "$work/$picture" || fail "held output: no $picture"
+done
+pgrep -f "$work/holder" >/dev/null && fail "held output: gnuplot's child still runs"
 
 # The merge refuses a chunk of another area, naming the file, the line and what differs.
 run wide --points 5 --trials 3 --width 100

@@ -349,8 +349,9 @@ TEST_F(StudyTest, AGnuplotThatNeverEndsIsStopped)
     const std::atomic<int> noInterrupt = 0;
     const auto start = std::chrono::steady_clock::now();
     try {
-        study::drawPlot(counts, {{422, 464}, false}, "p.svg", ".", files, noInterrupt,
-                        {std::chrono::milliseconds(300), std::chrono::milliseconds(100)});
+        study::Gnuplots gnuplots(noInterrupt,
+                                 {std::chrono::milliseconds(300), std::chrono::milliseconds(100)});
+        study::drawPlot(counts, {{422, 464}, false}, "p.svg", ".", files, gnuplots);
         ADD_FAILURE() << "drawn";
     } catch (const study::StudyFileError &error) {
         EXPECT_STREQ(error.what(), "vornesa-batch: gnuplot no pudo dibujar p.svg: no terminó en "
