@@ -170,6 +170,9 @@ public:
                 static_cast<std::size_t>(count)};
     }
 
+    // Runs the tasks on this thread and on those waiting for a part (see Spread).
+    void spread(std::int32_t count, const std::function<void(std::int32_t)> &task);
+
     // The owner's poll: the caller's answer, the progress, and every other thread told to stop.
     void pollStop();
     bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
@@ -200,8 +203,23 @@ private:
 
     const std::function<bool()> &stopRequested_;
     const std::function<bool()> stoppedFlag_ = [this] { return stopped(); };
-    std::mutex openMutex_;
+    // Tasks that the threads waiting for a part take on meanwhile.
+    struct Batch
+    {
+        const std::function<void(std::int32_t)> &task;
+        const std::int32_t count;
+        std::atomic<std::int32_t> next = 0;
+        std::int32_t inside = 0; // other threads running its tasks
+        std::exception_ptr failure;
+    };
+    void runTasks(Batch &batch) noexcept;
+    // A batch with tasks left, if any, its tasks run on this thread.
+    bool tookTasks(std::unique_lock<std::mutex> &lock);
+
+    std::mutex openMutex_; // the open parts and the batches
     std::condition_variable openChanged_;
+    std::condition_variable batchLeft_;
+    std::vector<Batch *> batches_;
     std::vector<Node> open_;
     std::int32_t busy_ = 0; // threads with a part
     bool done_ = false;
@@ -478,7 +496,7 @@ private:
         history.push_back(objective);
         return addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0
                || (depth <= 1 && places_ >= localCutsFrom_
-                   && addCuts(localCuts(places_, support, GrownClasses{}, stop_)) > 0)
+                   && addCuts(localCuts(places_, support, GrownClasses{}, stop_, spread_)) > 0)
                || (smallLocalCutsDue(objective)
                    && addCuts(localCuts(places_, support, smallLocalMaps, stop_)) > 0);
     }
@@ -962,6 +980,10 @@ private:
     mutable std::uint64_t tiesSeen_ = ~std::uint64_t{0};
     mutable long double threshold_ = 0.0L;
     mutable double best_ = 0.0;
+    const Spread spread_
+        = [this](std::int32_t count, const std::function<void(std::int32_t)> &task) {
+              shared_.spread(count, task);
+          };
 };
 
 std::int32_t SharedTree::enrol(std::vector<std::int32_t> *&columns)
@@ -998,6 +1020,9 @@ std::optional<Node> SharedTree::take(bool owner)
             openChanged_.notify_all();
             return std::nullopt;
         }
+        if (tookTasks(lock)) {
+            continue;
+        }
         if (!owner) {
             openChanged_.wait(lock);
             continue;
@@ -1008,6 +1033,61 @@ std::optional<Node> SharedTree::take(bool owner)
         pollStop();
         lock.lock();
     }
+}
+
+void SharedTree::spread(std::int32_t count, const std::function<void(std::int32_t)> &task)
+{
+    if (settings.threads == 1 && settings.spareThreads == nullptr) {
+        for (std::int32_t k = 0; k < count; ++k) {
+            task(k);
+        }
+        return;
+    }
+    Batch batch{task, count, 0, 0, nullptr};
+    {
+        const std::lock_guard lock(openMutex_);
+        batches_.push_back(&batch);
+        openChanged_.notify_all();
+    }
+    runTasks(batch);
+    {
+        std::unique_lock lock(openMutex_);
+        batches_.erase(std::find(batches_.begin(), batches_.end(), &batch));
+        batchLeft_.wait(lock, [&] { return batch.inside == 0; });
+    }
+    if (batch.failure) {
+        std::rethrow_exception(batch.failure);
+    }
+}
+
+void SharedTree::runTasks(Batch &batch) noexcept
+{
+    for (std::int32_t k = batch.next++; k < batch.count; k = batch.next++) {
+        try {
+            batch.task(k);
+        } catch (...) {
+            const std::lock_guard lock(workersMutex_);
+            batch.failure = batch.failure ? batch.failure : std::current_exception();
+            batch.next = batch.count;
+        }
+    }
+}
+
+bool SharedTree::tookTasks(std::unique_lock<std::mutex> &lock)
+{
+    const auto open = std::find_if(batches_.begin(), batches_.end(),
+                                   [](const Batch *b) { return b->next < b->count; });
+    if (open == batches_.end()) {
+        return false;
+    }
+    Batch &batch = **open;
+    ++batch.inside;
+    lock.unlock();
+    runTasks(batch);
+    lock.lock();
+    --batch.inside;
+    batchLeft_.notify_all();
+    return true;
 }
 
 void SharedTree::release()

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numeric>
 #include <set>
+#include <thread>
 #include <tuple>
 
 namespace exact {
@@ -694,23 +696,43 @@ namespace {
 // those found so far once a stop is requested.
 std::vector<Cut> cutsOfGrownMaps(const Pieces &pieces, std::int32_t size,
                                  std::span<const SupportEdge> support,
-                                 const std::function<bool()> &stopRequested)
+                                 const std::function<bool()> &stopRequested, const Spread &spread)
 {
-    std::vector<Cut> cuts;
+    std::vector<std::vector<std::int32_t>> regions;
     std::set<std::vector<std::int32_t>> tried;
     for (std::int32_t seed = 0; seed < pieces.count; ++seed) {
         if (!pieces.fractional[static_cast<std::size_t>(seed)]) {
             continue;
         }
-        if (stopRequested()) {
-            break;
+        std::vector<std::int32_t> region = grownRegion(pieces, seed, size);
+        if (tried.insert(region).second) {
+            regions.push_back(std::move(region));
         }
-        const std::vector<std::int32_t> region = grownRegion(pieces, seed, size);
-        if (!tried.insert(region).second) {
-            continue;
+    }
+    std::vector<std::optional<Cut>> found(regions.size());
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> stopped = false;
+    const std::function<void(std::int32_t)> tryMap = [&](std::int32_t k) {
+        if (stopped.load(std::memory_order_relaxed)
+            || (std::this_thread::get_id() == caller && stopRequested())) {
+            stopped = true;
+            return;
         }
-        if (std::optional<Cut> cut = localCut(
-                classesOf(pieces, region), static_cast<std::int32_t>(region.size()) + 1, support)) {
+        const std::vector<std::int32_t> &region = regions[static_cast<std::size_t>(k)];
+        found[static_cast<std::size_t>(k)] = localCut(
+            classesOf(pieces, region), static_cast<std::int32_t>(region.size()) + 1, support);
+    };
+    const auto count = static_cast<std::int32_t>(regions.size());
+    if (spread) {
+        spread(count, tryMap);
+    } else {
+        for (std::int32_t k = 0; k < count; ++k) {
+            tryMap(k);
+        }
+    }
+    std::vector<Cut> cuts;
+    for (std::optional<Cut> &cut : found) {
+        if (cut) {
             cuts.push_back(std::move(*cut));
         }
     }
@@ -720,7 +742,8 @@ std::vector<Cut> cutsOfGrownMaps(const Pieces &pieces, std::int32_t size,
 } // namespace
 
 std::vector<Cut> localCuts(std::int32_t places, std::span<const SupportEdge> support,
-                           GrownClasses grown, const std::function<bool()> &stopRequested)
+                           GrownClasses grown, const std::function<bool()> &stopRequested,
+                           const Spread &spread)
 {
     const Pieces pieces = piecesOf(places, support);
     // Once a stop is requested, no other map is tried.
@@ -736,7 +759,7 @@ std::vector<Cut> localCuts(std::int32_t places, std::span<const SupportEdge> sup
         if (size < 2) {
             break;
         }
-        cuts = cutsOfGrownMaps(pieces, size, support, stop);
+        cuts = cutsOfGrownMaps(pieces, size, support, stop, spread);
         if (size < classes || stopped) {
             break;
         }

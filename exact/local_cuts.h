@@ -42,11 +42,19 @@ struct GrownClasses
     std::int32_t most = 14;
 };
 
+// Runs task(k) for every k from 0 to count - 1, on the calling thread and perhaps on others at
+// the same time, and returns once all have run.
+using Spread
+    = std::function<void(std::int32_t count, const std::function<void(std::int32_t)> &task)>;
+
 // Local cuts over maps grown from every piece of the support with a fractional edge, a piece
 // being a path of edges at 1 taken as one class: seeds all over the support, not only where
 // the places are numbered first. A round at 1000 places takes up to a second: `stopRequested`,
-// if any, is asked before each map, and once it says so the cuts found so far are returned.
+// if any, is asked (on the calling thread alone) before each map, and once it says so the cuts
+// found so far are returned. The maps are tried through `spread`, if any, on its threads; the
+// cuts are the same, in the same order.
 std::vector<Cut> localCuts(std::int32_t places, std::span<const SupportEdge> support,
-                           GrownClasses grown, const std::function<bool()> &stopRequested = {});
+                           GrownClasses grown, const std::function<bool()> &stopRequested = {},
+                           const Spread &spread = {});
 
 } // namespace exact

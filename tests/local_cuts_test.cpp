@@ -18,15 +18,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <random>
 #include <set>
 #include <span>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -354,6 +357,65 @@ TEST(LocalCuts, GiveUpBeforeTheNextMapOnceAStopIsRequested)
     };
     EXPECT_TRUE(exact::localCuts(places, support, {12, 16}, stopAtOnce).empty());
     EXPECT_EQ(asked, 1);
+}
+
+// Maps tried on four threads at once give the same cuts in the same order as on one, over four
+// combs behind ladders side by side; a stop that the calling thread hears ends the round there
+// too, asked by that thread alone.
+TEST(LocalCuts, MapsOnSeveralThreadsGiveTheSameCuts)
+{
+    constexpr std::int32_t each = 60 + 10;
+    constexpr std::int32_t combs = 4;
+    constexpr std::int32_t places = combs * each;
+    std::vector<SupportEdge> support;
+    for (std::int32_t c = 0; c < combs; ++c) {
+        for (const SupportEdge &e : combBehindALadder(5, 60)) {
+            support.push_back({edgeOf(e.edge.a + c * each, e.edge.b + c * each), e.x});
+        }
+    }
+    std::atomic<std::int32_t> tasks = 0;
+    std::set<std::thread::id> threads;
+    std::mutex threadsMutex;
+    const exact::Spread onFourThreads
+        = [&](std::int32_t count, const std::function<void(std::int32_t)> &task) {
+              std::atomic<std::int32_t> next = 0;
+              const auto run = [&] {
+                  for (std::int32_t k = next++; k < count; k = next++) {
+                      {
+                          const std::lock_guard lock(threadsMutex);
+                          threads.insert(std::this_thread::get_id());
+                      }
+                      task(k);
+                      ++tasks;
+                  }
+              };
+              std::vector<std::jthread> others;
+              for (int t = 0; t < 3; ++t) {
+                  others.emplace_back(run);
+              }
+              run();
+          };
+    const std::vector<Cut> alone = exact::localCuts(places, support, {12, 12});
+    const std::thread::id caller = std::this_thread::get_id();
+    bool askedElsewhere = false;
+    const std::function<bool()> neverStop = [&] {
+        askedElsewhere = askedElsewhere || std::this_thread::get_id() != caller;
+        return false;
+    };
+    const std::vector<Cut> shared
+        = exact::localCuts(places, support, {12, 12}, neverStop, onFourThreads);
+    ASSERT_GE(alone.size(), static_cast<std::size_t>(combs));
+    ASSERT_EQ(shared.size(), alone.size());
+    for (std::size_t k = 0; k < alone.size(); ++k) {
+        EXPECT_EQ(shared[k].sets, alone[k].sets);
+        EXPECT_EQ(shared[k].shrunk, alone[k].shrunk);
+        EXPECT_EQ(shared[k].rhs, alone[k].rhs);
+    }
+    EXPECT_GT(tasks.load(), 100);
+    EXPECT_GT(threads.size(), 1U);
+    EXPECT_FALSE(askedElsewhere);
+    const std::function<bool()> stopAtOnce = [] { return true; };
+    EXPECT_TRUE(exact::localCuts(places, support, {12, 16}, stopAtOnce, onFourThreads).empty());
 }
 
 Cut classCut(std::vector<std::uint8_t> classOf, std::int32_t classes,
