@@ -169,6 +169,8 @@ RunResult runCount(const RunPlan &plan, Report &report, bool first,
     }
     if (result.end == RunResult::failed) {
         report.failure("vornesa-batch: " + result.failure);
+    } else if (result.end == RunResult::stopped) {
+        report.interrupted(interrupt, result.cutShort);
     }
     report.showFigures();
     return result;

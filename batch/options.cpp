@@ -348,9 +348,10 @@ std::string usage()
            "ensayo sin v, la memoria que se acaba) o no pudo escribir su salida, sus cifras\n"
            "o sus archivos; 2 si las opciones no son válidas; 129, 130 o 143 si SIGHUP,\n"
            "Ctrl+C o SIGTERM lo interrumpieron: las filas de los ensayos acabados quedan\n"
-           "escritas, con sus cifras y sus archivos. Una interrupción que se repite en\n"
-           "medio segundo es la misma; una posterior termina en el acto, sin cortar\n"
-           "ninguna fila.\n";
+           "escritas, con sus cifras y sus archivos, y las cifras dicen en qué ensayo se\n"
+           "interrumpió y, de un ensayo exacto sin acabar, su mejor camino, su cota y la\n"
+           "diferencia. Una interrupción que se repite en medio segundo es la misma; una\n"
+           "posterior termina en el acto, sin cortar ninguna fila.\n";
 }
 
 } // namespace batch

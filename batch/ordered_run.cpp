@@ -334,7 +334,9 @@ private:
                 listener.caughtUp();
             }
             if (trialsTold < chunkLength(chunk)) {
-                return {RunResult::stopped, {}};
+                return {RunResult::stopped,
+                        {},
+                        plan_.firstTrial + std::int64_t{chunk} * chunkSize_ + trialsTold};
             }
         }
         return {};

@@ -58,6 +58,8 @@ struct RunResult
     End end = allDone;
     // What ended a failed run, in a sentence that names the trial where one was to blame.
     std::string failure;
+    // The trial that a stop cut short, numbered in the whole sequence.
+    std::int64_t cutShort = 0;
 };
 
 // How much the told-to-be events of trials ahead of the oldest unfinished one may take.

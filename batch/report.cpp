@@ -5,6 +5,7 @@
 #include "experiment/number_display.h"
 #include "study/csv.h"
 
+#include <csignal>
 #include <utility>
 
 namespace batch {
@@ -58,6 +59,7 @@ void Report::improvementFound(std::int64_t trial, const experiment::Improvement 
 
 void Report::progressMade(std::int64_t trial, const experiment::SolveProgress &progress)
 {
+    underWay_ = TrialUnderWay{trial, progress};
     if (!settings_.trace) {
         progress_.showTrial(trial, progress);
         return;
@@ -76,6 +78,7 @@ void Report::progressMade(std::int64_t trial, const experiment::SolveProgress &p
 void Report::trialFinished(std::int64_t trial, const experiment::TrialOutcome &outcome)
 {
     progress_.trialEnded();
+    underWay_.reset();
     writeErr(); // the improvements before it come first
     pendingOut_ += study::csvRow(trial, outcome,
                                  settings_.sweep ? std::optional(count_.points) : std::nullopt);
@@ -125,6 +128,7 @@ void Report::showFigures()
                    + std::to_string(statistics.uncertain()) + '\n';
     }
     err_.write(figures);
+    writeInterruption();
 }
 
 void Report::showTable()
@@ -134,12 +138,58 @@ void Report::showTable()
     }
     progress_.clear();
     err_.write(closingTable(std::exchange(tableRows_, {}), settings_.decimalSeparator));
+    writeInterruption();
 }
 
 void Report::failure(std::string_view message)
 {
     progress_.clear();
     err_.write(std::string(message) + '\n');
+}
+
+namespace {
+
+std::string signalName(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return "Ctrl+C (SIGINT)";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "la señal " + std::to_string(signal);
+    }
+}
+
+} // namespace
+
+void Report::interrupted(int signal, std::int64_t trial)
+{
+    const std::int64_t finished = count_.statistics.count();
+    const std::string points
+        = settings_.sweep ? " de " + std::to_string(count_.points) + " puntos" : "";
+    interruption_ = "Interrumpido por " + signalName(signal) + " en el ensayo "
+                    + std::to_string(trial) + points + ", "
+                    + (finished == 0 ? "sin ningún ensayo" + points + " acabado"
+                       : finished == 1
+                           ? "con 1 ensayo" + points + " acabado"
+                           : "con " + std::to_string(finished) + " ensayos" + points + " acabados")
+                    + '\n';
+    if (underWay_ && underWay_->trial == trial) {
+        const SolveFigures figures = solveFigures(underWay_->progress, settings_.decimalSeparator);
+        interruption_ += "Ensayo " + std::to_string(trial) + " sin acabar : " + figures.best + ", "
+                         + figures.bound + ", " + figures.gap + ", " + figures.openParts + ", tras "
+                         + clockTime(underWay_->progress.seconds) + '\n';
+    }
+}
+
+void Report::writeInterruption()
+{
+    if (!interruption_.empty()) {
+        err_.write(std::exchange(interruption_, {}));
+    }
 }
 
 std::string Report::shown(long double value) const

@@ -58,9 +58,19 @@ public:
     study::CountResult takeCount();
     // The message of the error that ended the run.
     void failure(std::string_view message);
+    // The run was stopped by the signal in `trial`, which did not finish: the closing lines, after
+    // the figures or the table, say so, with how far that trial had come if its solve told.
+    void interrupted(int signal, std::int64_t trial);
 
 private:
+    struct TrialUnderWay
+    {
+        std::int64_t trial = 0;
+        experiment::SolveProgress progress;
+    };
+
     std::string shown(long double value) const;
+    void writeInterruption();
     void writeOut();
     void writeErr();
 
@@ -74,6 +84,8 @@ private:
     std::vector<CountFigures> tableRows_;
     std::int64_t improvementOfTrial_ = 0; // the number of the last improvement traced in its trial
     std::int64_t tracedTrial_ = 0;
+    std::optional<TrialUnderWay> underWay_; // as its solve last told
+    std::string interruption_;              // the closing lines of an interrupted run
     std::string pendingOut_;
     std::string pendingErr_;
 };

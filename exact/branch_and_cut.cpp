@@ -198,7 +198,9 @@ public:
 private:
     void fixByRootBound();
     void stopAll();
-    void reportProgress();
+    // A report a second, or one at once.
+    enum class Report { whenDue, atOnce };
+    void reportProgress(Report when);
     void startHelpers(std::vector<std::jthread> &helpers);
 
     const std::function<bool()> &stopRequested_;
@@ -1150,10 +1152,15 @@ void SharedTree::fixByRootBound()
 void SharedTree::pollStop()
 {
     if (stopped() || stopRequested_()) {
+        // The caller's stop, not a thread's failure: the tree's figures as it leaves them, the
+        // last word of its work.
+        if (!stopped()) {
+            reportProgress(Report::atOnce);
+        }
         stopAll();
         throw Stopped{};
     }
-    reportProgress();
+    reportProgress(Report::whenDue);
 }
 
 void SharedTree::stopAll()
@@ -1165,14 +1172,15 @@ void SharedTree::stopAll()
 
 // The tree's figures once, whichever threads work on it: the best length, the lowest bound of
 // the open parts and of those in hand, and how many parts are open or in hand.
-void SharedTree::reportProgress()
+void SharedTree::reportProgress(Report when)
 {
     const ProgressReport &progress = settings.progress;
-    if (!progress) {
+    // No figures before the starting tour, which gives the first best length.
+    if (!progress || !ties_) {
         return;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (now < nextReport_) {
+    if (when == Report::whenDue && now < nextReport_) {
         return;
     }
     nextReport_ = now + progressInterval;

@@ -125,13 +125,28 @@ status=$?
 expect_status exact-trace 143
 traced=$(grep '^Ensayo actual : 1; ' "$work/exact-trace.err")
 [ "$(wc -l <<<"$traced")" -ge 3 ] || fail "exact trace: fewer than 3 lines in 60 s"
-figures='mejor [0-9.]+, cota [0-9.]+, diferencia [0-9.]+ %, ([02-9]|[0-9]{2,}) partes abiertas'
-untimed=$(grep -vE "^Ensayo actual : 1; tiempo [0-9]+:[0-5][0-9]; ($figures|mejor [0-9.]+, cota [0-9.]+, diferencia [0-9.]+ %, 1 parte abierta)\$" <<<"$traced")
+figures='mejor [0-9.]+, cota [0-9.]+, diferencia [0-9.]+ %, (1 parte abierta|([02-9]|[0-9]{2,}) partes abiertas)'
+untimed=$(grep -vE "^Ensayo actual : 1; tiempo [0-9]+:[0-5][0-9]; $figures\$" <<<"$traced")
 [ -z "$untimed" ] || fail "exact trace: lines without their time or figures: $untimed"
 seconds=$(sed -nE 's/^Ensayo actual : 1; tiempo ([0-9]+):([0-9]+);.*/\1 \2/p' <<<"$traced" \
     | awk '{ print $1 * 60 + $2 }')
 sort -nc <<<"$seconds" 2>/dev/null && [ "$(head -n 1 <<<"$seconds")" -lt "$(tail -n 1 <<<"$seconds")" ] \
     || fail "exact trace: the times do not go forward: $seconds"
+# The closing lines say that the run was interrupted, in which trial, and how far that trial
+# had come when it stopped: its figures, as they stood then, are not lost.
+expect_file exact-trace "$work/exact-trace.out" "$header"
+closing=$(sed -n '/^Min v : /,$p' "$work/exact-trace.err")
+[ "$(sed -n 5p <<<"$closing")" = 'Interrumpido por SIGTERM en el ensayo 1, sin ningún ensayo acabado' ] \
+    || fail "exact trace: the closing lines are $closing"
+stopped=$(sed -n 6p <<<"$closing")
+grep -qE "^Ensayo 1 sin acabar : $figures, tras [0-9]+:[0-5][0-9]\$" <<<"$stopped" \
+    || fail "exact trace: the unfinished trial's line is '$stopped'"
+# Told at the stop, not taken from the last line a second.
+stopped_after=$(sed -nE 's/.*, tras ([0-9]+):([0-9]+)$/\1 \2/p' <<<"$stopped" | awk '{ print $1 * 60 + $2 }')
+[ "${stopped_after:-0}" -ge "$(tail -n 1 <<<"$seconds")" ] \
+    || fail "exact trace: the unfinished trial's figures are older than its last traced ones"
+[ "$(sed -n '/^Ensayo 1 sin acabar/,$p' "$work/exact-trace.err" | wc -l)" -eq 1 ] \
+    || fail "exact trace: more after the unfinished trial's line"
 
 # Ctrl+C during a search of 30 points, which would take years and finds an improvement only
 # every second or so by then: the search stops within a fraction of a second, nothing finished,
@@ -296,6 +311,13 @@ for case in INT:130 TERM:143; do
     every_row_whole "$work/stop-${case%:*}.out" || fail "stop-${case%:*}: rows cut or missing"
     [ "$(wc -l <"$work/stop-${case%:*}.out")" -gt 1 ] || fail "stop-${case%:*}: no finished row"
     grep -q '^Media de v : ' "$work/stop-${case%:*}.err" || fail "stop-${case%:*}: no figures"
+    # The last closing line names the signal and the trial it cut short, the one after the rows.
+    finished=$(($(wc -l <"$work/stop-${case%:*}.out") - 1))
+    named=SIGTERM
+    [ "${case%:*}" = INT ] && named='Ctrl+C (SIGINT)'
+    expected="Interrumpido por $named en el ensayo $((finished + 1)), con $finished ensayos acabados"
+    [ "$(tail -n 1 "$work/stop-${case%:*}.err")" = "$expected" ] \
+        || fail "stop-${case%:*}: the last closing line is $(tail -n 1 "$work/stop-${case%:*}.err")"
 done
 # ends_within NAME SECONDS PID: fails NAME unless the process has ended within SECONDS; its
 # status in $status.
@@ -324,7 +346,8 @@ for attempt in 1 2 3; do
     [ -s "$work/timeout.csv" ] || fail "timeout $attempt: no summary"
     rm -f "$work/timeout.csv"
 done
-"$batch" --points 11 --trials 1000 --threads 1 --summary "$work/hup.csv" >/dev/null 2>"$work/hup.err" &
+"$batch" --points 11 --trials 1000 --first-trial 101 --threads 1 --summary "$work/hup.csv" \
+    >"$work/hup.out" 2>"$work/hup.err" &
 pid=$!
 sleep 1
 kill -s HUP "$pid"
@@ -332,6 +355,10 @@ wait "$pid"
 status=$?
 expect_status hup 129
 grep -q '^Media de v : ' "$work/hup.err" || fail "hup: no figures"
+# The trial cut short is numbered in the whole sequence, as the rows are.
+finished=$(($(wc -l <"$work/hup.out") - 1))
+[ "$(tail -n 1 "$work/hup.err")" = "Interrumpido por SIGHUP en el ensayo $((100 + finished + 1)), con $finished ensayos acabados" ] \
+    || fail "hup: the last closing line is $(tail -n 1 "$work/hup.err")"
 [ "$(wc -l <"$work/hup.csv")" -eq 2 ] || fail "hup: no summary"
 # A SIGINT that the program was started with ignored, as a script's background job is, stays
 # ignored.

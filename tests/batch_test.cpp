@@ -325,12 +325,16 @@ TEST(RunBatch, AnInterruptKeepsTheTrialsDoneBeforeIt)
                 ASSERT_TRUE(rows[i].starts_with(std::to_string(i) + ","))
                     << threads << " threads: row " << i << " is " << rows[i];
             }
-            // The figures of exactly these rows: those of a run of that many trials.
+            // The figures of exactly these rows: those of a run of that many trials; then the
+            // trial that the interrupt cut short.
             Options done = many;
             done.trials = static_cast<std::int32_t>(rows.size() - 1);
             const Output alone = runBatch(done, 1);
             EXPECT_EQ(out.text(), alone.out) << threads << " threads";
-            EXPECT_EQ(err.text(), alone.err) << threads << " threads";
+            EXPECT_EQ(err.text(), alone.err + "Interrumpido por Ctrl+C (SIGINT) en el ensayo "
+                                      + std::to_string(rows.size()) + ", con "
+                                      + std::to_string(rows.size() - 1) + " ensayos acabados\n")
+                << threads << " threads";
         }
     }
 }
@@ -347,8 +351,10 @@ TEST(RunBatch, AnInterruptBeforeAnyTrialWritesTheHeaderAlone)
         batch::StringOutput err;
         EXPECT_EQ(batch::runBatch(many, out, err, false, interrupt), 128 + SIGTERM);
         EXPECT_EQ(out.text(), study::csvHeader());
-        EXPECT_EQ(err.text(), "Min v : -\nMax v : -\nMedia de v : -\n"
-                              "Error típico de la media : -\n");
+        EXPECT_EQ(err.text(),
+                  "Min v : -\nMax v : -\nMedia de v : -\n"
+                  "Error típico de la media : -\n"
+                  "Interrumpido por SIGTERM en el ensayo 1, sin ningún ensayo acabado\n");
     }
 }
 

@@ -109,16 +109,20 @@ TEST(ClosingTable, AnInterruptedSweepShowsTheCountsItReached)
     batch::StringOutput err;
     EXPECT_EQ(batch::runBatch(options, out, err, false, interrupt), 128 + SIGINT);
     const std::vector<std::string> table = lines(err.text());
-    ASSERT_EQ(table.size(), 3u) << err.text();
+    ASSERT_EQ(table.size(), 4u) << err.text();
     EXPECT_EQ(table[0], header);
     std::int64_t nineRows = 0;
     for (const std::string &row : lines(out.text())) {
         nineRows += row.starts_with("9,") ? 1 : 0;
     }
-    ASSERT_GT(nineRows, 0);
+    ASSERT_GT(nineRows, 1);
     ASSERT_LT(nineRows, 300) << "the interrupt stopped nothing";
     EXPECT_EQ(words(table[1]), figuresOfRun("4", 300));
     EXPECT_EQ(words(table[2]), figuresOfRun("9", nineRows));
+    // After the table, the count and the trial that the interrupt cut short.
+    EXPECT_EQ(table[3], "Interrumpido por Ctrl+C (SIGINT) en el ensayo "
+                            + std::to_string(nineRows + 1) + " de 9 puntos, con "
+                            + std::to_string(nineRows) + " ensayos de 9 puntos acabados");
 }
 
 // A sweep that fails closes as a single count does, with the reason and then the figures: a write

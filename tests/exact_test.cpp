@@ -402,6 +402,23 @@ TEST(ExactMethod, AnUnsettledLpLeavesThePathUnsureOrToTheSearch)
     }
 }
 
+// The settings of a solve whose LP takes 250 ms a solve, which notes what it is told of its
+// progress and when.
+exact::TreeSettings slowSolveTelling(std::vector<experiment::SolveProgress> &told,
+                                     std::vector<std::chrono::steady_clock::time_point> &when)
+{
+    return {exact::Branching::closestToHalf,
+            [&](const experiment::SolveProgress &progress) {
+                told.push_back(progress);
+                when.push_back(std::chrono::steady_clock::now());
+            },
+            [](std::int32_t places, const std::function<bool()> &) {
+                return std::make_unique<UnreliableProgram>(places,
+                                                           std::numeric_limits<std::int32_t>::max(),
+                                                           std::chrono::milliseconds(250));
+            }};
+}
+
 // A solve of more than a second tells how far it has come about once a second: the best length
 // so far, never below the final one, a lower bound below it and the parts still open.
 TEST(ExactMethod, TellsItsProgressAboutOnceASecond)
@@ -410,16 +427,7 @@ TEST(ExactMethod, TellsItsProgressAboutOnceASecond)
     std::vector<experiment::SolveProgress> told;
     std::vector<std::chrono::steady_clock::time_point> when;
     const auto start = std::chrono::steady_clock::now();
-    const exact::TreeSettings settings{exact::Branching::closestToHalf,
-                                       [&](const experiment::SolveProgress &progress) {
-                                           told.push_back(progress);
-                                           when.push_back(std::chrono::steady_clock::now());
-                                       },
-                                       [](std::int32_t places, const std::function<bool()> &) {
-                                           return std::make_unique<UnreliableProgram>(
-                                               places, std::numeric_limits<std::int32_t>::max(),
-                                               std::chrono::milliseconds(250));
-                                       }};
+    const exact::TreeSettings settings = slowSolveTelling(told, when);
     const std::optional<exact::SolveReport> report
         = exact::solve(pointsOf(trial), trial.Mida, neverStop, settings);
     ASSERT_TRUE(report.has_value());
@@ -433,8 +441,38 @@ TEST(ExactMethod, TellsItsProgressAboutOnceASecond)
         EXPECT_LE(told[k].lowerBound, report->tour.length);
         EXPECT_GT(told[k].lowerBound, 0.0);
         EXPECT_GE(told[k].openParts, 1);
+        // The solve's own time: a second more at each report, never more than has passed.
+        EXPECT_GE(told[k].seconds, 0.99 * static_cast<double>(k + 1));
+        EXPECT_LE(told[k].seconds, std::chrono::duration<double>(when[k] - start).count());
         previous = when[k];
     }
+}
+
+// A solve that is stopped tells its figures as it leaves them, at the stop, whenever its last
+// report a second came: a front end can say how far the trial had come.
+TEST(ExactMethod, TellsItsFiguresWhenStopped)
+{
+    const RunState trial = drawnTrial(60, 2, {422, 464});
+    std::vector<experiment::SolveProgress> told;
+    std::vector<std::chrono::steady_clock::time_point> when;
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> stoppedAt;
+    const std::function<bool()> stopAfterASecondAndAHalf = [&] {
+        if (!stoppedAt
+            && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500)) {
+            stoppedAt = std::chrono::steady_clock::now();
+        }
+        return stoppedAt.has_value();
+    };
+    const exact::TreeSettings settings = slowSolveTelling(told, when);
+    EXPECT_FALSE(exact::solve(pointsOf(trial), trial.Mida, stopAfterASecondAndAHalf, settings));
+    ASSERT_TRUE(stoppedAt.has_value());
+    ASSERT_FALSE(told.empty());
+    EXPECT_GE(when.back(), *stoppedAt) << "no word at the stop";
+    EXPECT_LT(when.back() - *stoppedAt, std::chrono::milliseconds(100));
+    EXPECT_GE(told.back().best, told.back().lowerBound);
+    EXPECT_GT(told.back().lowerBound, 0.0);
+    EXPECT_GE(told.back().seconds, 1.5);
 }
 
 using Clock = std::chrono::steady_clock;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The progress line on a real terminal (a tmux pane): one line, cut to the terminal's width, also
-# after the terminal changes size, and taken off before the closing lines.
+# after the terminal changes size, and taken off before the closing lines, which say how far an
+# interrupted run had come.
 set -u
 program=$(realpath "$1")
 work=$(mktemp -d)
@@ -98,11 +99,18 @@ ctrl_c exact
 [ "$status" = 130 ] || fail "exact: status $status after Ctrl+C, expected 130"
 # The closing lines, from the first on (tmux may have scrolled it into its history), with
 # nothing of the bar.
-closing=$(tmux_ capture-pane -p -S - -t exact | sed -e '/^ *$/d' -e '/^Pane is dead/d' \
+closing=$(tmux_ capture-pane -p -J -S - -t exact | sed -e '/^ *$/d' -e '/^Pane is dead/d' \
     | sed -n '/^Min v : /,$p')
 grep -q '/2 ensayos' <<<"$closing" && fail "exact: the bar stays behind the closing lines:
 $closing"
 [ "$(head -n 1 <<<"$closing")" = 'Min v : -' ] || fail "exact: the closing lines are
+$closing"
+# ... and they say that Ctrl+C cut the trial short, and how far it had come.
+[ "$(sed -n 5p <<<"$closing")" = 'Interrumpido por Ctrl+C (SIGINT) en el ensayo 1, sin ningún ensayo acabado' ] \
+    || fail "exact: no word of the interruption in
+$closing"
+sed -n 6p <<<"$closing" | grep -qE '^Ensayo 1 sin acabar : mejor [0-9.]+, cota [0-9.]+, diferencia [0-9.]+ %, [0-9]+ partes? abiertas?, tras [0-9]+:[0-9]{2}$' \
+    || fail "exact: no figures of the unfinished trial in
 $closing"
 
 # The search's bar on 60 columns.
