@@ -43,6 +43,13 @@ std::vector<RatioPoint> ratiosOf(std::span<const CountResult> counts, experiment
     return ratios;
 }
 
+std::string whyNoEstimate(const experiment::Geometry &geometry)
+{
+    return "hacen falta " + std::to_string(fewestFittedCounts) + " números de puntos de "
+           + std::to_string(fewestFittedPoints) + " o más, con dos ensayos o más cada uno, "
+           + (geometry.torus ? "en el toro" : "en el plano");
+}
+
 std::string estimateLine(const std::optional<BetaFit> &fit, const experiment::Geometry &geometry,
                          std::string_view decimalSeparator)
 {
@@ -50,10 +57,7 @@ std::string estimateLine(const std::optional<BetaFit> &fit, const experiment::Ge
         = [&](long double value) { return experiment::formatReal(value, decimalSeparator); };
     const std::string caption = "β estimada : ";
     if (!fit) {
-        return caption + "- (hacen falta " + std::to_string(fewestFittedCounts)
-               + " números de puntos de " + std::to_string(fewestFittedPoints)
-               + " o más, con dos ensayos o más cada uno, "
-               + (geometry.torus ? "en el toro" : "en el plano") + ")\n";
+        return caption + "- (" + whyNoEstimate(geometry) + ")\n";
     }
     const FitParameter &beta = fit->parameters.front();
     return caption + shown(beta.value) + " ± " + shown(beta.standardError) + " ("

@@ -25,6 +25,10 @@ bool asksForBeta(bool sweep, std::span<const CountResult> counts);
 // The ratios of the counts that have one.
 std::vector<RatioPoint> ratiosOf(std::span<const CountResult> counts, experiment::Area area);
 
+// Why a study has no estimate: "hacen falta 3 números de puntos de 50 o más, con dos ensayos o
+// más cada uno, en el plano".
+std::string whyNoEstimate(const experiment::Geometry &geometry);
+
 // The line that closes a study's figures: beta with its standard error, the geometry, how many
 // counts entered and chi^2 per degree of freedom, its numbers as the figures show them; or why
 // there is no estimate.

@@ -173,6 +173,13 @@ std::optional<BetaFit> fitBeta(std::span<const RatioPoint> ratios,
     return fit;
 }
 
+long double fittedRatio(const BetaFit &fit, long double points)
+{
+    const std::vector<FitParameter> &p = fit.parameters;
+    return fit.geometry.torus ? p[0].value * (1 + p[1].value / points)
+                              : p[0].value + p[1].value / std::sqrt(points) + p[2].value / points;
+}
+
 std::string fitTable(const std::optional<BetaFit> &fit)
 {
     std::string table

@@ -52,6 +52,10 @@ struct BetaFit
 std::optional<BetaFit> fitBeta(std::span<const RatioPoint> ratios,
                                const experiment::Geometry &geometry);
 
+// The fitted model's ratio at n points: beta (1 + a / n) on the torus, beta + b / sqrt(n) + c / n
+// on the plane.
+long double fittedRatio(const BetaFit &fit, long double points);
+
 // The fit as a CSV table, one row a parameter: the geometry, the counts, the degrees of freedom,
 // chi^2 per degree, the parameter's name, value and standard error. Only the header without a fit.
 std::string fitTable(const std::optional<BetaFit> &fit);

@@ -2,9 +2,9 @@
 #include "histogram_plot.h"
 
 #include "csv.h"
+#include "picture_axes.h"
 #include "plot.h"
 
-#include "experiment/number_display.h"
 #include "platform/decimal_separator.h"
 
 #include <algorithm>
@@ -25,33 +25,37 @@ std::string widthText(double width, const std::string &decimalSeparator)
     return platform::withDecimalSeparator(roundTrip(width), decimalSeparator);
 }
 
-std::string title(const CountResult &count)
+std::string title(const CountResult &count, const StudySettings &settings)
 {
     const std::int64_t trials = count.statistics.count();
     const std::int64_t binned = count.histogram.binned;
-    return "Distribución de v: " + std::to_string(count.points) + " puntos, "
+    return "Distribución de v: " + std::to_string(count.points) + " puntos "
+           + (settings.geometry.torus ? "en el toro" : "en el plano") + ", "
            + (binned < trials ? "los primeros " + std::to_string(binned) + " de " : "")
-           + std::to_string(trials) + (trials == 1 ? " ensayo" : " ensayos");
+           + std::to_string(trials) + (trials == 1 ? " ensayo" : " ensayos") + " ("
+           + (settings.method == Method::exact ? "método exacto" : "búsqueda exhaustiva") + ")";
 }
 
+// The tallest box reaches this share of the height: the room above it holds the key.
+constexpr double tallestBox = 0.75;
+
 // The axes around the bins, the key and the boxes' style.
-std::string frame(const CountResult &count)
+std::string frame(const CountResult &count, const StudySettings &settings)
 {
     const Bins &bins = count.histogram.bins;
     const double low = bins.edge(0);
     const double high = bins.edge(bins.counts.size());
     const double margin = std::max(bins.width, (high - low) / 20);
     const bool meanOnTheRight = static_cast<double>(count.statistics.meanV()) > (low + high) / 2;
-    return "set title " + quoted(title(count))
+    const Extent v{low - margin, high + margin};
+    const Extent trials{
+        0, static_cast<double>(*std::max_element(bins.counts.begin(), bins.counts.end()))
+               / tallestBox};
+    return "set title " + quoted(title(count, settings))
            + "\nset xlabel 'v'\n"
              "set ylabel 'ensayos'\n"
-             "set xrange ["
-           + roundTrip(low - margin) + ":" + roundTrip(high + margin)
-           + "]\n"
-             "set yrange [0:*]\n"
-             // Room above the tallest box for the key, which keeps off the mean's line.
-             "set offsets 0, 0, graph 0.25, 0\n"
-             "set key inside top "
+           + axisRange("x", v) + linearTicks("x", v, tickStep(v, 10)) + axisRange("y", trials)
+           + linearTicks("y", trials, tickStep(trials, 8, 1)) + "set key inside top "
            + (meanOnTheRight ? "left" : "right")
            + " opaque\n"
              "set grid ytics\n"
@@ -96,12 +100,12 @@ std::string plotCommand(const CountResult &count, const std::string &decimalSepa
           + quoted("Ensayos por intervalo de "
                    + widthText(count.histogram.bins.width, decimalSeparator))
           + ", \\\n     keyentry with lines linewidth 2 linecolor rgb '" + meanColour + "' title "
-          + quoted("Media de v: " + experiment::formatReal(statistics.meanV(), decimalSeparator));
+          + quoted("Media de v: " + pictureNumber(statistics.meanV(), decimalSeparator));
     if (const std::optional<long double> standardError = statistics.standardError()) {
         plot += ", \\\n     keyentry with boxes fillcolor rgb '" + std::string(bandColour)
                 + "' fillstyle solid 0.5 noborder title "
                 + quoted("Error típico de la media: "
-                         + experiment::formatReal(*standardError, decimalSeparator));
+                         + pictureNumber(*standardError, decimalSeparator));
     }
     return plot + "\n";
 }
@@ -109,19 +113,20 @@ std::string plotCommand(const CountResult &count, const std::string &decimalSepa
 } // namespace
 
 std::string histogramScript(const CountResult &count, const std::string &fileName,
-                            const std::string &decimalSeparator)
+                            const StudySettings &settings)
 {
-    return gnuplotPreamble(fileName, decimalSeparator) + frame(count) + meanMarks(count.statistics)
-           + binData(count.histogram.bins) + plotCommand(count, decimalSeparator);
+    return gnuplotPreamble(fileName, settings.decimalSeparator) + frame(count, settings)
+           + meanMarks(count.statistics) + binData(count.histogram.bins)
+           + plotCommand(count, settings.decimalSeparator);
 }
 
 void drawHistogram(const CountResult &count, const std::string &fileName,
-                   const std::string &decimalSeparator, FileSink &files, Gnuplots &gnuplots)
+                   const StudySettings &settings, FileSink &files, Gnuplots &gnuplots)
 {
     if (count.histogram.binned == 0) {
         throw StudyFileError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
     }
-    gnuplots.draw(histogramScript(count, fileName, decimalSeparator), fileName, files);
+    gnuplots.draw(histogramScript(count, fileName, settings), fileName, files);
 }
 
 } // namespace study

@@ -11,15 +11,15 @@ namespace study {
 
 // The gnuplot script that draws a count's histogram of v: a box a bin, its edges and its trials
 // handed over in the script itself in round-trip precision, and the mean of v marked by a line
-// within a band of its standard error. Titled with the point count and the trials, in the user's
-// decimal separator; the picture goes to gnuplot's standard output, as SVG or PNG after the file
-// name's extension.
+// within a band of its standard error. Titled with the point count, the geometry (plane or
+// torus), the trials and the method of the study's settings, in their decimal separator; the
+// picture goes to gnuplot's standard output, as SVG or PNG after the file name's extension.
 std::string histogramScript(const CountResult &count, const std::string &fileName,
-                            const std::string &decimalSeparator);
+                            const StudySettings &settings);
 
 // Draws the count's histogram into the file, as Gnuplots::draw draws a picture. Throws
 // StudyFileError also when the count has no trial.
 void drawHistogram(const CountResult &count, const std::string &fileName,
-                   const std::string &decimalSeparator, FileSink &files, Gnuplots &gnuplots);
+                   const StudySettings &settings, FileSink &files, Gnuplots &gnuplots);
 
 } // namespace study

@@ -3,9 +3,9 @@
 #include "plot.h"
 
 #include "csv.h"
+#include "picture_axes.h"
 #include "torus_distance.h"
 
-#include "platform/decimal_separator.h"
 #include "platform/error_text.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include <csignal>
 
@@ -351,8 +352,9 @@ std::string quoted(std::string_view text)
 
 std::string gnuplotPreamble(const std::string &fileName, const std::string &decimalSeparator)
 {
-    return std::string(fileName.ends_with(".svg") ? "set terminal svg size 900,600 dynamic\n"
-                                                  : "set terminal pngcairo size 900,600\n")
+    return std::string(fileName.ends_with(".svg")
+                           ? "set terminal svg size 900,600 dynamic\n"
+                           : "set terminal pngcairo size 900,600 font ',9'\n")
            + "set encoding utf8\n" + "set decimalsign " + quoted(decimalSeparator) + "\n";
 }
 
@@ -382,42 +384,60 @@ std::string plotScript(std::span<const CountResult> counts, const experiment::Ge
            + "\n"
              "set xlabel 'Número de puntos'\n"
              "set ylabel 'v = camino cerrado más corto / distancia media'\n"
-             "set key below\n"
-             "set grid\n";
+             "set grid\n"
+           + keyUnderTheAxes(2);
     // Points, mean of v, standard error (0 for a count of fewer than two trials).
-    std::int32_t fewest = experiment::largestTrial;
-    std::int32_t most = 0;
+    std::vector<std::int32_t> measured;
+    std::optional<Extent> drawn; // of the means and their errors
     script += "$study << EOD\n";
     for (const CountResult &count : counts) {
         if (count.statistics.count() == 0) {
             continue;
         }
-        fewest = std::min(fewest, count.points);
-        most = std::max(most, count.points);
-        script += std::to_string(count.points) + ' '
-                  + number(static_cast<double>(count.statistics.meanV())) + ' '
-                  + number(static_cast<double>(count.statistics.standardError().value_or(0)))
-                  + '\n';
+        measured.push_back(count.points);
+        const double mean = static_cast<double>(count.statistics.meanV());
+        const double error = static_cast<double>(count.statistics.standardError().value_or(0));
+        drawn = drawn.value_or(Extent::of(mean));
+        drawn->include(mean - error);
+        drawn->include(mean + error);
+        script += std::to_string(count.points) + ' ' + number(mean) + ' ' + number(error) + '\n';
     }
     script += "EOD\n";
-    script += "set xrange [" + std::to_string(fewest - 1) + ":" + std::to_string(most + 1) + "]\n"
-              + "set xtics " + std::to_string(std::max(1, (most - fewest + 9) / 10)) + "\n";
+    if (measured.empty()) {
+        throw StudyFileError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
+    }
+    const std::int32_t fewest = *std::min_element(measured.begin(), measured.end());
+    const std::int32_t most = *std::max_element(measured.begin(), measured.end());
+    const Extent points = withMargin({static_cast<double>(fewest), static_cast<double>(most)});
+    script += axisRange("x", points)
+              + (measured.size() <= mostCountTicks && ticksFit(measured, points, false)
+                     ? ticksAt("x", measured)
+                     : linearTicks("x", points, tickStep(points, 10, 1)));
     const double meanDistance = geometry.torus ? meanDistanceOnTorus(area.width, area.height)
                                                : meanDistanceInRectangle(area.width, area.height);
     std::string plot = "plot $study using 1:2:3 with yerrorbars pointtype 7 linecolor rgb "
                        "'#1f4e9c' title 'Media de v, con su error típico', \\\n"
                        "     $study using 1:2 with lines linecolor rgb '#1f4e9c' notitle";
     if (meanDistance > 0) {
-        script += "law(n) = " + number(shortestPathConstant) + " * sqrt(n * "
+        // Drawn over the measured counts, where it grows with n: it is lowest and highest at
+        // their ends.
+        const auto law = [&](double n) {
+            return shortestPathConstant * std::sqrt(n * area.width * area.height) / meanDistance;
+        };
+        drawn->include(law(fewest));
+        drawn->include(law(most));
+        script += "law(n) = n < " + std::to_string(fewest) + " || n > " + std::to_string(most)
+                  + " ? 1/0 : " + number(shortestPathConstant) + " * sqrt(n * "
                   + std::to_string(area.width) + " * " + std::to_string(area.height) + ") / "
                   + number(meanDistance) + "\n";
-        const std::string beta
-            = platform::withDecimalSeparator(number(shortestPathConstant), decimalSeparator);
         plot += ", \\\n     law(x) with lines dashtype 2 linecolor rgb '#b03030' title "
-                + quoted("Ley para n grande: " + beta + " · √(n · " + std::to_string(area.width)
-                         + " · " + std::to_string(area.height) + ") / distancia media del "
-                         + (geometry.torus ? "toro" : "área"));
+                + quoted("Ley para n grande: "
+                         + pictureNumber(shortestPathConstant, decimalSeparator) + " · √(n · "
+                         + std::to_string(area.width) + " · " + std::to_string(area.height)
+                         + ") / distancia media del " + (geometry.torus ? "toro" : "área"));
     }
+    const Extent v = withMargin(*drawn);
+    script += axisRange("y", v) + linearTicks("y", v, tickStep(v, 10));
     return script + plot + "\n";
 }
 
@@ -425,10 +445,6 @@ void drawPlot(std::span<const CountResult> counts, const experiment::Geometry &g
               const std::string &fileName, const std::string &decimalSeparator, FileSink &files,
               Gnuplots &gnuplots)
 {
-    if (std::none_of(counts.begin(), counts.end(),
-                     [](const CountResult &count) { return count.statistics.count() > 0; })) {
-        throw StudyFileError("vornesa-batch: no se dibuja " + fileName + ": no hay ningún ensayo");
-    }
     gnuplots.draw(plotScript(counts, geometry, fileName, decimalSeparator), fileName, files);
 }
 

@@ -34,7 +34,7 @@ inline constexpr std::size_t largestPlot = 64 * 1024 * 1024;
 std::string quoted(std::string_view text);
 
 // What every script begins with: the terminal after the file name's extension (SVG or PNG, 900
-// by 600), UTF-8 and the user's decimal separator.
+// by 600, the PNG's text as large as the SVG's), UTF-8 and the user's decimal separator.
 std::string gnuplotPreamble(const std::string &fileName, const std::string &decimalSeparator);
 
 // The mean distance between two points drawn uniformly at random over a width x height rectangle,
@@ -46,7 +46,8 @@ double meanDistanceInRectangle(double width, double height);
 //     v = beta * sqrt(n * width * height) / (mean distance in the area, or on its torus).
 // The counts' figures are handed over in the script itself, in round-trip precision; the picture
 // goes to gnuplot's standard output, as SVG or PNG after the file name's extension. Counts
-// without a trial are left out.
+// without a trial are left out; throws StudyFileError when no count has one. The ranges leave a
+// margin round every point, its error and the law.
 std::string plotScript(std::span<const CountResult> counts, const experiment::Geometry &geometry,
                        const std::string &fileName, const std::string &decimalSeparator);
 

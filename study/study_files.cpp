@@ -21,7 +21,8 @@ std::optional<BetaFit> fitOf(const StudySettings &settings, std::span<const Coun
 std::optional<std::string> closingEstimate(const StudySettings &settings,
                                            std::span<const CountResult> counts)
 {
-    if (!asksForBeta(settings.sweep, counts)) {
+    // A ratio plot without a fit says why on the picture, and so does the terminal.
+    if (!asksForBeta(settings.sweep, counts) && !settings.ratioPlotFile) {
         return std::nullopt;
     }
     return estimateLine(fitOf(settings, counts), settings.geometry, settings.decimalSeparator);
@@ -68,8 +69,7 @@ StudyFilesWritten writeStudyFiles(const StudySettings &settings,
     if (settings.histogramFile) {
         for (const CountResult &count : counts) {
             const std::string name = pictureFor(*settings.histogramFile, count);
-            attempt(
-                [&] { drawHistogram(count, name, settings.decimalSeparator, files, gnuplots); });
+            attempt([&] { drawHistogram(count, name, settings, files, gnuplots); });
         }
     }
     if (settings.plotFile) {

@@ -57,7 +57,7 @@ struct StudyFilesWritten
 };
 
 // The line that closes a study's figures with its estimate of beta (see estimateLine); none when
-// the study asks for none (asksForBeta).
+// the study asks for none (asksForBeta) and draws no ratio plot.
 std::optional<std::string> closingEstimate(const StudySettings &settings,
                                            std::span<const CountResult> counts);
 

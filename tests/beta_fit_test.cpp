@@ -328,8 +328,8 @@ TEST(RatioPlot, DrawsTheRatiosTheFitAndThePublishedConstant)
          {"set terminal svg", "set decimalsign ','", "set logscale x", "\n20 0.75 0.004\n",
           "\n200 0.712 0.001\n", "fitted(x) = x >= 50 ? 0.71875 * (1 + -0.5 / x) : 1/0",
           "'+' using 1:(0.7109375):(0.7265625) with filledcurves", "0.71875 with lines",
-          "'β ajustada: ,7188 ± ,0078'", "fitted(x) with lines", "0.7124 with lines dashtype 2",
-          ",7124'", "en el toro", "set xtics (20, 50, 100, 200)"}) {
+          "'β ajustada: 0,7188 ± 0,0078'", "fitted(x) with lines", "0.7124 with lines dashtype 2",
+          " 0,7124'", "en el toro", "set xtics (20, 50, 100, 200)"}) {
         EXPECT_NE(script.find(part), std::string::npos) << part << "\n" << script;
     }
     const std::string bare
@@ -340,8 +340,8 @@ TEST(RatioPlot, DrawsTheRatiosTheFitAndThePublishedConstant)
     EXPECT_NE(bare.find("0.7124 with lines dashtype 2"), std::string::npos);
 }
 
-// The console draws the ratio plot with gnuplot; without a ratio there is nothing to draw, and
-// it says so.
+// The console draws the ratio plot with gnuplot; one without a fit says why, on the picture and
+// after the figures; without a ratio there is nothing to draw, and it says so.
 TEST(RatioPlot, IsDrawnByTheConsole)
 {
     const std::string picture = testing::TempDir() + "/ratio-plot.svg";
@@ -351,6 +351,10 @@ TEST(RatioPlot, IsDrawnByTheConsole)
                             3));
     EXPECT_EQ(drawn.status, 0) << drawn.err;
     EXPECT_NE(readFile(picture).find("<svg"), std::string::npos);
+    EXPECT_NE(readFile(picture).find("Sin ajuste de β: " + study::whyNoEstimate(surface(true))),
+              std::string::npos);
+    EXPECT_TRUE(drawn.err.ends_with(study::estimateLine(std::nullopt, surface(true), ".")))
+        << drawn.err;
     std::filesystem::remove(picture);
     const ConsoleOutput none = runConsole(
         batch::parseOptions(std::vector<const char *>{"--points", "4,5", "--trials", "6", "--width",

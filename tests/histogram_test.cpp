@@ -5,8 +5,7 @@
 #include "study/csv.h"
 #include "study/histogram.h"
 #include "study/histogram_plot.h"
-
-#include "experiment/number_display.h"
+#include "study/picture_axes.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +109,14 @@ std::vector<Bin> binsOf(const std::string &script)
     return bins;
 }
 
+// The settings of a study of the search on the plane, in the decimal separator given.
+study::StudySettings settingsIn(const std::string &decimalSeparator)
+{
+    study::StudySettings settings;
+    settings.decimalSeparator = decimalSeparator;
+    return settings;
+}
+
 study::CountResult countOf(std::int32_t points, const std::vector<double> &vs)
 {
     study::CountResult count{points, {}, {0, 0}, {}};
@@ -139,7 +146,7 @@ TEST(Histogram, TheScriptsBinsHoldTheTrialsV)
     }
     ASSERT_EQ(vs.size(), 700u);
     const study::CountResult count = countOf(8, vs);
-    const std::string script = study::histogramScript(count, "v.svg", ",");
+    const std::string script = study::histogramScript(count, "v.svg", settingsIn(","));
     const std::vector<Bin> bins = binsOf(script);
     ASSERT_GT(bins.size(), 5u);
     std::vector<double> sorted = vs;
@@ -166,18 +173,27 @@ TEST(Histogram, TheScriptsBinsHoldTheTrialsV)
     const double se = static_cast<double>(*count.statistics.standardError());
     for (const std::string &part : std::vector<std::string>{
              "set terminal svg", "set decimalsign ','",
-             "set title 'Distribución de v: 8 puntos, 700 ensayos'", "set xlabel 'v'",
-             "set ylabel 'ensayos'",
+             "set title 'Distribución de v: 8 puntos en el plano, 700 ensayos (búsqueda "
+             "exhaustiva)'",
+             "set xlabel 'v'", "set ylabel 'ensayos'",
              "set arrow 1 from first " + study::roundTrip(mean) + ", graph 0 to first "
                  + study::roundTrip(mean) + ", graph 1 nohead",
              "set object 1 rectangle from first " + study::roundTrip(mean - se)
                  + ", graph 0 to first " + study::roundTrip(mean + se) + ", graph 1",
-             "title 'Media de v: " + experiment::formatReal(count.statistics.meanV(), ",") + "'",
+             "title 'Media de v: " + study::pictureNumber(count.statistics.meanV(), ",") + "'",
              "title 'Error típico de la media: "
-                 + experiment::formatReal(*count.statistics.standardError(), ",") + "'"}) {
+                 + study::pictureNumber(*count.statistics.standardError(), ",") + "'"}) {
         EXPECT_NE(script.find(part), std::string::npos) << part << " in\n" << script;
     }
-    EXPECT_NE(study::histogramScript(count, "v.png", ".").find("set terminal pngcairo"),
+    EXPECT_NE(study::histogramScript(count, "v.png", settingsIn(".")).find("set terminal pngcairo"),
+              std::string::npos);
+    // The title names the geometry and the method of another study.
+    study::StudySettings exactOnTheTorus = settingsIn(",");
+    exactOnTheTorus.geometry.torus = true;
+    exactOnTheTorus.method = study::Method::exact;
+    EXPECT_NE(study::histogramScript(count, "v.svg", exactOnTheTorus)
+                  .find("set title 'Distribución de v: 8 puntos en el toro, 700 ensayos (método "
+                        "exacto)'"),
               std::string::npos);
 }
 
@@ -185,13 +201,15 @@ TEST(Histogram, TheScriptsBinsHoldTheTrialsV)
 TEST(Histogram, OneTrialIsOneBinWithoutABand)
 {
     const study::CountResult count = countOf(5, {4.2});
-    const std::string script = study::histogramScript(count, "v.svg", ".");
+    const std::string script = study::histogramScript(count, "v.svg", settingsIn("."));
     const std::vector<Bin> bins = binsOf(script);
     ASSERT_EQ(bins.size(), 1u);
     EXPECT_EQ(bins[0].trials, 1);
     EXPECT_NEAR((bins[0].low + bins[0].high) / 2, 4.2, 1e-12);
     EXPECT_EQ(script.find("set object"), std::string::npos);
-    EXPECT_NE(script.find("'Distribución de v: 5 puntos, 1 ensayo'"), std::string::npos);
+    EXPECT_NE(script.find("'Distribución de v: 5 puntos en el plano, 1 ensayo (búsqueda "
+                          "exhaustiva)'"),
+              std::string::npos);
 }
 
 // Beyond histogramTrials trials the histogram is of the first ones, and says so; the sample is
@@ -210,10 +228,10 @@ TEST(Histogram, KeepsTheFirstTrialsAtMost)
     }
     count.histogram = sample.histogram();
     EXPECT_EQ(count.histogram.binned, study::histogramTrials);
-    const std::vector<Bin> bins = binsOf(study::histogramScript(count, "v.svg", "."));
+    const std::vector<Bin> bins = binsOf(study::histogramScript(count, "v.svg", settingsIn(".")));
     EXPECT_LT(bins.back().high, 7.0) << "a later trial's v is in the bins";
-    EXPECT_NE(study::histogramScript(count, "v.svg", ".")
-                  .find("9 puntos, los primeros 1000000 de 1000003 ensayos'"),
+    EXPECT_NE(study::histogramScript(count, "v.svg", settingsIn("."))
+                  .find("9 puntos en el plano, los primeros 1000000 de 1000003 ensayos ("),
               std::string::npos);
 
     sample.add(2.5);

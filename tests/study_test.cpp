@@ -272,7 +272,7 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
     }
     EXPECT_EQ(data, expected);
     EXPECT_NE(script.find("set terminal svg"), std::string::npos);
-    EXPECT_NE(script.find("law(n) = 0.7124 * sqrt(n * 300 * 100) / "
+    EXPECT_NE(script.find("law(n) = n < 3 || n > 6 ? 1/0 : 0.7124 * sqrt(n * 300 * 100) / "
                           + study::roundTrip(study::meanDistanceInRectangle(300, 100))),
               std::string::npos);
     EXPECT_NE(script.find("set decimalsign ','"), std::string::npos);
@@ -306,7 +306,7 @@ experiment::TrialOutcome outcomeOfV(long double v)
 }
 
 // The plot's data hold the counts that have trials, whatever their number of points, and its
-// range spans them.
+// range spans them with room on either side.
 TEST(Plot, DrawsTheCountsWithTrials)
 {
     std::vector<study::CountResult> counts(3);
@@ -319,7 +319,7 @@ TEST(Plot, DrawsTheCountsWithTrials)
     const std::string script = study::plotScript(counts, {{422, 464}, false}, "p.svg", ".");
     EXPECT_NE(script.find("$study << EOD\n5 4.5 0.5\n150 7.5 0\nEOD\n"), std::string::npos)
         << script;
-    EXPECT_NE(script.find("set xrange [4:151]\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("set xrange [-2.25:157.25]\n"), std::string::npos) << script;
 }
 
 // The study's files as a test sees them: what was written.
