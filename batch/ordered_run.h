@@ -62,7 +62,8 @@ struct RunResult
     std::int64_t cutShort = 0;
 };
 
-// How much the told-to-be events of trials ahead of the oldest unfinished one may take.
+// How much the told-to-be events of trials ahead of the oldest unfinished one may take: some
+// 16,000 finished trials of 1000 points (a path of 4 KB each).
 inline constexpr std::size_t leadMemory = std::size_t{64} << 20;
 
 // The reason of a run that memory ran out for.

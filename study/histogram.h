@@ -12,7 +12,8 @@ namespace study {
 // the histogram of the count's first trials.
 inline constexpr std::int64_t histogramTrials = 1'000'000;
 
-// Wider bins than the rule's, where it would give more: a picture has no room for them.
+// Wider bins than the rule's, where it would give more: a picture 900 pixels wide has no room for
+// them (300 bins are under 3 pixels each).
 inline constexpr std::int64_t mostBins = 300;
 
 // Bins of one width side by side: bin i holds the values v with edge(i) <= v < edge(i + 1), in
@@ -30,8 +31,9 @@ struct Bins
 // The bin width for sorted values: Freedman and Diaconis's 2 IQR / n^(1/3), rounded to the
 // nearest 1, 2 or 5 times a power of ten so that the edges read well. Fewer than four values or
 // no spread between the quartiles give Sturges's range / (log2 n + 1) instead; values that differ
-// by no more than a billionth of their size (rounding) a fiftieth of their size (1 for 0); a
-// width that would make more than mostBins bins the narrowest round width that does not.
+// by no more than a billionth of their size (rounding) get a fiftieth of their size, rounded
+// alike (1 for 0); a width that would make more than mostBins bins gives way to the narrowest
+// round width that does not.
 double binWidth(std::span<const double> sorted);
 
 // The values in bins of binWidth's width: edges at its multiples, or one bin centred on them

@@ -45,8 +45,7 @@ struct MergeSettings
 // length, a chart column that is not that of v on a chart `chartWidth` wide, a pair sum that is not
 // that of the trial drawn over the area, or a path that is not a closed path through all of the
 // trial's points whose length, added up as the search adds it, is the row's shortest. A row's
-// calls, improvements and
-// "?" are not checked: that would take solving the trial again.
+// calls, improvements and "?" are not checked: that would take solving the trial again.
 //
 // Each file is read once to check it and once more as its rows are handed on, a row at a time,
 // so that a merge takes the memory of a few rows whatever the size of its chunks.

@@ -26,7 +26,8 @@ struct PlotLimits
     std::chrono::milliseconds time{60'000};
     std::chrono::milliseconds afterInterrupt{2'000};
 };
-// What is kept of gnuplot's error output for the message, and the largest picture taken from it.
+// What is kept of gnuplot's error output for the message, and the largest picture taken from it
+// (a study's plot is some 30 KB as SVG).
 inline constexpr std::size_t keptGnuplotErrors = 4 * 1024;
 inline constexpr std::size_t largestPlot = 64 * 1024 * 1024;
 

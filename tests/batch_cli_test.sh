@@ -673,8 +673,8 @@ expect_file many "$work/many.err" \
 limit=65536 peak_memory merge-memory --merge "$work/large-2.csv" "$work/large-1.csv"
 
 # The exact method: Ctrl+C ends a run within a second, even inside a long trial (the first at 500
-# points takes some 3.5 s on a quiet machine, where the fifth at 100 points now ends within the
-# 0.3 s before the signal), and a thread stays small at 100 points.
+# points takes some 3.5 s on a quiet machine, so the signal at 0.3 s comes inside it), and a thread
+# stays small at 100 points.
 "$batch" --method exact --points 500 --first-trial 1 --trials 1 --threads 1 >"$work/exact.out" \
     2>"$work/exact.err" &
 pid=$!
