@@ -13,6 +13,7 @@
 #include "lagrangian_bound.h"
 #include "local_cuts.h"
 #include "lp_guided_tour.h"
+#include "lp_rows.h"
 #include "neighbours.h"
 #include "starting_tour.h"
 #include "subtour_separation.h"
@@ -258,8 +259,6 @@ public:
         , branching_(shared.settings.branching)
         , guidedTours_(shared.settings.guidedTours)
         , localCutsFrom_(shared.settings.localCutsFrom)
-        , sparseRows_(places_ < shared.settings.sparseRowsBelow
-                      || places_ >= shared.settings.sparseRowsFrom)
         , smallLocalCutsBelow_(shared.settings.smallLocalCutsBelow)
         , neighbours_(shared.neighbours)
         , owner_(owner)
@@ -267,6 +266,9 @@ public:
         , slot_(shared.enrol(columnLog_))
         , lp_(shared.settings.makeLp ? shared.settings.makeLp(places_, stop)
                                      : clpProgram(places_, stop))
+        , rows_(*lp_, shared.pool, edges_,
+                places_ < shared.settings.sparseRowsBelow
+                    || places_ >= shared.settings.sparseRowsFrom)
         , columnOf_(static_cast<std::size_t>(edges_.count()), -1)
         , columnEdge_(*columnLog_)
     {
@@ -322,24 +324,12 @@ private:
         shared_.setWorkingBound(slot_, bound);
     }
 
-    bool inLp(std::int32_t id) const
-    {
-        return static_cast<std::size_t>(id) < inLp_.size() && inLp_[static_cast<std::size_t>(id)];
-    }
-    void setInLp(std::int32_t id, bool in)
-    {
-        if (static_cast<std::size_t>(id) >= inLp_.size()) {
-            inLp_.resize(static_cast<std::size_t>(id) + 1, false);
-        }
-        inLp_[static_cast<std::size_t>(id)] = in;
-    }
-
     // The part's basis, saved by this thread's LP or another's: another's columns are matched
     // by their edges, those missing added first.
     void setBasis(const Node &node)
     {
         if (node.worker == slot_) {
-            lp_->setBasis(node.basis, {}, savedCutRows(node.basisCuts));
+            lp_->setBasis(node.basis, {}, rows_.savedRowOf(node.basisCuts));
             return;
         }
         const std::span<const std::int32_t> saved
@@ -358,7 +348,7 @@ private:
             savedColumnOf[static_cast<std::size_t>(columnOf_[static_cast<std::size_t>(saved[k])])]
                 = static_cast<std::int32_t>(k);
         }
-        lp_->setBasis(node.basis, savedColumnOf, savedCutRows(node.basisCuts));
+        lp_->setBasis(node.basis, savedColumnOf, rows_.savedRowOf(node.basisCuts));
     }
 
     // The thread that runs the tree asks its caller and tells it the tree's progress; the others
@@ -385,14 +375,17 @@ private:
             return std::nullopt;
         }
         if (!node.basis.status.empty()) {
-            retireIdleCuts(idleSolvesToRetire(places_), tightIn(node));
-            restoreTightCuts(node);
+            // Another thread's LP saved it: all its rows come back, so that this LP starts from
+            // the same LP.
+            const LpRows::Returning returning
+                = node.worker == slot_ ? LpRows::Returning::tightRows : LpRows::Returning::allRows;
+            rows_.restoreRows(node.basis, node.basisCuts, idleSolvesToRetire(places_), columnEdge_,
+                              returning);
             setBasis(node);
         } else if (node.depth >= slackRowsLeaveOnDivesFrom(places_)) {
             // Taken on from the LP as it stands (mostly a dive from its parent's optimum), where
             // the rows slack at the last optimum have basic slacks: the basis holds without them.
-            retireIdleCuts(1,
-                           std::vector<bool>(static_cast<std::size_t>(shared_.pool.size()), false));
+            rows_.retireIdle(1);
         }
         applyBounds(*fixes);
         std::vector<double> history;
@@ -428,7 +421,7 @@ private:
                 return std::nullopt;
             }
             learnFromSplit(node.split);
-            ageCuts();
+            rows_.age();
             // The bound over all edges is no more than the LP's objective: while that is below
             // the threshold, cuts come first and the edges outside the LP are priced only once
             // the cuts run out; but the root's first solve gives the progress a bound at once.
@@ -439,7 +432,7 @@ private:
             }
             const std::vector<double> degree
                 = degreeMultipliers(lp_->degreeDuals(), lp_->cutDuals());
-            bound_ = lagrangianBound(edges_, &d_, cuts_, {degree, lp_->cutDuals()}, *fixes,
+            bound_ = lagrangianBound(edges_, &d_, rows_.cuts(), {degree, lp_->cutDuals()}, *fixes,
                                      columnOf_, std::move(bound_));
             const LagrangianBound &bound = bound_;
             const long double realBound = realLowerBound(bound.value);
@@ -496,7 +489,8 @@ private:
                              && objective - history[history.size() - tailRounds]
                                     < tailingOff * std::fabs(objective);
         history.push_back(objective);
-        return addCuts(pooledCuts(support)) > 0 || addCuts(separate(support, tailing)) > 0
+        return addCuts(rows_.violatedPoolCuts(support)) > 0
+               || addCuts(separate(support, tailing)) > 0
                || (depth <= 1 && places_ >= localCutsFrom_
                    && addCuts(localCuts(places_, support, GrownClasses{}, stop_, spread_)) > 0)
                || (smallLocalCutsDue(objective)
@@ -538,7 +532,7 @@ private:
             const std::vector<double> degree
                 = degreeMultipliers(all.first(static_cast<std::size_t>(places_)), rows);
             const LagrangianBound farkas
-                = lagrangianBound(edges_, nullptr, cuts_, {degree, rows}, fixes, columnOf_);
+                = lagrangianBound(edges_, nullptr, rows_.cuts(), {degree, rows}, fixes, columnOf_);
             if (farkas.value > 0) {
                 return Refutation::proven;
             }
@@ -591,7 +585,7 @@ private:
                                           std::span<const double> rows) const
     {
         std::vector<double> multipliers(degree.begin(), degree.end());
-        toBoundaryForm(multipliers, rows, cuts_, rowForms_);
+        toBoundaryForm(multipliers, rows, rows_.cuts(), rows_.forms());
         return multipliers;
     }
 
@@ -634,142 +628,9 @@ private:
     // Cuts new to the pool, and those of the pool that are out of the LP, become rows.
     std::int32_t addCuts(const std::vector<Cut> &cuts)
     {
-        std::vector<LinearProgram::NewCut> rows;
-        // Each cut's row reads every column's ends: looked up once for all of them.
-        std::vector<Edge> ends;
-        for (const Cut &cut : cuts) {
-            const CutPool::Insertion insertion = shared_.pool.insert(cut);
-            if (inLp(insertion.id)) {
-                continue;
-            }
-            shared_.cuts.fetch_add(insertion.added ? 1 : 0, std::memory_order_relaxed);
-            if (ends.empty()) {
-                ends = columnEnds();
-            }
-            LinearProgram::NewCut row;
-            const RowForm form
-                = appendRow(cut, ends, places_, sparseRows_, row.columns, row.coefficients);
-            row.rhs = static_cast<double>(cut.rhs - form.offset);
-            row.most = largestActivity(cut) - form.offset;
-            rows.push_back(std::move(row));
-            cuts_.push_back(cut);
-            rowForms_.push_back(form);
-            rowCuts_.push_back(insertion.id);
-            idleSolves_.push_back(0);
-            setInLp(insertion.id, true);
-        }
-        lp_->addCuts(rows);
-        return static_cast<std::int32_t>(rows.size());
-    }
-
-    std::vector<Edge> columnEnds() const
-    {
-        std::vector<Edge> ends;
-        ends.reserve(columnEdge_.size());
-        for (const std::int32_t id : columnEdge_) {
-            ends.push_back(edges_.edge(id));
-        }
-        return ends;
-    }
-
-    // x(δ(S)) <= the degrees of S's places, 2 |S|, at any point of the LP; subtracted edges only
-    // lower it; a class term is at most its largest weight times x(E) = n.
-    double largestActivity(const Cut &cut) const
-    {
-        double most = static_cast<double>(places_) * cut.shrunk.largestWeight();
-        for (const PlaceSet &set : cut.sets) {
-            most += 2.0 * static_cast<double>(set.count());
-        }
-        return most;
-    }
-
-    std::vector<Cut> pooledCuts(std::span<const SupportEdge> support) const
-    {
-        std::vector<Cut> cuts;
-        if (shared_.pool.size() > static_cast<std::int32_t>(cuts_.size())) {
-            for (const std::int32_t id : shared_.pool.violatedOutside(places_, support, inLp_)) {
-                cuts.push_back(shared_.pool.cut(id));
-            }
-        }
-        return cuts;
-    }
-
-    // A cut row counts how many solves in a row found it slack, without a multiplier.
-    void ageCuts()
-    {
-        const std::span<const double> activity = lp_->cutActivities();
-        const std::span<const double> duals = lp_->cutDuals();
-        for (std::size_t k = 0; k < cuts_.size(); ++k) {
-            const bool idle = activity[k] > cuts_[k].rhs - rowForms_[k].offset + lpTolerance
-                              && std::fabs(duals[k]) < lpTolerance;
-            idleSolves_[k] = idle ? idleSolves_[k] + 1 : 0;
-        }
-    }
-
-    // Rows idle for `solves` solves in a row leave the LP for the pool, but not those `tight` (by
-    // their numbers in the pool) holds tight.
-    void retireIdleCuts(std::int32_t solves, const std::vector<bool> &tight)
-    {
-        std::vector<std::int32_t> retired;
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < cuts_.size(); ++k) {
-            if (idleSolves_[k] >= solves && !tight[static_cast<std::size_t>(rowCuts_[k])]) {
-                retired.push_back(static_cast<std::int32_t>(k));
-                setInLp(rowCuts_[k], false);
-                continue;
-            }
-            if (kept != k) {
-                cuts_[kept] = std::move(cuts_[k]);
-                rowForms_[kept] = rowForms_[k];
-                rowCuts_[kept] = rowCuts_[k];
-                idleSolves_[kept] = idleSolves_[k];
-            }
-            ++kept;
-        }
-        cuts_.resize(kept);
-        rowForms_.resize(kept);
-        rowCuts_.resize(kept);
-        idleSolves_.resize(kept);
-        lp_->removeCuts(retired);
-    }
-
-    // The cuts that the part's basis holds tight, by their numbers in the pool.
-    std::vector<bool> tightIn(const Node &node) const
-    {
-        std::vector<bool> tight(static_cast<std::size_t>(shared_.pool.size()), false);
-        for (std::size_t k = 0; k < node.basisCuts.size(); ++k) {
-            tight[static_cast<std::size_t>(node.basisCuts[k])] = !node.basis.cutSlackBasic[k];
-        }
-        return tight;
-    }
-
-    // The cuts tight in the part's basis that have left the LP since come back to it; all of the
-    // basis's cuts when another thread's LP saved it, so that this one starts from the same LP.
-    void restoreTightCuts(const Node &node)
-    {
-        const bool foreign = node.worker != slot_;
-        std::vector<Cut> back;
-        for (std::size_t k = 0; k < node.basisCuts.size(); ++k) {
-            const std::int32_t id = node.basisCuts[k];
-            if ((foreign || !node.basis.cutSlackBasic[k]) && !inLp(id)) {
-                back.push_back(shared_.pool.cut(id));
-            }
-        }
-        addCuts(back);
-    }
-
-    // For each cut row now, its row in a basis saved with the cuts `saved`, or -1.
-    std::vector<std::int32_t> savedCutRows(std::span<const std::int32_t> saved) const
-    {
-        std::vector<std::int32_t> rowOf(static_cast<std::size_t>(shared_.pool.size()), -1);
-        for (std::size_t k = 0; k < saved.size(); ++k) {
-            rowOf[static_cast<std::size_t>(saved[k])] = static_cast<std::int32_t>(k);
-        }
-        std::vector<std::int32_t> rows;
-        for (const std::int32_t id : rowCuts_) {
-            rows.push_back(rowOf[static_cast<std::size_t>(id)]);
-        }
-        return rows;
+        const LpRows::Added added = rows_.add(cuts, columnEdge_);
+        shared_.cuts.fetch_add(added.newCuts, std::memory_order_relaxed);
+        return added.rows;
     }
 
     void addColumns(std::span<const std::int32_t> ids)
@@ -778,13 +639,7 @@ private:
         for (const std::int32_t id : ids) {
             const Edge edge = edges_.edge(id);
             LinearProgram::NewColumn column{d_.cost(edge.a, edge.b), edge.a, edge.b, {}, {}};
-            for (std::size_t k = 0; k < cuts_.size(); ++k) {
-                const std::int32_t coefficient = rowCoefficient(cuts_[k], rowForms_[k], edge);
-                if (coefficient != 0) {
-                    column.cuts.push_back(static_cast<std::int32_t>(k));
-                    column.coefficients.push_back(coefficient);
-                }
-            }
+            rows_.fillColumn(column);
             columnOf_[static_cast<std::size_t>(id)]
                 = lp_->columns() + static_cast<std::int32_t>(columns.size());
             columnEdge_.push_back(id);
@@ -882,7 +737,7 @@ private:
         // one and starts from whatever basis the LP has then.
         if (shared_.openParts() < basesKept) {
             waiting.basis = lp_->basis();
-            waiting.basisCuts = rowCuts_;
+            waiting.basisCuts.assign(rows_.poolIds().begin(), rows_.poolIds().end());
             waiting.worker = slot_;
         }
         shared_.push(std::move(waiting));
@@ -961,7 +816,6 @@ private:
     const Branching branching_;
     const GuidedTourSchedule guidedTours_;
     const std::int32_t localCutsFrom_;
-    const bool sparseRows_;
     const std::int32_t smallLocalCutsBelow_;
     const std::vector<std::vector<std::int32_t>> &neighbours_;
     const bool owner_;
@@ -969,14 +823,10 @@ private:
     std::vector<std::int32_t> *columnLog_; // set by enrol, before the slot
     const std::int32_t slot_;
     const std::unique_ptr<LinearProgram> lp_;
+    LpRows rows_;
     std::vector<std::int32_t> columnOf_;
     std::vector<std::int32_t> &columnEdge_;
-    std::vector<Cut> cuts_; // the LP's cut rows
-    std::vector<RowForm> rowForms_;
-    std::vector<std::int32_t> rowCuts_;
-    std::vector<std::int32_t> idleSolves_;
-    std::vector<bool> inLp_; // by the pool's numbers: whether the cut is a row of this LP
-    LagrangianBound bound_;  // the last solve's, whose memory the next one reuses
+    LagrangianBound bound_; // the last solve's, whose memory the next one reuses
     long double currentBound_ = 0.0L;
     std::int64_t nodeNumber_ = 0; // of the part in hand, counted over all threads
     mutable std::uint64_t tiesSeen_ = ~std::uint64_t{0};
