@@ -114,7 +114,6 @@ public:
         , points(points)
         , measure(measure)
         , settings(settings)
-        , pseudoCosts(edges.count())
         , stopRequested_(stopRequested)
         , globalFixes_(static_cast<std::size_t>(edges.count()), EdgeFix::free)
     {}
@@ -434,6 +433,7 @@ private:
                 = degreeMultipliers(lp_->degreeDuals(), lp_->cutDuals());
             bound_ = lagrangianBound(edges_, &d_, rows_.cuts(), {degree, lp_->cutDuals()}, *fixes,
                                      columnOf_, std::move(bound_));
+            pollStop(); // the first bound's tables take a tenth of a second at 1000 points
             const LagrangianBound &bound = bound_;
             const long double realBound = realLowerBound(bound.value);
             setCurrentBound(std::max(currentBound_, realBound));
@@ -449,6 +449,8 @@ private:
             }
             if (node.depth == 0) {
                 shared_.keepRootBound(bound);
+                // Its first copy of the reduced costs takes a tenth of a second at 1000 points.
+                pollStop();
             }
             if (fixByReducedCost(bound, *fixes, node.fixes)) {
                 continue;
@@ -1083,6 +1085,9 @@ void SharedTree::help() noexcept
 
 TreeResult SharedTree::run()
 {
+    // At 1000 points the distances, and then the tree's tables, take some 0.2 s each on a loaded
+    // machine: a stop is asked between them.
+    pollStop();
     neighbours = nearestNeighbours(d, candidateNeighbours);
     pollStop();
     // At 1000 points the starting tour takes some 0.6 s: it asks between its kicks too.
@@ -1152,6 +1157,9 @@ std::optional<TreeResult> branchAndCut(const Distances &distances, std::int32_t 
                                        const TreeSettings &settings)
 {
     try {
+        if (stopRequested()) {
+            return std::nullopt;
+        }
         SharedTree tree(distances, points, measure, stopRequested, settings);
         TreeResult result = tree.run();
         // A tree that gave up ties or left a part undecided answers by what its threads met

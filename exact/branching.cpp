@@ -19,10 +19,6 @@ constexpr std::int32_t tightProbesBelow = 600;
 
 } // namespace
 
-PseudoCosts::PseudoCosts(std::int32_t edges)
-    : halves_(static_cast<std::size_t>(edges))
-{}
-
 void PseudoCosts::record(std::int32_t edge, EdgeFix fix, double x, double rise)
 {
     const double moved = fix == EdgeFix::one ? 1.0 - x : x;
@@ -31,7 +27,7 @@ void PseudoCosts::record(std::int32_t edge, EdgeFix fix, double x, double rise)
     }
     const double perUnit = std::max(0.0, rise) / moved;
     const std::lock_guard lock(mutex_);
-    Half &own = halves_[static_cast<std::size_t>(edge)][sideOf(fix)];
+    Half &own = halves_[edge][sideOf(fix)];
     own.sum += perUnit;
     ++own.count;
     all_[sideOf(fix)].sum += perUnit;
@@ -41,16 +37,18 @@ void PseudoCosts::record(std::int32_t edge, EdgeFix fix, double x, double rise)
 bool PseudoCosts::reliable(std::int32_t edge) const
 {
     const std::lock_guard lock(mutex_);
-    const auto &both = halves_[static_cast<std::size_t>(edge)];
-    return both[0].count >= reliableAfter && both[1].count >= reliableAfter;
+    const auto seen = halves_.find(edge);
+    return seen != halves_.end() && seen->second[0].count >= reliableAfter
+           && seen->second[1].count >= reliableAfter;
 }
 
 LinearProgram::Rise PseudoCosts::expected(std::int32_t edge, double x) const
 {
     const std::lock_guard lock(mutex_);
-    const auto &both = halves_[static_cast<std::size_t>(edge)];
+    const auto seen = halves_.find(edge);
     const auto mean = [&](std::size_t side) {
-        return both[side].count > 0 ? both[side].mean() : all_[side].mean();
+        return seen != halves_.end() && seen->second[side].count > 0 ? seen->second[side].mean()
+                                                                     : all_[side].mean();
     };
     return {mean(0) * x, mean(1) * (1.0 - x)};
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace exact {
@@ -23,8 +24,6 @@ class PseudoCosts
 public:
     // A half seen this often stands for a probe of its own.
     static constexpr std::int32_t reliableAfter = 4;
-
-    explicit PseudoCosts(std::int32_t edges);
 
     // The half of `edge` fixed to `fix` (zero or one), at `x` in the LP, raised the objective by
     // `rise`; an infeasible half (a rise too large to be one) teaches nothing.
@@ -45,7 +44,9 @@ private:
     static std::size_t sideOf(EdgeFix fix) { return fix == EdgeFix::one ? 1 : 0; }
 
     mutable std::mutex mutex_;
-    std::vector<std::array<Half, 2>> halves_;
+    // Only the edges seen: at 1000 points a table of every edge took 16 MB, whose first touch
+    // alone took a tenth of a second on a loaded machine, between two polls for a stop.
+    std::unordered_map<std::int32_t, std::array<Half, 2>> halves_;
     std::array<Half, 2> all_;
 };
 

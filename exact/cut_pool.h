@@ -58,8 +58,8 @@ private:
         std::vector<std::size_t> ends;
     };
     static constexpr std::size_t segmentSize = 256;
-    // Room for 16 M cuts (a 1000-point tree keeps some 20 000) in segments that never move.
-    static constexpr std::size_t segments = std::size_t{1} << 16;
+    // Room for 4 M cuts (a 1000-point tree keeps some 20 000) in segments that never move.
+    static constexpr std::size_t segments = std::size_t{1} << 14;
     using Segment = std::array<Entry, segmentSize>;
 
     const Entry &entry(std::int32_t id) const

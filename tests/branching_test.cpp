@@ -19,7 +19,7 @@ using exact::PseudoCosts;
 // seen is expected to move as the mean of all edges, and an infeasible half teaches nothing.
 TEST(PseudoCosts, LearnRisesPerUnitOfTheEdgesMove)
 {
-    PseudoCosts costs(4);
+    PseudoCosts costs;
     EXPECT_DOUBLE_EQ(costs.expected(0, 0.5).down, 0.0);
     costs.record(1, EdgeFix::zero, 0.25, 2.0); // 8 per unit
     costs.record(1, EdgeFix::one, 0.25, 3.0);  // 4 per unit
@@ -40,7 +40,7 @@ TEST(PseudoCosts, LearnRisesPerUnitOfTheEdgesMove)
 
 TEST(PseudoCosts, AreReliableOnceBothHalvesWereSeenOftenEnough)
 {
-    PseudoCosts costs(2);
+    PseudoCosts costs;
     for (std::int32_t k = 0; k < PseudoCosts::reliableAfter; ++k) {
         EXPECT_FALSE(costs.reliable(0));
         costs.record(0, EdgeFix::zero, 0.5, 1.0);
@@ -77,7 +77,7 @@ struct TableProber
 // are probed, the best of them wins and its probe is learnt.
 TEST(ChooseBranch, ProbesTheRulesFirstCandidatesWhileNothingIsKnown)
 {
-    PseudoCosts costs(5);
+    PseudoCosts costs;
     TableProber table{{{1, 1}, {2, 2}, {5, 0}, {3, 3}, {9, 9}}, {}};
     const std::vector<BranchCandidate> ranked{{0, 0.5}, {1, 0.5}, {2, 0.5}, {3, 0.5}, {4, 0.5}};
     EXPECT_EQ(exact::chooseBranch(ranked, costs, 4, table.prober()), 3U);
@@ -91,7 +91,7 @@ TEST(ChooseBranch, ProbesTheRulesFirstCandidatesWhileNothingIsKnown)
 // the most promising first, and the best score wins whichever way it came.
 TEST(ChooseBranch, ScoresReliableEdgesByTheirCostsAndProbesTheRest)
 {
-    PseudoCosts costs(4);
+    PseudoCosts costs;
     for (std::int32_t k = 0; k < PseudoCosts::reliableAfter; ++k) {
         costs.record(0, EdgeFix::zero, 0.5, 4.0);
         costs.record(0, EdgeFix::one, 0.5, 4.0);
@@ -103,7 +103,7 @@ TEST(ChooseBranch, ScoresReliableEdgesByTheirCostsAndProbesTheRest)
     ASSERT_EQ(weak.asked.size(), 1U);
     EXPECT_EQ(weak.asked[0], (std::vector<std::int32_t>{1, 2}));
 
-    PseudoCosts again(4);
+    PseudoCosts again;
     for (std::int32_t k = 0; k < PseudoCosts::reliableAfter; ++k) {
         again.record(0, EdgeFix::zero, 0.5, 4.0);
         again.record(0, EdgeFix::one, 0.5, 4.0);
@@ -115,7 +115,7 @@ TEST(ChooseBranch, ScoresReliableEdgesByTheirCostsAndProbesTheRest)
 // Without probes the choice rests on the pseudo-costs alone; with nothing known, on the rule.
 TEST(ChooseBranch, WithoutProbesFollowsTheCostsOrTheRule)
 {
-    PseudoCosts costs(3);
+    PseudoCosts costs;
     TableProber none{{}, {}};
     const std::vector<BranchCandidate> ranked{{2, 0.5}, {0, 0.5}, {1, 0.5}};
     EXPECT_EQ(exact::chooseBranch(ranked, costs, 0, none.prober()), 0U);
