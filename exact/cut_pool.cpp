@@ -64,12 +64,8 @@ double classTerm(const SupportGraph &graph, const ClassWeights &shrunk)
 
 } // namespace
 
-// From 800 places on, where every row makes each pivot dearer, half as many (1000 points, with
-// the LP-guided tours: trial 2 proven in 56 s against 59 s, trial 3 in 224 s against 265 s, trial
-// 1 with a gap of 0.091 % against 0.099 % after 270 s). At 500 points it gained nothing over
-// trials 1-5 (50 s either way), the median trial taking 9.3 s against 5.9 s. With sparse rows at
-// 1000 points, measured again against 3 (71 s on trial 3, 29-31 s on trial 2): 6 solves took
-// 80 s and 39 s, 2 solves 77 s and 33 s.
+// From 800 places on, where every row makes each pivot dearer, half as many (1000 points, trial
+// 3: proven in 224 s against 265 s). The measurements are in docs/exact-tuning.md.
 std::int32_t idleSolvesToRetire(std::int32_t places)
 {
     constexpr std::int32_t largePlaces = 800;
@@ -78,20 +74,10 @@ std::int32_t idleSolvesToRetire(std::int32_t places)
 }
 
 // A part's first solve starts from its parent's optimum, where about two thirds of the cut rows are
-// slack (pr76); without them its pivots are cheaper, and the pool gives back those it breaks.
-// Paired runs against keeping them, one core each, on a quiet machine: pr76 71 nodes to 45, 0.35 to
-// 0.22 s (from every dive 57 nodes, 0.29 s; from depth 2 or 4, 61 and 57 nodes, 0.30 and 0.31 s);
-// pr76 in 8 other orders 74.5 nodes to 61 on the mean, 2.85-3.09 s to 2.27-2.42 s in all (every
-// dive 68.3 nodes, 2.51 s; with the small local cuts' share at 0.2 or 0.4 % or with none, or with
-// 3, 4, 5 or 8 idle solves to retire, depth 3 stayed ahead of every dive, 2.16-2.39 s against
-// 2.34-2.49 s); 100 points 1-1000 23.6 to 23.4 s (median 13.2 to 13.3 ms, 90th percentile 51 to 51
-// ms), but its slowest, trial 716, 0.55 to 0.66 s (every dive 0.48 s, from depth 2 0.70 s); from
-// every dive, 200 points 1-20 6.07 to 5.48 s (median 150 to 149 ms, slowest 1.53 to 1.24 s), 300
-// points 1-10 5.46 to 5.25 s (median 243 to 241 ms, slowest 1.75 to 1.64 s), 390 points 1-4 (the
-// whole program) 34.5 to 34.1 s; but 500 points 1-5 43.8 to 47.6 s (median 5.7 to 8.9 s, on a
-// loaded machine), and at 1000 points it lost before; between 400 and 500 nothing was measured.
-// Retiring sooner on restored parts instead (3 idle solves below 800 places) gave pr76 63 nodes,
-// its orders 73.8, and made 100 points slower.
+// slack (pr76); without them its pivots are cheaper, and the pool gives back those it breaks
+// (pr76: 71 nodes to 45, 0.35 s to 0.22 s). From depth 3 on below 150 places (pr76: 45 nodes
+// against 57 from every dive); from 400 places on never, where the larger trees lost (500 points,
+// trials 1-5: 47.6 s against 43.8 s). The measurements are in docs/exact-tuning.md.
 std::int32_t slackRowsLeaveOnDivesFrom(std::int32_t places)
 {
     constexpr std::int32_t smallPlaces = 150;

@@ -27,8 +27,7 @@ constexpr double unsupportedPrice = 2.0;
 constexpr std::array<std::int32_t, 7> largestWeights{3, 4, 6, 8, 12, 16, 24};
 // A cut is kept only when violated by this share of its right-hand side. The separation LP's
 // sum only grows, and the hyperplane at its end is violated by 1 less that sum: once the sum is
-// this close to 1, no clear cut can come. At 1000 points 5e-3 took trial 3 249 s against 112 s
-// (372 nodes against 259), though trial 2 42 s against 48 s.
+// this close to 1, no clear cut can come. At 1000 points 5e-3 took trial 3 249 s against 112 s.
 constexpr double clearViolation = 2e-3;
 
 std::size_t slot(std::int32_t i, std::int32_t j, std::int32_t nodes)

@@ -28,14 +28,9 @@ std::optional<Cut> localCut(std::vector<std::uint8_t> classOf, std::int32_t clas
                             std::span<const SupportEdge> support);
 
 // How many classes the maps grow around their seed (class 0 the rest): `fewest` first, and while
-// no map gives a cut two more at a time, up to `most`. Held-Karp over 17 classes still takes
-// only some 20 ms, but a round tries some 550 maps at 1000 points: 0.15 s a round of 12 classes,
-// 0.5 s of 14, 1.1-1.8 s of 16 (trial 3, sparse rows: 5.8 s for 104 cuts, 13 s for 51, 21 s
-// for 22). Up to 14 rather than 16, one core each: trial 1 217 s to 154 s (545 nodes to 397),
-// trial 2 44 s to 29 s, trial 3 110 s to 71 s (201 nodes to 259). Up to 12 left trial 3 at
-// 80 s (383 nodes); from 10 up to 14, 101 s; 14 alone, trial 1 175 s and trial 3 72 s; up to
-// 12 in the root's parts, trial 3 157 s against 112 s and trial 2 54 s against 48 s (on a slower
-// machine than the figures before).
+// no map gives a cut two more at a time, up to `most`. A round tries some 550 maps at 1000 points,
+// 0.5 s a round of 14 classes and 1.1-1.8 s of 16; up to 14 rather than 16, trial 3 took 71 s
+// against 110 s. The measurements are in docs/exact-tuning.md.
 struct GrownClasses
 {
     std::int32_t fewest = 12;

@@ -118,10 +118,8 @@ Relaxation::Relaxation(std::int32_t places, const std::function<bool()> &interru
                               | noRefactorizationAfterFewPivots);
     // Clp's own dual pricing (steepest edge, its weights started afresh at each set-up) and its
     // factorization stay: Dantzig's pivots cost less, but more of them and larger trees made
-    // trials 1-1000 of 100 points 10 % slower (the slowest 2.4 times as slow) and trials 7 and
-    // 17 of 200 points 45 % dearer in instructions; full or kept steepest-edge weights, the other
-    // factorizations, perturbation, special option 512 and a later end-of-solve refactorization
-    // each changed the LP's paths and left the trees no smaller.
+    // trials 1-1000 of 100 points 10 % slower; the other options tried are in
+    // docs/exact-tuning.md.
     model_->resize(places, 0);
     for (std::int32_t row = 0; row < places; ++row) {
         model_->setRowBounds(row, 2.0, 2.0);
@@ -212,12 +210,9 @@ void Relaxation::setBounds(std::int32_t column, double lower, double upper)
 Relaxation::Outcome Relaxation::solve()
 {
     // Clp keeps its work areas and factorization from one solve to the next, and starts from the
-    // old factorization unless the basis was replaced since. Solving, as the probes do, on a copy
-    // without the slack cut rows (those with a basic slack and not broken at the solution in
-    // place), the rows it then breaks added back until it breaks none, did not pay: each solve
-    // set up afresh made 1-20 of 200 points 6.8 s against 5.5 s and 1-10 of 300 points 7.0 s
-    // against 5.1 s (100 points and pr76 no faster); so only where the basis was replaced, 6.2 s
-    // and 5.6 s; keeping the rows within 1 of their bound too, 6.6 s and 6.2 s.
+    // old factorization unless the basis was replaced since. Solving on a copy without the slack
+    // cut rows, as the probes do, sets each solve up afresh and did not pay (200 points, trials
+    // 1-20: 6.8 s against 5.5 s).
     model_->dual(0,
                  basisReplaced_ ? keepWorkAreas : keepWorkAreas | reuseFactorization | skipSetUp);
     basisReplaced_ = false;
@@ -284,10 +279,9 @@ std::vector<Relaxation::Rise> Relaxation::probeTight(std::span<const std::int32_
     // the whole LP (unless that stopped at its pivot limit), which only steers the choice. The LP
     // itself is left as it was, its factorization and steepest-edge weights kept for the next
     // solve. Clp's strong branching from a factorization of its own, as the copy needs, reports
-    // some halves of a small degenerate LP as stopped after no pivot with a guessed rise (so the
-    // tests hold the rises only below the halves' optima); of the tree's halves on pr76 and
-    // trials 1-12 of 100 points, none of 406 (the same with a solve of the copy first, or the
-    // whole LP copied).
+    // some halves of a small degenerate LP as stopped after no pivot with a guessed rise, so the
+    // tests hold the rises only below the halves' optima (none of the 406 halves of the tree on
+    // pr76 and trials 1-12 of 100 points).
     const std::vector<int> rows = tightRows(*model_, places_);
     const std::vector<int> kept = freeColumns(*model_);
     ClpSimplex tight(model_.get(), static_cast<int>(rows.size()), rows.data(),
