@@ -61,6 +61,19 @@ report=$(appstreamcli validate-tree --pedantic --no-net "$root" 2>&1) \
     && [ "$report" = "✔ Validation was successful." ] || fail "appstreamcli: $report"
 metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata has no release $version"
+# No address that leads nowhere: the project has no web site, so the package has no Homepage and
+# the metadata no screenshot or home page, and nothing names example.org.
+dpkg-deb -f "$deb" Homepage | grep -q . && fail "the package has a Homepage"
+grep -l 'example\.org' <(dpkg-deb -f "$deb") "$metainfo" "$root/usr/share/doc/vornesa/copyright" \
+    <(zcat "$root/usr/share/doc/vornesa/changelog.gz") && fail "an address at example.org"
+grep -q '<screenshot' "$metainfo" && fail "the metadata has a screenshot"
+# The descriptions give the exact method's largest trial as the program does.
+largest=$(env -u DISPLAY "$root/usr/bin/vornesa-batch" --help | tr '\n' ' ' \
+    | sed -n 's/.*(a \([0-9]*\) con --method exact).*/\1/p')
+for text in "$extended" "$(tr '\n' ' ' <"$metainfo")"; do
+    grep -q "hasta $largest puntos" <<<"$(tr -s ' \n' '  ' <<<"$text")" \
+        || fail "a description does not say 'hasta $largest puntos'"
+done
 changed=$(zcat "$root/usr/share/doc/vornesa/changelog.gz" | dpkg-parsechangelog -l - -S Version)
 [ "$changed" = "$version" ] || fail "the changelog's last release is $changed, the package's $version"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
