@@ -25,6 +25,8 @@ constexpr std::int64_t fewestBarCells = 10;
 constexpr auto redrawInterval = std::chrono::milliseconds(100);
 // The width of a terminal that tells none, as a terminal starts.
 constexpr std::size_t assumedColumns = 80;
+// What a Ctrl+C echoes on the terminal: "^C".
+constexpr std::size_t echoColumns = 2;
 
 // The parts of the line, from the most important to the least: when the terminal is too narrow
 // for them all, the last ones go first. The trials done and the point count say where the run
@@ -238,15 +240,16 @@ void Progress::clear()
     }
 }
 
-// The line's room: the terminal's width but its last column, where a character leaves the cursor
-// waiting to wrap, which terminals then erase or move from each in its own way.
+// The line's room: the terminal's width but two columns, for the "^C" that the terminal echoes
+// after the line when the user stops the run. What reaches the last column leaves the cursor
+// waiting to wrap, and "C" would wrap onto a row of its own, leaving the line behind it.
 std::size_t Progress::lineColumns()
 {
     if (!columns_ || terminalResized()) {
         const std::size_t told = terminal_.columns();
         columns_ = told > 0 ? told : assumedColumns;
     }
-    return *columns_ - 1;
+    return *columns_ > echoColumns ? *columns_ - echoColumns : 0;
 }
 
 // Back to the start of the line on the terminal. A terminal made narrower than the line rewraps
@@ -255,7 +258,8 @@ std::size_t Progress::lineColumns()
 // it from its screen.)
 std::string Progress::toLineStart()
 {
-    const std::size_t columns = lineColumns() + 1;
+    lineColumns(); // the terminal's width as it stands
+    const std::size_t columns = *columns_;
     const std::size_t rows = shownColumns_ == 0 ? 1 : (shownColumns_ + columns - 1) / columns;
     return rows > 1 ? "\r\033[" + std::to_string(rows - 1) + 'A' : std::string("\r");
 }

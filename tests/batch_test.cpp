@@ -571,7 +571,7 @@ struct WidthCase
     const char *line;
 };
 
-// The line is cut to the terminal's width but its last column, the least important parts left
+// The line is cut to the terminal's width but two columns, the least important parts left
 // out first: the open parts, the rate, the bar (which shrinks from 24 cells to 10 first), the
 // lower bound, the best length, the time left, the gap, the point count; too narrow even for the
 // trials done, their first characters.
@@ -581,12 +581,12 @@ TEST(Progress, FitsTheLineToTheTerminal)
         {200, "12/24 ensayos [############............] 3,0 ensayos/s · quedan 0:04 · 800 puntos · "
               "ensayo 13: mejor 9191,9095, cota 9100,1234, diferencia ,9986 %, 123 partes "
               "abiertas"},
-        {160, "12/24 ensayos [########........] 3,0 ensayos/s · quedan 0:04 · 800 puntos · "
+        {160, "12/24 ensayos [#######........] 3,0 ensayos/s · quedan 0:04 · 800 puntos · "
               "ensayo 13: mejor 9191,9095, cota 9100,1234, diferencia ,9986 %, 123 partes "
               "abiertas"},
-        {140, "12/24 ensayos [########.........] 3,0 ensayos/s · quedan 0:04 · 800 puntos · "
+        {140, "12/24 ensayos [########........] 3,0 ensayos/s · quedan 0:04 · 800 puntos · "
               "ensayo 13: mejor 9191,9095, cota 9100,1234, diferencia ,9986 %"},
-        {120, "12/24 ensayos [#####......] · quedan 0:04 · 800 puntos · ensayo 13: mejor "
+        {120, "12/24 ensayos [#####.....] · quedan 0:04 · 800 puntos · ensayo 13: mejor "
               "9191,9095, cota 9100,1234, diferencia ,9986 %"},
         {100, "12/24 ensayos · quedan 0:04 · 800 puntos · ensayo 13: mejor 9191,9095, "
               "diferencia ,9986 %"},
@@ -594,15 +594,19 @@ TEST(Progress, FitsTheLineToTheTerminal)
         {60, "12/24 ensayos · 800 puntos · ensayo 13: diferencia ,9986 %"},
         {40, "12/24 ensayos · 800 puntos"},
         {20, "12/24 ensayos"},
-        {8, "12/24 e"},
+        {8, "12/24 "},
+        {2, ""},
         {1, ""},
         {0, "12/24 ensayos · quedan 0:04 · 800 puntos · ensayo 13: diferencia ,9986 %"},
     };
     for (const WidthCase &c : cases) {
         const std::string line = sweepLineOn(c.columns);
         EXPECT_EQ(line, c.line) << c.columns << " columns";
-        // A terminal that tells no width is taken for one of 80 columns.
-        EXPECT_LT(batch::displayWidth(line), c.columns == 0 ? 80 : c.columns) << c.columns;
+        // Two columns are left for the echo of Ctrl+C; a terminal that tells no width is taken
+        // for one of 80 columns.
+        EXPECT_LE(batch::displayWidth(line),
+                  (c.columns == 0 ? 80 : std::max<std::size_t>(c.columns, 2)) - 2)
+            << c.columns;
     }
 }
 
@@ -616,7 +620,7 @@ TEST(Progress, FitsTheSearchsBarToSixtyColumns)
     clock.advance(std::chrono::milliseconds(10000));
     progress.update(500);
     EXPECT_EQ(terminal.text(),
-              "\r500/1000 ensayos [#####......] 50,0 ensayos/s · quedan 0:10\033[K");
+              "\r500/1000 ensayos [#####.....] 50,0 ensayos/s · quedan 0:10\033[K");
 }
 
 // The width is asked again when the terminal says that it has changed size, and not before; the
@@ -647,13 +651,13 @@ TEST(Progress, FollowsTheTerminalsChangesOfSize)
     const std::string narrow = drawn(13);
     EXPECT_TRUE(narrow.starts_with("\r\033[2A13/24 ensayos")) << narrow;
     EXPECT_TRUE(narrow.ends_with("\033[J")) << narrow;
-    EXPECT_LT(batch::displayWidth(narrow) - 8, 60u) << narrow;
+    EXPECT_LE(batch::displayWidth(narrow) - 8, 58u) << narrow;
 
     terminal.setColumns(30);
     std::raise(SIGWINCH);
     const std::size_t before = terminal.text().size();
     progress.clear();
-    EXPECT_EQ(terminal.text().substr(before), "\r\033[1A\033[J"); // 59 columns on 30: two rows
+    EXPECT_EQ(terminal.text().substr(before), "\r\033[1A\033[J"); // 58 columns on 30: two rows
 }
 
 // The search's answer, after something that the test asks of the trial of a given number (of 7

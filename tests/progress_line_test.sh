@@ -45,15 +45,15 @@ wait_for() {
     return 1
 }
 
-# one_line NAME COLUMNS WHAT: fails unless the pane holds a single row, of fewer than COLUMNS
-# characters, that matches WHAT.
+# one_line NAME COLUMNS WHAT: fails unless the pane holds a single row that matches WHAT, two
+# columns short of COLUMNS at the most: room for the "^C" that the terminal echoes.
 one_line() {
     local rows
     rows=$(screen "$1")
     [ "$(wc -l <<<"$rows")" -eq 1 ] || fail "$1 on $2 columns: not one row but
 $rows"
     while IFS= read -r row; do
-        [ "$(printf '%s' "$row" | LC_ALL=C.UTF-8 wc -m)" -lt "$2" ] \
+        [ "$(printf '%s' "$row" | LC_ALL=C.UTF-8 wc -m)" -le $(($2 - 2)) ] \
             || fail "$1 on $2 columns: a row of $(printf '%s' "$row" | LC_ALL=C.UTF-8 wc -m): $row"
     done <<<"$rows"
     grep -qE -- "$3" <<<"$rows" || fail "$1 on $2 columns: no '$3' in
@@ -86,7 +86,7 @@ resize() {
 }
 
 # The exact method's trial of 800 points, which takes minutes, on 80 columns: its figures on one
-# line of at most 79 characters, redrawn every second without a copy left behind.
+# line of at most 78 characters, redrawn every second without a copy left behind.
 start exact 80 --method exact --points 800 --trials 2 --threads 1
 wait_for exact ' · ensayo 1: ' && sleep 2.5
 one_line exact 80 '^0/2 ensayos · quedan - · ensayo 1: mejor [0-9.]+, diferencia [0-9.]+ %$'
