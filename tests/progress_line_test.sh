@@ -20,11 +20,15 @@ fail() {
 }
 
 # start NAME COLUMNS ARGS...: the program in a pane of COLUMNS × 24, its rows in $work/NAME.out,
-# its progress and closing lines on the pane; the pane stays once the program has ended.
+# its progress and closing lines on the pane, its status in $work/NAME.status once it has ended;
+# the pane stays then.
 start() {
     local name=$1 columns=$2
     shift 2
-    printf '#!/bin/sh\nexec "%s" "$@" >"%s"\n' "$program" "$work/$name.out" >"$work/$name.sh"
+    # The shell outlives the Ctrl+C that its child gets, to note how the child ended (tmux may
+    # not learn it), and hands the child SIGINT at its default.
+    printf '#!/bin/sh\ntrap : INT\n"%s" "$@" >"%s"\necho $? >"%s"\n' "$program" "$work/$name.out" \
+        "$work/$name.status" >"$work/$name.sh"
     chmod +x "$work/$name.sh"
     tmux_ new-session -d -s "$name" -x "$columns" -y 24 "$work/$name.sh" "$@"
     tmux_ set-option -t "$name" remain-on-exit on >/dev/null
@@ -64,8 +68,8 @@ $rows"
 ended() {
     status=none
     for _ in $(seq 600); do
-        if [ "$(tmux_ display-message -p -t "$1" '#{pane_dead}')" = 1 ]; then
-            status=$(tmux_ display-message -p -t "$1" '#{pane_dead_status}')
+        if [ -s "$work/$1.status" ]; then
+            status=$(cat "$work/$1.status")
             return
         fi
         sleep 0.1
