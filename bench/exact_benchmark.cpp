@@ -1,12 +1,14 @@
 // The exact method on the first trials of the program's sequence, over the path picture's design
 // size, one thread: each trial is timed alone, and the counters give the median, the 90th
 // percentile (nearest rank) and the slowest of them, in milliseconds, and the mean work of a
-// trial's tree: its nodes, LP solves, cuts and priced-in columns, and the mean gap between the
-// root's bound and the shortest length, in percent; `unsure` counts the trials whose path is not
-// proven shortest (their tree left a part undecided), which should stay 0. Each row is a
-// benchmark of its own (`--benchmark_filter=trials/300/`), and so is the TSPLIB instance pr76,
-// alone and with its cities in 8 fixed random orders (`pr76_relabeled`): its tree swings between
-// some 40 and 85 nodes with the order, so a change is judged on both rows.
+// trial's tree: its nodes, LP solves, cuts and priced-in columns, the mean gap between the root's
+// bound and the shortest length and between the starting tour and it, in percent; `unsure` counts
+// the trials whose path is not proven shortest (their tree left a part undecided), which should
+// stay 0. Each row is a benchmark of its own (`--benchmark_filter=trials/300/`), and so are the
+// sweep's ten hardest 500-point trials on 10000 x 10000 (`hard500`, with each trial's seconds,
+// nodes and root gap) and the TSPLIB instance pr76, alone and with its cities in 8 fixed random
+// orders (`pr76_relabeled`): its tree swings between some 40 and 85 nodes with the order, so a
+// change is judged on both rows.
 
 #include "exact/solver.h"
 #include "experiment/point_set.h"
@@ -15,23 +17,27 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <optional>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Trial `trial` of `points` points as the trial run draws it, with its pair sum in Mida.
-experiment::RunState drawnTrial(std::int32_t points, std::int64_t trial)
+// Trial `trial` of `points` points as the trial run draws it over `area`, with its pair sum in
+// Mida.
+experiment::RunState drawnTrial(std::int32_t points, std::int64_t trial,
+                                experiment::Area area = {422, 464})
 {
     experiment::RunState state;
-    experiment::drawTrial(state, points, trial, experiment::Area{422, 464});
+    experiment::drawTrial(state, points, trial, area);
     return state;
 }
 
@@ -52,10 +58,9 @@ experiment::RunState tsplibTrial(const std::string &fileName)
     return state;
 }
 
-// Solves the trial as the exact method does; returns the milliseconds it took, and adds its
-// tree's work to `work` (its `rootBound` summing the root's gaps, relative to the shortest
-// length, and its `unsettled` counting the trials left unsure).
-double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatistics &work,
+// Solves the trial as the exact method does; returns the milliseconds it took, and its tree's
+// work in `tree` (`unsettled` 1 when the path is not proven shortest).
+double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatistics &tree,
                            std::int32_t threads = 1)
 {
     const std::span<const experiment::TPunt> points(trial.Punts.data() + 1,
@@ -67,27 +72,65 @@ double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatist
         points, trial.Mida, [] { return false; }, settings);
     const auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(report);
-    work.nodes += report->statistics.nodes;
-    work.lpSolves += report->statistics.lpSolves;
-    work.cuts += report->statistics.cuts;
-    work.columns += report->statistics.columns;
-    work.unsettled += report->tour.certain ? 0 : 1;
-    work.rootBound += report->statistics.best > 0
-                          ? 1 - report->statistics.rootBound / report->statistics.best
-                          : 0.0;
+    tree = report->statistics;
+    tree.unsettled = report->tour.certain ? 0 : 1;
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
+// How far below the shortest length the root's bound stayed, and how far above it the starting
+// tour started, in percent.
+double rootGapPercent(const exact::TreeStatistics &tree)
+{
+    return tree.best > 0 ? 100 * (1 - tree.rootBound / tree.best) : 0.0;
+}
+
+double startGapPercent(const exact::TreeStatistics &tree)
+{
+    return tree.best > 0 ? 100 * (tree.start / tree.best - 1) : 0.0;
+}
+
+// Trial `number`'s own counters, `t36_s`, `t36_nodes` and `t36_gap_pct`. (Appended to a string
+// of its own: GCC 12 warns falsely of an overlapping copy in `"t" + std::to_string(number)`.)
+void countTrial(benchmark::State &run, std::int64_t number, double milliseconds,
+                const exact::TreeStatistics &tree)
+{
+    const auto counter = [&](const char *suffix) -> benchmark::Counter & {
+        std::string key = "t";
+        key.append(std::to_string(number)).append(suffix);
+        return run.counters[key];
+    };
+    counter("_s") = milliseconds / 1000;
+    counter("_nodes") = static_cast<double>(tree.nodes);
+    counter("_gap_pct") = rootGapPercent(tree);
+}
+
+// With `numbers` (one per trial), each trial's seconds, nodes and root gap have counters of their
+// own too.
 void solveEach(benchmark::State &run, const std::vector<experiment::RunState> &trials,
-               std::int32_t threads = 1)
+               std::int32_t threads = 1, std::span<const std::int64_t> numbers = {})
 {
     std::vector<double> times;
     exact::TreeStatistics work;
+    double rootGaps = 0.0;
+    double startGaps = 0.0;
     for (auto _ : run) {
         times.clear();
         work = {};
-        for (const experiment::RunState &trial : trials) {
-            times.push_back(millisecondsToSolve(trial, work, threads));
+        rootGaps = 0.0;
+        startGaps = 0.0;
+        for (std::size_t k = 0; k < trials.size(); ++k) {
+            exact::TreeStatistics tree;
+            times.push_back(millisecondsToSolve(trials[k], tree, threads));
+            work.nodes += tree.nodes;
+            work.lpSolves += tree.lpSolves;
+            work.cuts += tree.cuts;
+            work.columns += tree.columns;
+            work.unsettled += tree.unsettled;
+            rootGaps += rootGapPercent(tree);
+            startGaps += startGapPercent(tree);
+            if (k < numbers.size()) {
+                countTrial(run, numbers[k], times.back(), tree);
+            }
         }
     }
     std::sort(times.begin(), times.end());
@@ -102,7 +145,8 @@ void solveEach(benchmark::State &run, const std::vector<experiment::RunState> &t
     run.counters["cuts"] = static_cast<double>(work.cuts) / count;
     run.counters["columns"] = static_cast<double>(work.columns) / count;
     run.counters["unsure"] = static_cast<double>(work.unsettled);
-    run.counters["root_gap_pct"] = 100 * work.rootBound / count;
+    run.counters["root_gap_pct"] = rootGaps / count;
+    run.counters["start_gap_pct"] = startGaps / count;
 }
 
 // Arguments: the point count and the number of trials, from trial 1.
@@ -116,9 +160,9 @@ void trials(benchmark::State &run)
     solveEach(run, drawn);
 }
 
-// One trial on many threads that share its tree, with its tree's work and a hash of its path and
-// length, to compare across the thread counts. Arguments: the point count, the trial and the
-// threads.
+// One trial on many threads that share its tree, with its tree's work and a hash of its path
+// and length, to compare across the thread counts. Arguments: the point count, the trial and
+// the threads.
 void oneTrialOnThreads(benchmark::State &run)
 {
     const experiment::RunState trial
@@ -142,12 +186,29 @@ void oneTrialOnThreads(benchmark::State &run)
     run.counters["lp_solves"] = static_cast<double>(report->statistics.lpSolves);
 }
 
+// The tail of the plane's sweep (`vornesa-batch --method exact --points 100,200,300,500
+// --trials 200 --width 10000 --height 10000`, whose 500-point trial K is `--points 500
+// --first-trial K
+// --trials 1` there): trials 1-200 of 500 points on 10000 x 10000 were each timed once, alone
+// on a core, stopped after 120 s and those stopped timed again up to 240 s; these ten took
+// longest.
+void hard500(benchmark::State &run)
+{
+    constexpr std::array<std::int64_t, 10> slowest{36, 59, 68, 145, 147, 152, 155, 161, 164, 165};
+    std::vector<experiment::RunState> drawn;
+    for (const std::int64_t trial : slowest) {
+        drawn.push_back(drawnTrial(500, trial, {10000, 10000}));
+    }
+    solveEach(run, drawn, 1, slowest);
+}
+
 void pr76(benchmark::State &run)
 {
     solveEach(run, {tsplibTrial(std::string(VORNESA_TEST_DATA) + "/pr76.tsp")});
 }
 
-// pr76 with its cities shuffled, `orders` times from a fixed seed: the same places, other labels.
+// pr76 with its cities shuffled, `orders` times from a fixed seed: the same places, other
+// labels.
 void pr76Relabeled(benchmark::State &run)
 {
     constexpr int orders = 8;
@@ -184,6 +245,7 @@ BENCHMARK(oneTrialOnThreads)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(hard500)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(pr76)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(pr76Relabeled)->Name("pr76_relabeled")->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -228,6 +228,7 @@ private:
 
     std::mutex tiesMutex_; // the tours, the root's bound and the fixes by it
     std::optional<TiedTours> ties_;
+    double startLength_ = 0.0; // the starting tour's, for the statistics
     std::atomic<std::uint64_t> tiesVersion_ = 0;
     std::vector<EdgeFix> globalFixes_;
     long double rootBound_ = 0.0L;
@@ -1094,6 +1095,7 @@ TreeResult SharedTree::run()
     const PlaceTour start = startingTour(d, neighbours, stopRequested_);
     pollStop();
     ties_.emplace(measure, points, start);
+    startLength_ = ties_->best();
     for (std::int32_t a = 0; a < places; ++a) {
         for (const std::int32_t b : neighbours[static_cast<std::size_t>(a)]) {
             initialColumns.push_back(edges.id(a, b));
@@ -1131,8 +1133,8 @@ TreeResult SharedTree::run()
     }
     TreeResult result;
     result.tours = ties_->tours();
-    result.statistics
-        = {nodes, lpSolves, cuts, columns, unsettled, rootBound, ties_->best(), helpedParts_};
+    result.statistics = {nodes,     lpSolves,      cuts,         columns,     unsettled,
+                         rootBound, ties_->best(), helpedParts_, startLength_};
     result.complete = ties_->complete() && result.statistics.unsettled == 0;
     return result;
 }

@@ -31,6 +31,7 @@ struct TreeStatistics
     double rootBound = 0.0;     // the lower bound the root reached, at most `best`
     double best = 0.0;          // the shortest tour's length
     std::int64_t helped = 0;    // parts taken by threads other than the caller's
+    double start = 0.0;         // the starting tour's length, at least `best`
 };
 
 struct TreeResult
