@@ -7,6 +7,7 @@
 
 #include "experiment/errors.h"
 #include "experiment/run_state.h"
+#include "experiment/spare_threads.h"
 #include "experiment/trial_run.h"
 #include "platform/error_text.h"
 
@@ -159,11 +160,12 @@ private:
         std::int32_t finished_ = 0;
     };
 
-    // As many threads as the plan asks for and the system gives, one at the least.
+    // As many threads as the plan asks for and the system gives, one at the least; those that
+    // find no chunk left to run are lent to the solves of the chunks still running.
     std::optional<std::string> startThreads(std::vector<std::jthread> &threads)
     {
         const InterruptsBlockedInNewThreads noInterrupts;
-        const std::int32_t count = std::min(plan_.threads, chunks_);
+        const std::int32_t count = plan_.threads;
         try {
             threads.reserve(static_cast<std::size_t>(count));
             for (std::int32_t i = 0; i < count; ++i) {
@@ -193,7 +195,7 @@ private:
     void work()
     {
         for (;;) {
-            std::int32_t chunk = 0;
+            std::int32_t chunk = -1;
             {
                 std::unique_lock lock(mutex_);
                 // Only a thread that would run ahead waits, and only while memory is short: it is
@@ -201,11 +203,17 @@ private:
                 spaceFree_.wait(lock, [this] {
                     return finished_ || nextToRun_ == chunks_ || heldBytes_ < leadMemory;
                 });
-                if (finished_ || nextToRun_ == chunks_) {
+                if (finished_) {
                     return;
                 }
-                chunk = nextToRun_++;
-                inFlight_.emplace_back();
+                if (nextToRun_ < chunks_) {
+                    chunk = nextToRun_++;
+                    inFlight_.emplace_back();
+                }
+            }
+            if (chunk < 0) {
+                spare_.serve();
+                return;
             }
             runChunk(chunk);
         }
@@ -220,6 +228,8 @@ private:
             experiment::startUp(state);
             state.geometry = plan_.geometry;
             experiment::skipTrials(state.random, first - 1, plan_.points);
+            state.spareThreads = &spare_;
+            state.shareRank = chunk;
             ConsoleWindow window(state, plan_.geometry.area, plan_.chartWidth, stop_);
             if (plan_.givenPoints) {
                 experiment::runTrialOver(state, window, *plan_.givenPoints, &observer,
@@ -234,6 +244,9 @@ private:
         std::lock_guard lock(mutex_);
         slot(chunk).ended = true;
         wakeListenerFor(chunk);
+        if (++chunksEnded_ == chunks_) {
+            spare_.close();
+        }
     }
 
     // Only the chunk whose turn it is can have the listener waiting for it.
@@ -349,6 +362,7 @@ private:
         finished_ = true;
         stop_.cancel = true;
         spaceFree_.notify_all();
+        spare_.close();
     }
 
     const RunPlan &plan_;
@@ -363,6 +377,8 @@ private:
     std::deque<Chunk> inFlight_; // chunks head_ .. nextToRun_ - 1
     std::size_t heldBytes_ = 0;  // what their events take
     bool finished_ = false;
+    std::int32_t chunksEnded_ = 0;
+    experiment::SpareThreads spare_; // the threads with no chunk left to run
 };
 
 } // namespace

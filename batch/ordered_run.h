@@ -73,7 +73,9 @@ inline constexpr std::string_view outOfMemory = "no queda memoria para seguir";
 // fresh run state whose random source stands where the trials before left it. The listener hears
 // of them exactly as of one run on one thread. Threads run ahead of the oldest unfinished trial as
 // far as the memory of what waits to be told allows (leadMemory), so that a slow trial holds up
-// its own thread alone; a thread that the system can't start leaves the run to those that could. A
+// its own thread alone; once no trial is left to start, the threads join the solves still under
+// way that share their work (the earliest trial's first), also when the run is one trial; a
+// thread that the system can't start leaves the run to those that could. A
 // stop request (the interrupt) ends the run as the window's "Parar" does: the listener has heard of
 // every trial before the one that was cut short. An exception from the listener stops the run and
 // is passed on once every thread has ended.

@@ -1064,6 +1064,12 @@ void SharedTree::reportProgress(Report when)
 
 void SharedTree::help() noexcept
 {
+    {
+        const std::lock_guard lock(openMutex_);
+        if (done_ || stopped()) {
+            return;
+        }
+    }
     std::optional<Worker> worker;
     try {
         worker.emplace(*this, false, stoppedFlag_);

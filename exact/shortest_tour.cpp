@@ -26,7 +26,8 @@ experiment::FoundPath ExactMethod::find(experiment::RunState &state, experiment:
         }
     };
     std::optional<ShortestTour> found
-        = shortestTour(points, state.Mida, stopRequested, state.geometry, progress);
+        = shortestTour(points, state.Mida, stopRequested, state.geometry, progress,
+                       state.spareThreads, state.shareRank);
     if (!found) {
         return {};
     }
@@ -36,10 +37,14 @@ experiment::FoundPath ExactMethod::find(experiment::RunState &state, experiment:
 std::optional<ShortestTour>
 shortestTour(std::span<const experiment::TPunt> points, double bound,
              const std::function<bool()> &stopRequested, const experiment::Geometry &geometry,
-             const std::function<void(const experiment::SolveProgress &)> &progress)
+             const std::function<void(const experiment::SolveProgress &)> &progress,
+             experiment::SpareThreads *spareThreads, std::int64_t rank)
 {
-    std::optional<SolveReport> report
-        = solve(points, bound, stopRequested, {Branching::closestToHalf, progress, {}}, geometry);
+    TreeSettings settings;
+    settings.progress = progress;
+    settings.spareThreads = spareThreads;
+    settings.rank = rank;
+    std::optional<SolveReport> report = solve(points, bound, stopRequested, settings, geometry);
     if (!report) {
         return std::nullopt;
     }

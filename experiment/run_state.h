@@ -28,6 +28,10 @@
 #include <cstdint>
 
 namespace experiment {
+class SpareThreads;
+}
+
+namespace experiment {
 
 // The most points the window's field and the exhaustive search take.
 inline constexpr std::int32_t MaxPunts = 100;
@@ -69,6 +73,11 @@ struct RunState
     bool Aturar = false;     // a stop has been requested for the run in progress
     RandomSource random;     // only the point sets draw from it
     Geometry geometry;       // what every distance of the trial is measured on
+    // Threads of a run lent to its trials' solves (none in the window), where a solve that can
+    // share its work offers it, ranked by the trial's place in the run: the earliest is joined
+    // first.
+    SpareThreads *spareThreads = nullptr;
+    std::int64_t shareRank = 0;
 };
 
 // The extremes of v as start-up sets them: any first ratio replaces both.

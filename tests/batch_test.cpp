@@ -14,6 +14,7 @@
 
 #include "experiment/number_display.h"
 #include "experiment/search.h"
+#include "experiment/spare_threads.h"
 #include "experiment/trial_run.h"
 
 #include <gtest/gtest.h>
@@ -820,6 +821,66 @@ TEST(OrderedRun, RunsAheadOfASlowTrialWithinItsMemory)
     EXPECT_EQ(ranAhead, trials - 1);
     // The trial that fills the memory, and no chunk after it.
     EXPECT_LE(ranBeforeTheFirstEnded, static_cast<int>(batch::leadMemory / pathBytes) + 1);
+}
+
+// The first trial of a run offers its work to the run's spare threads and lasts until `wanted`
+// of them have joined it (ten seconds at the most); each stays in it until it ends. The other
+// trials are the search's alone.
+class LendingFinder final : public experiment::PathFinder
+{
+public:
+    explicit LendingFinder(int wanted)
+        : wanted_(wanted)
+    {}
+
+    experiment::FoundPath find(experiment::RunState &state, experiment::Window &window,
+                               experiment::ImprovementObserver *) const override
+    {
+        if (state.shareRank == 0 && state.spareThreads != nullptr) {
+            std::atomic<bool> ended = false;
+            const experiment::SpareThreads::Offer offer(*state.spareThreads, state.shareRank, [&] {
+                ++joined;
+                while (!ended) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+            waitFor(joined, wanted_);
+            ended = true;
+        }
+        return experiment::exhaustiveSearch().find(state, window, nullptr);
+    }
+    std::int32_t mostPoints() const override { return experiment::MaxPunts; }
+
+    mutable std::atomic<int> joined = 0;
+
+private:
+    const int wanted_;
+};
+
+// Threads that find no trial left to start join the trial still running: the two that ran
+// trials 2 and 3 join trial 1; and a run of one given trial lends it every other thread.
+TEST(OrderedRun, LendsItsIdleThreadsToTheTrialsStillRunning)
+{
+    const std::atomic<int> noInterrupt = 0;
+    const LendingFinder drawn(2);
+    batch::RunPlan plan = planOf(drawn, 3);
+    plan.threads = 3;
+    batch::StringOutput out;
+    batch::StringOutput err;
+    batch::Report report(out, err, {});
+    EXPECT_EQ(batch::runInOrder(plan, report, noInterrupt).end, batch::RunResult::allDone);
+    EXPECT_EQ(drawn.joined.load(), 2);
+    EXPECT_EQ(lines(out.text()).size(), 3u);
+
+    const LendingFinder given(3);
+    const std::vector<experiment::TPunt> points{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 3}};
+    batch::RunPlan one = planOf(given, 1);
+    one.givenPoints = points;
+    one.threads = 4;
+    batch::StringOutput alone;
+    batch::Report oneReport(alone, err, {});
+    EXPECT_EQ(batch::runInOrder(one, oneReport, noInterrupt).end, batch::RunResult::allDone);
+    EXPECT_EQ(given.joined.load(), 3);
 }
 
 struct FailureCase
