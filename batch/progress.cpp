@@ -53,6 +53,7 @@ struct LineTexts
     std::string &operator[](Part part) { return parts[static_cast<std::size_t>(part)]; }
 };
 
+// The parts that a drawing keeps: the most important ones, as many as fit.
 class Kept
 {
 public:
