@@ -172,6 +172,10 @@ void holdQtMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 void prepareApplication(QApplication &application)
 {
     application.setStyle(new HintTiming);
+    // What ties the window to its menu entry: on X11 the class of its WM_CLASS, which the entry's
+    // StartupWMClass names (whatever the executable's name), and the entry's own name, which
+    // Wayland takes as the window's app id.
+    QCoreApplication::setApplicationName(QStringLiteral("vornesa"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(version::desktopId));
 }
 

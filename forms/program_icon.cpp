@@ -1,4 +1,4 @@
-// The program icon, from its XPM images.
+// The program icon: its XPM images at their own sizes, the scalable one at the larger ones.
 
 #include "program_icon.h"
 
@@ -14,6 +14,11 @@ QIcon programIcon()
     QIcon icon;
     icon.addPixmap(QPixmap(vornesa_32_xpm));
     icon.addPixmap(QPixmap(vornesa_16_xpm));
+    // Drawn by Qt's SVG icon engine; without it (no libqt6svg6) they are null, and not added.
+    const QIcon scalable(QStringLiteral(":/vornesa.svg"));
+    for (const int size : scalableIconSizes) {
+        icon.addPixmap(scalable.pixmap(size, size));
+    }
     return icon;
 }
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
 #include <set>
 
 using forms::TfmSobre;
@@ -177,6 +178,40 @@ private slots:
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(image.pixel(size - 1, 0)), 0);
         QCOMPARE(qAlpha(image.pixel(size - 1, size - 1)), 0);
+    }
+
+    // Beyond its two images the icon is drawn from the scalable picture at a desktop's sizes: each
+    // image is as large as it says, and the arrow covers as much of it as of the 32 px image
+    // (an icon without Qt's SVG engine has none of these sizes).
+    void theIconIsDrawnAtEverySize()
+    {
+        const QIcon icon = forms::programIcon();
+        const auto covered = [](const QImage &image) {
+            qint64 opaque = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    opaque += qAlpha(image.pixel(x, y)) >= 128;
+                }
+            }
+            return static_cast<double>(opaque) / (image.width() * image.height());
+        };
+        const double arrow = covered(icon.pixmap(32, 32).toImage());
+        for (const int size : forms::scalableIconSizes) {
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
+                     qPrintable(QString::number(size)));
+            const QImage image = icon.pixmap(size, size).toImage();
+            QCOMPARE(image.size(), QSize(size, size));
+            QVERIFY2(std::abs(covered(image) - arrow) < 0.2 * arrow,
+                     qPrintable(QString::number(size)));
+        }
+    }
+
+    // The application names itself as its menu entry does: WM_CLASS's class "vornesa", which the
+    // entry's StartupWMClass gives, and the entry's own name.
+    void theApplicationIsNamedAsItsMenuEntry()
+    {
+        QCOMPARE(QCoreApplication::applicationName(), u"vornesa"_s);
+        QCOMPARE(QGuiApplication::desktopFileName(), u"org.example.vornesa"_s);
     }
 
     void theIconStandsOnTheWindows()

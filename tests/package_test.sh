@@ -43,7 +43,7 @@ for file in ./usr/bin/vornesa ./usr/bin/vornesa-batch ./usr/share/vornesa/punt.b
     grep -qx "$file" <<<"$contents" || fail "the package lacks $file"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in fonts-wine libqt6widgets6; do
+for package in fonts-wine libqt6widgets6 libqt6svg6; do
     grep -q "$package" <<<"$depends" || fail "the package does not depend on $package: $depends"
 done
 
@@ -53,6 +53,7 @@ entry="$root/usr/share/applications/$id.desktop"
 grep -qx 'Exec=vornesa' "$entry" || fail "menu entry: Exec"
 grep -qx 'Path=/usr/share/vornesa' "$entry" || fail "menu entry: Path"
 grep -qx 'Icon=vornesa' "$entry" || fail "menu entry: Icon"
+grep -qx 'StartupWMClass=vornesa' "$entry" || fail "menu entry: StartupWMClass"
 grep -q '^Name=' "$entry" && grep -q '^Comment=.*más corto' "$entry" || fail "menu entry: Name, Comment"
 # Silent, hints included: one main category.
 report=$(desktop-file-validate "$entry" 2>&1) && [ -z "$report" ] || fail "desktop-file-validate: $report"
@@ -117,6 +118,17 @@ timeout 20 xdotool search --sync --onlyvisible --name '^Relación camino más co
 sleep 1
 windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)
 [ "$windows" -eq 1 ] || fail "the installed program shows $windows windows (an error report?)"
+# The window is tied to its menu entry by the class of its WM_CLASS, and its icon comes at every
+# size from 16 to 256 px: _NET_WM_ICON holds, one after another, a width, a height and its pixels.
+window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+class=$(xprop -id "$window" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "vornesa", "vornesa"' ] || fail "the window's $class"
+icon_sizes=$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' \n' \
+    | tr ',' '\n' | awk 'skip > 0 { skip--; next } width == "" { width = $1; next }
+                         { print width "x" $1; skip = width * $1; width = "" }' | xargs)
+for size in 16 22 24 32 48 64 96 128 256; do
+    grep -qw "${size}x$size" <<<"$icon_sizes" || fail "the window's icon lacks $size px: $icon_sizes"
+done
 kill "$pid"
 wait "$pid" 2>/dev/null
 
