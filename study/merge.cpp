@@ -330,9 +330,25 @@ void addToCounts(MergedRun::InputFile &file, const CsvRow &row, const SourceLine
     file.counts.push_back({row.points, row.trial, row.trial, where.line, offset});
 }
 
+// Refuses a chunk that can't be read twice, as the merge reads it: anything but a regular file or
+// a folder (refused after). Asked of its name, since opening a FIFO waits for a writer.
+void refuseIfNotReadTwice(const std::string &name)
+{
+    struct stat status = {};
+    if (stat(name.c_str(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
+        return;
+    }
+    const std::string what = S_ISFIFO(status.st_mode)   ? "una FIFO o una tubería"
+                             : S_ISSOCK(status.st_mode) ? "un socket"
+                                                        : "un dispositivo";
+    refuseFile(name,
+               "es " + what + ", y --merge lee cada trozo dos veces: guárdelo antes en un archivo");
+}
+
 MergedRun::InputFile readFile(const std::string &name, const MergeSettings &settings, Seen &seen,
                               experiment::RunState &state)
 {
+    refuseIfNotReadTwice(name);
     LineReader reader(name);
     const struct stat status = reader.status();
     seen.noteFile(name, status);

@@ -647,6 +647,32 @@ run folder --merge "$work"
 expect_status folder 2
 expect_file folder "$work/folder.err" \
     "vornesa-batch: $work: es una carpeta; --merge lee los archivos CSV de los trozos"
+# A chunk that can't be read twice, as the merge reads it (a FIFO with a writer, a process
+# substitution, a pipe on standard input), is refused before anything is written, where the
+# merge waited for ever.
+mkfifo "$work/chunk.fifo"
+timeout 10 cp "$work/default.out" "$work/chunk.fifo" 2>/dev/null &
+writer=$!
+# unread WHAT NAME: the merge of that chunk, named so in the message, ended with $status.
+unread() {
+    local chunk=$1 name=$2
+    expect_status "merge of $chunk" 2
+    [ "$(cat "$work/unread.err")" = "vornesa-batch: $name: es una FIFO o una tubería, y --merge lee \
+cada trozo dos veces: guárdelo antes en un archivo" ] || fail "merge of $chunk: $(cat "$work/unread.err")"
+    [ -s "$work/unread.out" ] && fail "merge of $chunk: wrote $(head -n 1 "$work/unread.out")"
+}
+timeout 10 "$batch" --merge "$work/chunk.fifo" >"$work/unread.out" 2>"$work/unread.err"
+status=$?
+unread FIFO "$work/chunk.fifo"
+timeout 10 "$batch" --merge <(cat "$work/default.out") >"$work/unread.out" 2>"$work/unread.err"
+status=$?
+unread "<(cat chunk)" "$(echo <(:))"
+cat "$work/default.out" | timeout 10 "$batch" --merge /dev/stdin >"$work/unread.out" \
+    2>"$work/unread.err"
+status=$?
+unread "a pipe" /dev/stdin
+kill "$writer" 2>/dev/null
+wait "$writer"
 sed 's/$/\r/' "$work/default.out" >"$work/crlf.csv"
 run crlf --merge "$work/crlf.csv"
 expect_status crlf 2
