@@ -257,6 +257,8 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
     study::MergeSettings given;
     given.chartWidth = options.chartWidth;
     given.geometry = geometryOf(options);
+    given.verify = options.verify;
+    given.stopRequested = [&interrupt] { return interrupt != 0; };
     if (options.pointsFile) {
         if (const std::optional<int> status
             = readGivenPoints(options, given.givenPoints, messages, interrupt)) {

@@ -167,6 +167,9 @@ void checkCombinations(const Options &options, const std::set<std::string, std::
     }
     refuse("--method", "--merge");
     refuse("--trace", "--merge");
+    if (given.contains("--verify") && !given.contains("--merge")) {
+        throw UsageError("--verify solo va con --merge");
+    }
     const std::int64_t chartPixels = std::int64_t{options.chartWidth} * options.height;
     if (options.chartFile && (chartPixels == 0 || chartPixels > study::largestChartPicture)) {
         throw UsageError(
@@ -213,9 +216,12 @@ Options parseOptions(std::span<const char *const> arguments, std::int32_t cores)
             options.torus = true;
             continue;
         }
-        if (argument == "--quiet" || argument == "--trace") {
+        if (argument == "--quiet" || argument == "--trace" || argument == "--verify") {
             given.emplace(argument);
-            (argument == "--quiet" ? options.quiet : options.trace) = true;
+            (argument == "--quiet"   ? options.quiet
+             : argument == "--trace" ? options.trace
+                                     : options.verify)
+                = true;
             continue;
         }
         if (argument == "--merge" || argument.starts_with("--merge=")) {
@@ -328,7 +334,10 @@ std::string usage()
            "  --merge F...      junta los CSV de trozos de una misma serie (hechos con\n"
            "                    --first-trial y --trials) como si fueran una sola; con\n"
            "                    el --chart-width, --width y --height de los trozos, o su\n"
-           "                    --points-file\n"
+           "                    --points-file; resuelve de nuevo los ensayos de hasta 12\n"
+           "                    puntos, y rechaza una fila si Lin-Kernighan acorta su camino\n"
+           "  --verify          con --merge, resuelve de nuevo cada ensayo por el método\n"
+           "                    exacto\n"
            "  --trace           escribe en la salida de errores cada mejora de cada ensayo;\n"
            "                    con --method exact, cada segundo cómo va el ensayo en curso\n"
            "                    y cuánto tiempo lleva\n"

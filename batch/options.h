@@ -34,9 +34,10 @@ struct Options
     std::optional<std::string> ratioPlotFile;
     std::optional<std::string> histogramFile;
     std::vector<std::string> mergeFiles; // the CSV files of chunks of one run
-    bool torus = false; // the area's opposite sides joined: distances round the torus
-    bool quiet = false; // no progress bar
-    bool trace = false; // every improvement on standard error
+    bool torus = false;  // the area's opposite sides joined: distances round the torus
+    bool quiet = false;  // no progress bar
+    bool trace = false;  // every improvement on standard error
+    bool verify = false; // a merge solves every trial again by the exact method
     bool help = false;
     bool version = false;
 };

@@ -4,13 +4,19 @@
 
 #include "csv.h"
 
+#include "exact/distances.h"
+#include "exact/lin_kernighan.h"
+#include "exact/neighbours.h"
+#include "exact/shortest_tour.h"
 #include "experiment/errors.h"
 #include "experiment/point_set.h"
 #include "experiment/trial_run.h"
 #include "platform/error_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -197,6 +203,115 @@ bool isOtherGeometrys(const experiment::TrialOutcome &outcome, experiment::RunSt
     return state.Mida == outcome.pairSum;
 }
 
+// Two lengths of closed paths through the same points, as the search adds them up, that differ
+// by less than this part of their length may be the same length added up in two orders.
+constexpr double sameLength = 1e-9;
+
+// The trial's shortest closed path, in the search's arithmetic, by dynamic programming over the
+// sets of points that a path from point 1 has visited (Held and Karp): the same length as the
+// search's to the bit, since a rounded sum never falls when a term rises, so that a shortest
+// closed path goes the shortest way through every set it starts with. For 12 points, some 60,000
+// additions: a tenth of a millisecond, where the search takes milliseconds.
+double shortestBySubsets(std::span<const experiment::TPunt> points,
+                         const experiment::Geometry &geometry)
+{
+    const exact::Distances distances(points, geometry);
+    const std::int32_t others = distances.size() - 1; // places 1 .. others, beyond place 0
+    const std::uint32_t everyone = (std::uint32_t{1} << others) - 1;
+    const double none = std::numeric_limits<double>::infinity();
+    // shortest[set * others + last - 1]: from place 0 through the set's places, ending at `last`.
+    std::vector<double> shortest((std::size_t{everyone} + 1) * static_cast<std::size_t>(others),
+                                 none);
+    const auto at = [&](std::uint32_t set, std::int32_t last) -> double & {
+        return shortest[std::size_t{set} * static_cast<std::size_t>(others)
+                        + static_cast<std::size_t>(last - 1)];
+    };
+    const auto placesOf = [](std::uint32_t set, auto &&visit) {
+        for (; set != 0; set &= set - 1) {
+            visit(std::countr_zero(set) + 1);
+        }
+    };
+    placesOf(everyone, [&](std::int32_t first) {
+        at(std::uint32_t{1} << (first - 1), first)
+            = experiment::addDistance(0.0, distances.exact(0, first));
+    });
+    for (std::uint32_t set = 1; set < everyone; ++set) {
+        placesOf(set, [&](std::int32_t last) {
+            const double length = at(set, last);
+            placesOf(everyone & ~set, [&](std::int32_t next) {
+                double &further = at(set | (std::uint32_t{1} << (next - 1)), next);
+                further = std::min(further,
+                                   experiment::addDistance(length, distances.exact(last, next)));
+            });
+        });
+    }
+    double closed = none;
+    placesOf(everyone, [&](std::int32_t last) {
+        closed = std::min(closed,
+                          experiment::addDistance(at(everyone, last), distances.exact(last, 0)));
+    });
+    return closed;
+}
+
+// The trial's shortest closed path by the exact method; throws MergeError if a stop cut it short.
+double exactShortest(std::span<const experiment::TPunt> points, double pairSum,
+                     const MergeSettings &settings)
+{
+    const std::function<bool()> never = [] { return false; };
+    const std::optional<exact::ShortestTour> tour = exact::shortestTour(
+        points, pairSum, settings.stopRequested ? settings.stopRequested : never,
+        settings.geometry);
+    if (!tour) {
+        throw MergeError("vornesa-batch: una interrupción paró la comprobación de los ensayos");
+    }
+    return tour->length;
+}
+
+// The row's path as chained Lin–Kernighan leaves it, with a few kicks: as long as the row's, or
+// a closed path that is shorter.
+double quickTourLength(std::span<const experiment::TPunt> points,
+                       std::span<const std::int32_t> path, const experiment::Geometry &geometry)
+{
+    const exact::Distances distances(points, geometry);
+    std::vector<std::int32_t> tour(path.begin(), path.end());
+    for (std::int32_t &point : tour) {
+        --point; // places count from 0
+    }
+    constexpr std::int32_t neighbours = 8; // as good as 10 here, and faster
+    constexpr std::int32_t kicks = 10;
+    tour = exact::chainedLinKernighan(
+        distances,
+        exact::nearestNeighbours(distances,
+                                 std::min<std::int32_t>(neighbours, distances.size() - 1)),
+        std::move(tour), kicks, 1);
+    for (std::int32_t &point : tour) {
+        ++point;
+    }
+    return experiment::closedPathLength(points, tour, geometry);
+}
+
+// The row's shortest against the trial solved again (as MergedRun says how).
+void checkShortest(const CsvRow &row, experiment::RunState &state, const MergeSettings &settings,
+                   const SourceLine &where)
+{
+    const std::span<const experiment::TPunt> points(&state.Punts[1],
+                                                    static_cast<std::size_t>(row.points));
+    const double shortest = row.outcome.shortest;
+    double found = shortest;
+    if (settings.verify) {
+        found = exactShortest(points, row.outcome.pairSum, settings);
+    } else if (row.points <= searchedAgain) {
+        found = shortestBySubsets(points, settings.geometry);
+    } else {
+        found = quickTourLength(points, row.outcome.path, settings.geometry);
+        found = found < shortest * (1 - sameLength) ? found : shortest;
+    }
+    if (found < shortest) {
+        refuse(where, "shortest no es el camino cerrado más corto por los puntos del ensayo "
+                          + std::to_string(row.trial) + ": hay uno de " + roundTrip(found));
+    }
+}
+
 // The row against its trial as the run drew it: the same pair sum, and a path through all of
 // its points that is as long, in the search's arithmetic, as the row's shortest. The search
 // improves on the pair sum, at its first closed path, whenever there are three points or more;
@@ -239,6 +354,9 @@ void checkTrial(const CsvRow &row, experiment::RunState &state, const MergeSetti
     if (length != outcome.shortest) {
         refuse(where, "shortest no es la longitud del camino por los puntos del ensayo "
                           + std::to_string(row.trial));
+    }
+    if (!pathless) {
+        checkShortest(row, state, settings, where);
     }
 }
 

@@ -33,7 +33,16 @@ struct MergeSettings
     std::vector<experiment::TPunt> givenPoints;
     // The area that the trials were drawn over, and what their distances were measured on.
     experiment::Geometry geometry{.area = {422, 464}};
+    // Every trial solved again by the exact method (--verify), where the merge otherwise solves
+    // again only trials of up to searchedAgain points.
+    bool verify = false;
+    // Asked as the exact method solves a trial again; once it says so, the merge ends.
+    std::function<bool()> stopRequested;
 };
+
+// Trials of up to this many points are solved again in every merge, to the search's length: a
+// fraction of a millisecond a row at 12 points.
+inline constexpr std::int32_t searchedAgain = 12;
 
 // The CSV files that runs of consecutive trials wrote (vornesa-batch --first-trial K --trials M),
 // in any order, as the one run of all their trials would have written them.
@@ -43,9 +52,13 @@ struct MergeSettings
 // for its trial (drawn, or over the given points, on the settings' geometry): not byte for byte the
 // text it writes, with a mean distance and v that are not those of its pair sum and shortest
 // length, a chart column that is not that of v on a chart `chartWidth` wide, a pair sum that is not
-// that of the trial drawn over the area, or a path that is not a closed path through all of the
-// trial's points whose length, added up as the search adds it, is the row's shortest. A row's
-// calls, improvements and "?" are not checked: that would take solving the trial again.
+// that of the trial drawn over the area, a path that is not a closed path through all of the
+// trial's points whose length, added up as the search adds it, is the row's shortest, or a
+// shortest that is not the trial's: a trial of up to searchedAgain points is solved again (by
+// dynamic programming, in the search's arithmetic), and of more points the row's path is improved
+// by chained Lin–Kernighan (a few milliseconds a row), which refuses the row when it finds a
+// shorter closed path; with `verify`, every trial is solved again by the exact method. A row's
+// calls, improvements and "?" are not checked.
 //
 // Each file is read once to check it and once more as its rows are handed on, a row at a time,
 // so that a merge takes the memory of a few rows whatever the size of its chunks.

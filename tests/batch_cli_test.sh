@@ -673,6 +673,15 @@ status=$?
 unread "a pipe" /dev/stdin
 kill "$writer" 2>/dev/null
 wait "$writer"
+# A row that is consistent but not the shortest: on a 3 × 4 rectangle, a closed path of 18 (the
+# shortest is 14), its figures in step with it, is refused.
+printf '0 0\n3 0\n3 4\n0 4\n' >"$work/rect.txt"
+printf '%s\n1,48,4,18,4.5,6,1,138,1-3-2-4\n' "$(head -n 1 "$work/default.out")" >"$work/long.csv"
+run longer --merge "$work/long.csv" --points-file "$work/rect.txt" --summary "$work/longer-summary.csv"
+expect_status longer 2
+expect_file longer "$work/longer.err" "vornesa-batch: $work/long.csv:2: shortest no es el camino \
+cerrado más corto por los puntos del ensayo 1: hay uno de 14"
+[ -s "$work/longer.out" ] || [ -e "$work/longer-summary.csv" ] && fail "longer: wrote"
 sed 's/$/\r/' "$work/default.out" >"$work/crlf.csv"
 run crlf --merge "$work/crlf.csv"
 expect_status crlf 2

@@ -251,7 +251,9 @@ TEST_F(StudyTest, ThePlotDrawsTheSummarysNumbers)
     // The same figures again, from the run's rows, as the merge reads them.
     const std::string rows = file("rows.csv");
     writeFile(rows, out.text());
-    const study::MergedRun merged(std::vector<std::string>{rows}, {369, {}, {{300, 100}, false}});
+    study::MergeSettings settings;
+    settings.geometry = {{300, 100}, false};
+    const study::MergedRun merged(std::vector<std::string>{rows}, settings);
     for (const std::int32_t points : merged.counts()) {
         study::CountResult result{points, {}, {0, 0}};
         merged.forEachRow(points, [&](std::int64_t, const experiment::TrialOutcome &row) {
@@ -427,16 +429,15 @@ TEST_F(StudyTest, MergedChunksAreTheOneRun)
     }
 }
 
-// A row of the exact method's over the trial's points in their order, as the merge checks it:
-// the path need not be the shortest, as only solving again would tell.
-std::string exactRowInOrder(std::int32_t points, std::int64_t trial)
+// A sweep's row of the exact method's for the trial with that closed path, its figures those of
+// the path: all that the merge checks but whether the path is the shortest.
+std::string exactRowWithPath(std::int32_t points, std::int64_t trial,
+                             const std::vector<std::int32_t> &path)
 {
     auto state = std::make_unique<experiment::RunState>();
     experiment::drawTrial(*state, points, trial, {422, 464});
     experiment::TrialOutcome outcome;
-    for (std::int32_t point = 1; point <= points; ++point) {
-        outcome.path.push_back(point);
-    }
+    outcome.path = path;
     outcome.pairSum = state->MidaAux;
     outcome.shortest = experiment::closedPathLength(
         std::span(&state->Punts[1], static_cast<std::size_t>(points)), outcome.path,
@@ -454,8 +455,10 @@ TEST_F(StudyTest, TrialsBeyondTheSearchMergeAsAnyOther)
 {
     const std::int32_t points = experiment::MaxPunts + 50;
     const std::string header = study::csvHeader(true);
-    const std::string first = exactRowInOrder(points, 1);
-    const std::string second = exactRowInOrder(points, 2);
+    const std::vector<std::string> rows
+        = lines(run({"--method", "exact", "--points", "150,151", "--trials", "2"}).out);
+    const std::string first = rows[1] + "\n";
+    const std::string second = rows[2] + "\n";
     writeFile(file("a.csv"), header + second);
     writeFile(file("b.csv"), header + first);
     const std::string summary = file("summary.csv");
@@ -765,3 +768,66 @@ TEST_F(StudyTest, ATrialOverThePointsOfAFile)
 }
 
 } // namespace
+
+// The path of a row, as numbers.
+std::vector<std::int32_t> pathOf(const std::string &row)
+{
+    std::vector<std::int32_t> path;
+    std::istringstream text(csvTable(row).front().back());
+    for (std::string point; std::getline(text, point, '-');) {
+        path.push_back(std::stoi(point));
+    }
+    return path;
+}
+
+// A merge hands on no row that it can show is not the shortest: a longer closed path through
+// the trial's points, its figures in step with it, is refused, at 7 points (solved again) and at
+// 150 (Lin-Kernighan shortens it), and with --verify (solved again by the exact method); the
+// program's own rows pass them all.
+TEST_F(StudyTest, AMergeRefusesAPathThatIsNotTheShortest)
+{
+    const std::string header = study::csvHeader(true);
+    const std::string run7 = run({"--points", "7", "--trials", "3"}).out;
+    const std::string run150 = run({"--method", "exact", "--points", "150", "--trials", "2"}).out;
+    std::vector<std::int32_t> path7 = pathOf(lines(run7)[1]);
+    std::swap(path7[1], path7[3]);
+    std::vector<std::int32_t> path150 = pathOf(lines(run150)[2]);
+    std::reverse(path150.begin() + 20, path150.begin() + 90); // a 2-opt move away from it
+    const std::string sweep7 = run({"--points", "7,8", "--trials", "1"}).out;
+    const struct
+    {
+        const char *name;
+        std::string rows;
+        std::string message; // empty for rows that merge
+    } cases[] = {
+        {"7 points", header + exactRowWithPath(7, 1, path7),
+         ":2: shortest no es el camino cerrado más corto por los puntos del ensayo 1: hay uno de "},
+        {"150 points",
+         header + exactRowWithPath(150, 1, pathOf(lines(run150)[1]))
+             + exactRowWithPath(150, 2, path150),
+         ":3: shortest no es el camino cerrado más corto por los puntos del ensayo 2: hay uno de "},
+        {"the search's", run7, ""},
+        {"the exact method's", run150, ""},
+        {"a sweep's", sweep7, ""},
+    };
+    for (const auto &c : cases) {
+        const std::string chunk = file(std::string(c.name) + ".csv");
+        writeFile(chunk, c.rows);
+        for (const bool verify : {false, true}) {
+            std::vector<const char *> arguments{"--merge", chunk.c_str()};
+            if (verify) {
+                arguments.push_back("--verify");
+            }
+            const Output merged = run(arguments);
+            if (c.message.empty()) {
+                EXPECT_EQ(merged.status, 0) << c.name << verify << merged.err;
+                EXPECT_EQ(merged.out, c.rows) << c.name << verify;
+                continue;
+            }
+            EXPECT_EQ(merged.status, batch::wrongUsage) << c.name << verify;
+            EXPECT_EQ(merged.out, "") << c.name << verify;
+            EXPECT_NE(merged.err.find(chunk + c.message), std::string::npos)
+                << c.name << verify << ": " << merged.err;
+        }
+    }
+}
