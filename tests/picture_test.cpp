@@ -10,9 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,10 +85,16 @@ std::vector<double> numbersAfter(const std::string &script, const std::string &c
     const std::string line = script.substr(
         start + 1 + command.size(), script.find('\n', start + 1) - start - 1 - command.size());
     std::vector<double> numbers;
-    const std::regex number(R"(-?[0-9]+(\.[0-9]+)?(e-?[0-9]+)?)");
-    for (auto match = std::sregex_iterator(line.begin(), line.end(), number);
-         match != std::sregex_iterator(); ++match) {
-        numbers.push_back(std::stod(match->str()));
+    const char *at = line.c_str();
+    while (*at != '\0') {
+        char *end = nullptr;
+        const double value = std::strtod(at, &end);
+        if (end != at) {
+            numbers.push_back(value);
+            at = end;
+        } else {
+            ++at;
+        }
     }
     return numbers;
 }
@@ -247,12 +254,20 @@ struct PictureText
 // The texts of gnuplot's SVG picture, each with the height at which it is written.
 std::vector<PictureText> textsOf(const std::string &svg)
 {
+    // gnuplot writes each as <g transform="translate(X,Y)" ...> <text><tspan ...>TEXT</tspan>.
     std::vector<PictureText> texts;
-    const std::regex text(
-        R"re(translate\(([0-9.]+),([0-9.]+)\)[^>]*>\s*<text><tspan[^>]*>([^<]*)<)re");
-    for (auto match = std::sregex_iterator(svg.begin(), svg.end(), text);
-         match != std::sregex_iterator(); ++match) {
-        texts.push_back({std::stod((*match)[2]), (*match)[3]});
+    for (std::size_t at = svg.find("translate("); at != std::string::npos;
+         at = svg.find("translate(", at + 1)) {
+        const std::size_t comma = svg.find(',', at);
+        const std::size_t group = svg.find('>', at);
+        const std::size_t text = svg.find_first_not_of(" \t\n", group + 1);
+        if (comma == std::string::npos || group == std::string::npos
+            || svg.compare(text, 12, "<text><tspan") != 0) {
+            continue;
+        }
+        const std::size_t start = svg.find('>', text + 12) + 1;
+        texts.push_back({std::strtod(svg.c_str() + comma + 1, nullptr),
+                         svg.substr(start, svg.find('<', start) - start)});
     }
     return texts;
 }
@@ -325,16 +340,35 @@ TEST(Pictures, EveryNumberOfAPictureInOneStyle)
         KeptPicture histogram;
         study::drawHistogram(counts[0], "h.svg", settings, histogram, gnuplots);
         const std::string other = separator == "," ? "." : ",";
-        // A separator that no digit precedes, or the other separator between digits.
-        const std::regex bare("(^|[^0-9])[" + separator + "][0-9]");
-        const std::regex foreign("[0-9][" + other + "][0-9]");
+        const auto digit = [](const std::string &text, std::size_t i) {
+            return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+        };
+        // A separator before a digit that no digit precedes, or the other one between digits.
+        const auto bare = [&](const std::string &text) {
+            for (std::size_t i = text.find(separator); i != std::string::npos;
+                 i = text.find(separator, i + 1)) {
+                if (digit(text, i + 1) && (i == 0 || !digit(text, i - 1))) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const auto foreign = [&](const std::string &text) {
+            for (std::size_t i = text.find(other); i != std::string::npos;
+                 i = text.find(other, i + 1)) {
+                if (i > 0 && digit(text, i - 1) && digit(text, i + 1)) {
+                    return true;
+                }
+            }
+            return false;
+        };
         for (const std::string &svg :
              {plot.content, histogram.content, ratioPicture(someFit, separator),
               ratioPicture(std::nullopt, separator)}) {
             std::size_t decimals = 0;
             for (const PictureText &text : textsOf(svg)) {
-                EXPECT_FALSE(std::regex_search(text.text, bare)) << text.text;
-                EXPECT_FALSE(std::regex_search(text.text, foreign)) << text.text;
+                EXPECT_FALSE(bare(text.text)) << text.text;
+                EXPECT_FALSE(foreign(text.text)) << text.text;
                 decimals += text.text.find(separator) != std::string::npos;
             }
             EXPECT_GE(decimals, 3u) << "too few numbers with decimals to tell";
