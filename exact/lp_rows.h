@@ -15,9 +15,9 @@
 
 namespace exact {
 
-// The invariant: for every k, the LP's cut row k is cut(k) written in form(k) over the LP's
-// columns, cut(k) is the pool's cut poolId(k), and the row has been idle (slack, without a
-// multiplier) for the last age(k) solves; no cut is a row twice, and `contains` holds for
+// The invariant: for every k, the LP's cut row k is cuts()[k] written in forms()[k] over the
+// LP's columns, cuts()[k] is the pool's cut poolId(k), and the row has been idle (slack, without
+// a multiplier) for the last age(k) solves; no cut is a row twice, and `contains` holds for
 // exactly the pool's numbers of the rows. Rows enter and leave the LP only through this object;
 // the LP's columns, bounds, bases and solves are the caller's, and a column added later takes its
 // entries from `fillColumn`. The pool may be shared with other LPs (one a thread), each with rows
