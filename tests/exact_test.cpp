@@ -472,7 +472,9 @@ TEST(ExactMethod, TellsItsFiguresWhenStopped)
     EXPECT_LT(when.back() - *stoppedAt, std::chrono::milliseconds(100));
     EXPECT_GE(told.back().best, told.back().lowerBound);
     EXPECT_GT(told.back().lowerBound, 0.0);
-    EXPECT_GE(told.back().seconds, 1.5);
+    // The solve's clock starts after its set-up, a little later than the test's.
+    EXPECT_GE(told.back().seconds, 1.0);
+    EXPECT_LE(told.back().seconds, std::chrono::duration<double>(when.back() - start).count());
 }
 
 using Clock = std::chrono::steady_clock;
