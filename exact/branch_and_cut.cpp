@@ -232,6 +232,9 @@ private:
     std::atomic<std::uint64_t> tiesVersion_ = 0;
     std::vector<EdgeFix> globalFixes_;
     long double rootBound_ = 0.0L;
+    bool rootKept_ = false;
+    // Sized before the tree starts, a stop asked after each: at 1000 points the first touch of
+    // their 16 MB, when the root's bound was kept, took 0.2-0.3 s between two polls.
     std::vector<long double> rootLow_;
     std::vector<long double> rootHigh_;
 
@@ -974,7 +977,7 @@ void SharedTree::collect(const PlaceTour &tour)
 {
     const std::lock_guard lock(tiesMutex_);
     if (ties_->offer(tour)) {
-        if (!rootLow_.empty()) {
+        if (rootKept_) {
             fixByRootBound();
         }
         tiesVersion_.fetch_add(1, std::memory_order_release);
@@ -987,6 +990,7 @@ void SharedTree::keepRootBound(const LagrangianBound &bound)
 {
     const std::lock_guard lock(tiesMutex_);
     rootBound_ = bound.value;
+    rootKept_ = true;
     rootLow_ = bound.reducedLow;
     rootHigh_ = bound.reducedHigh;
     fixByRootBound();
@@ -1094,6 +1098,10 @@ TreeResult SharedTree::run()
 {
     // At 1000 points the distances, and then the tree's tables, take some 0.2 s each on a loaded
     // machine: a stop is asked between them.
+    pollStop();
+    rootLow_.resize(static_cast<std::size_t>(edges.count()));
+    pollStop();
+    rootHigh_.resize(static_cast<std::size_t>(edges.count()));
     pollStop();
     neighbours = nearestNeighbours(d, candidateNeighbours);
     pollStop();

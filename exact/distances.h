@@ -5,6 +5,8 @@
 #include "experiment/run_state.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,12 +20,23 @@ class Distances
 public:
     explicit Distances(std::span<const experiment::TPunt> places,
                        const experiment::Geometry &geometry = experiment::plane);
+    // The same, asking `stopRequested` every few rows: at 1000 places the first touch of the
+    // tables' 24 MB took up to 0.5 s on a loaded machine. Nothing once it says so.
+    static std::optional<Distances> unlessStopped(std::span<const experiment::TPunt> places,
+                                                  const experiment::Geometry &geometry,
+                                                  const std::function<bool()> &stopRequested);
 
     std::int32_t size() const { return size_; }
     long double exact(std::int32_t a, std::int32_t b) const { return exact_[index(a, b)]; }
     double cost(std::int32_t a, std::int32_t b) const { return cost_[index(a, b)]; }
 
 private:
+    // Room for the distances between `places` places, none of them measured yet.
+    explicit Distances(std::size_t places);
+    // Measures them row by row; false when `stopRequested`, if any, stopped it first.
+    bool measure(std::span<const experiment::TPunt> places, const experiment::Geometry &geometry,
+                 const std::function<bool()> &stopRequested);
+
     std::size_t index(std::int32_t a, std::int32_t b) const
     {
         return static_cast<std::size_t>(a) * static_cast<std::size_t>(size_)

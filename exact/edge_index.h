@@ -17,6 +17,9 @@ public:
         : places_(places)
         , ids_(static_cast<std::size_t>(places) * static_cast<std::size_t>(places), -1)
     {
+        // Reserved once: at 1000 places its growth by doubling touched twice the memory, whose
+        // first touch cost a tenth of a second on a loaded machine, between two polls for a stop.
+        edges_.reserve(static_cast<std::size_t>(places) * static_cast<std::size_t>(places - 1) / 2);
         for (std::int32_t a = 0; a < places; ++a) {
             for (std::int32_t b = a + 1; b < places; ++b) {
                 ids_[slot(a, b)] = ids_[slot(b, a)] = static_cast<std::int32_t>(edges_.size());

@@ -73,20 +73,24 @@ std::optional<SolveReport> solve(std::span<const experiment::TPunt> points, doub
         return SolveReport{{{}, bound, true}, false, {}};
     }
     const Locations locations = groupCoincidentPoints(points);
-    const Distances distances(locations.places, geometry);
+    const std::optional<Distances> distances
+        = Distances::unlessStopped(locations.places, geometry, stopRequested);
+    if (!distances) {
+        return std::nullopt;
+    }
     const TourMeasure measure = [&](const PlaceTour &tour) {
         return preferredPath(locations, points, std::span(&tour, 1), geometry).length;
     };
     const std::optional<TreeResult> tree
         = locations.size() <= 3 ? theOnlyTour(locations.size())
-                                : branchAndCut(distances, n, measure, stopRequested, settings);
+                                : branchAndCut(*distances, n, measure, stopRequested, settings);
     if (!tree) {
         return std::nullopt;
     }
     const PreferredPath preferred = preferredPath(locations, points, tree->tours, geometry);
     const bool certain
         = tree->complete
-          && !mayVisitPlaceApart(locations, distances, tree->tours, preferred.length, n);
+          && !mayVisitPlaceApart(locations, *distances, tree->tours, preferred.length, n);
     SolveReport report{{}, false, tree->statistics};
     if (!certain && n <= largestSearchedTrial) {
         std::optional<ShortestTour> searched
