@@ -283,6 +283,7 @@ public:
     // Takes open parts and dives from each while its bound may hold a tie, until none is left.
     void work()
     {
+        prepareBoundTables();
         while (std::optional<Node> taken = shared_.take(owner_)) {
             if (!owner_) {
                 shared_.countHelped();
@@ -356,6 +357,17 @@ private:
 
     // The thread that runs the tree asks its caller and tells it the tree's progress; the others
     // read what it heard.
+    // The bound's tables, an entry an edge, are made before the first solve, with a stop asked
+    // between them: at 1000 points the first touch of each takes up to 0.2 s on a loaded machine.
+    void prepareBoundTables()
+    {
+        const auto count = static_cast<std::size_t>(edges_.count());
+        bound_.reducedLow.resize(count);
+        pollStop();
+        bound_.reducedHigh.resize(count);
+        pollStop();
+    }
+
     void pollStop()
     {
         if (owner_) {
