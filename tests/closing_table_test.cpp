@@ -115,14 +115,16 @@ TEST(ClosingTable, AnInterruptedSweepShowsTheCountsItReached)
     for (const std::string &row : lines(out.text())) {
         nineRows += row.starts_with("9,") ? 1 : 0;
     }
-    ASSERT_GT(nineRows, 1);
+    ASSERT_GT(nineRows, 0);
     ASSERT_LT(nineRows, 300) << "the interrupt stopped nothing";
     EXPECT_EQ(words(table[1]), figuresOfRun("4", 300));
     EXPECT_EQ(words(table[2]), figuresOfRun("9", nineRows));
     // After the table, the count and the trial that the interrupt cut short.
+    const std::string finished = nineRows == 1
+                                     ? "1 ensayo de 9 puntos acabado"
+                                     : std::to_string(nineRows) + " ensayos de 9 puntos acabados";
     EXPECT_EQ(table[3], "Interrumpido por Ctrl+C (SIGINT) en el ensayo "
-                            + std::to_string(nineRows + 1) + " de 9 puntos, con "
-                            + std::to_string(nineRows) + " ensayos de 9 puntos acabados");
+                            + std::to_string(nineRows + 1) + " de 9 puntos, con " + finished);
 }
 
 // A sweep that fails closes as a single count does, with the reason and then the figures: a write
