@@ -713,6 +713,11 @@ limit=65536 peak_memory merge-memory --merge "$work/large-2.csv" "$work/large-1.
 "$batch" --method exact --points 500 --first-trial 1 --trials 1 --threads 1 >"$work/exact.out" \
     2>"$work/exact.err" &
 pid=$!
+# Once it has written its header the program has its handlers; the sanitizers' start is slow.
+for _ in $(seq 50); do
+    [ -s "$work/exact.out" ] && break
+    sleep 0.1
+done
 sleep 0.3
 kill -s INT "$pid"
 ends_within exact 1 "$pid"
