@@ -148,27 +148,6 @@ TEST(SharedTree, GivesTheSameAnswerOnAnyNumberOfThreads)
     EXPECT_GT(helped, 20);
 }
 
-exact::PlaceTour canonical(exact::PlaceTour tour)
-{
-    std::rotate(tour.begin(), std::find(tour.begin(), tour.end(), 0), tour.end());
-    if (tour.back() < tour[1]) {
-        std::reverse(tour.begin() + 1, tour.end());
-    }
-    return tour;
-}
-
-std::set<exact::PlaceTour> tiedTourSet(const exact::Distances &distances,
-                                       const exact::TreeResult &result)
-{
-    std::set<exact::PlaceTour> tied;
-    for (const exact::PlaceTour &tour : result.tours) {
-        if (tiesWithShortest(distances, result, tour)) {
-            tied.insert(canonical(tour));
-        }
-    }
-    return tied;
-}
-
 // The tree collects every tour that may tie, whichever thread meets it: the same tied tours on
 // 8 threads as on one, on sets of many ties.
 TEST(SharedTree, CollectsTheSameTiedToursOnAnyNumberOfThreads)

@@ -38,16 +38,6 @@ std::vector<experiment::TPunt> mirrored(std::uint32_t seed)
     return places;
 }
 
-// A tour from place 0, in the direction of its lower second place.
-exact::PlaceTour canonical(exact::PlaceTour tour)
-{
-    std::rotate(tour.begin(), std::find(tour.begin(), tour.end(), 0), tour.end());
-    if (tour.back() < tour[1]) {
-        std::reverse(tour.begin() + 1, tour.end());
-    }
-    return tour;
-}
-
 exact::PlaceTour mirrorImage(const exact::PlaceTour &tour)
 {
     exact::PlaceTour image;
@@ -55,18 +45,6 @@ exact::PlaceTour mirrorImage(const exact::PlaceTour &tour)
         image.push_back(v < mirroredHalf ? v + mirroredHalf : v - mirroredHalf);
     }
     return canonical(image);
-}
-
-std::set<exact::PlaceTour> tiedTourSet(const exact::Distances &distances,
-                                       const exact::TreeResult &result)
-{
-    std::set<exact::PlaceTour> tied;
-    for (const exact::PlaceTour &tour : result.tours) {
-        if (tiesWithShortest(distances, result, tour)) {
-            tied.insert(canonical(tour));
-        }
-    }
-    return tied;
 }
 
 // On pr76, whose root gap the other cuts leave large, the small maps' cuts take part, and the

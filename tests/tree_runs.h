@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <set>
 
 // Every tour measured in either direction, the shorter counting, as the solver measures them.
 inline exact::TreeResult treeOver(const exact::Distances &distances,
@@ -42,4 +43,27 @@ inline std::size_t tiedTours(const exact::Distances &distances, const exact::Tre
         std::count_if(result.tours.begin(), result.tours.end(), [&](const exact::PlaceTour &t) {
             return tiesWithShortest(distances, result, t);
         }));
+}
+
+// A tour from place 0, in the direction of its lower second place.
+inline exact::PlaceTour canonical(exact::PlaceTour tour)
+{
+    std::rotate(tour.begin(), std::find(tour.begin(), tour.end(), 0), tour.end());
+    if (tour.back() < tour[1]) {
+        std::reverse(tour.begin() + 1, tour.end());
+    }
+    return tour;
+}
+
+// The tree's tours that tie with the shortest, each in its canonical form.
+inline std::set<exact::PlaceTour> tiedTourSet(const exact::Distances &distances,
+                                              const exact::TreeResult &result)
+{
+    std::set<exact::PlaceTour> tied;
+    for (const exact::PlaceTour &tour : result.tours) {
+        if (tiesWithShortest(distances, result, tour)) {
+            tied.insert(canonical(tour));
+        }
+    }
+    return tied;
 }
