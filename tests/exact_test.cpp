@@ -1,6 +1,7 @@
 // The exact method against the search, known optima, itself and its failures.
 
 #include "fake_window.h"
+#include "given_trial.h"
 
 #include "exact/edge_fixes.h"
 #include "exact/lagrangian_bound.h"
@@ -61,18 +62,6 @@ RunState drawnTrial(std::int32_t points, std::int64_t trial, Area area)
 {
     RunState state;
     experiment::drawTrial(state, points, trial, area);
-    experiment::prepareSearch(state);
-    return state;
-}
-
-// Given points, set up as a drawn trial would be.
-RunState trialOf(const std::vector<TPunt> &points)
-{
-    RunState state;
-    state.NumPunts = static_cast<std::int32_t>(points.size());
-    std::copy(points.begin(), points.end(), state.Punts.begin() + 1);
-    experiment::formPairSum(state);
-    state.MidaAux = state.Mida;
     experiment::prepareSearch(state);
     return state;
 }

@@ -9,6 +9,7 @@
 #include "study/points_file.h"
 
 #include "fake_window.h"
+#include "given_trial.h"
 #include "random_places.h"
 #include "tree_runs.h"
 
@@ -39,17 +40,6 @@ struct Case
     std::string what;
     RunState trial;
 };
-
-RunState trialOf(const std::vector<TPunt> &points)
-{
-    RunState state;
-    state.NumPunts = static_cast<std::int32_t>(points.size());
-    std::copy(points.begin(), points.end(), state.Punts.begin() + 1);
-    experiment::formPairSum(state);
-    state.MidaAux = state.Mida;
-    experiment::prepareSearch(state);
-    return state;
-}
 
 RunState drawn(std::int32_t points, std::int64_t trial, experiment::Area area)
 {
