@@ -6,6 +6,7 @@
 #include "output.h"
 #include "terminal_size.h"
 
+#include "platform/memory_reuse.h"
 #include "version/version.h"
 
 #include <span>
@@ -15,6 +16,7 @@
 
 int main(int argc, char **argv)
 {
+    platform::keepFreedMemoryForReuse();
     batch::occupyClosedStandardDescriptors();
     batch::FileOutput out(STDOUT_FILENO, "la salida estándar");
     batch::FileOutput errors(STDERR_FILENO, "la salida de errores");

@@ -13,6 +13,7 @@
 #include "exact/solver.h"
 #include "experiment/point_set.h"
 #include "experiment/run_state.h"
+#include "platform/memory_reuse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -251,4 +252,15 @@ BENCHMARK(pr76Relabeled)->Name("pr76_relabeled")->Iterations(1)->Unit(benchmark:
 
 } // namespace
 
-BENCHMARK_MAIN();
+// As the console runs its trials.
+int main(int argc, char **argv)
+{
+    platform::keepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
