@@ -6,9 +6,9 @@
 // the trials whose path is not proven shortest (their tree left a part undecided), which should
 // stay 0. Each row is a benchmark of its own (`--benchmark_filter=trials/300/`), and so are the
 // sweep's ten hardest 500-point trials on 10000 x 10000 (`hard500`, with each trial's seconds,
-// nodes and root gap) and the TSPLIB instance pr76, alone and with its cities in 8 fixed random
-// orders (`pr76_relabeled`): its tree swings between some 40 and 85 nodes with the order, so a
-// change is judged on both rows.
+// nodes and root gap; `hard500_root`, their roots alone) and the TSPLIB instance pr76, alone and
+// with its cities in 8 fixed random orders (`pr76_relabeled`): its tree swings between some 40 and
+// 85 nodes with the order, so a change is judged on both rows.
 
 #include "exact/solver.h"
 #include "experiment/point_set.h"
@@ -62,13 +62,11 @@ experiment::RunState tsplibTrial(const std::string &fileName)
 // Solves the trial as the exact method does; returns the milliseconds it took, and its tree's
 // work in `tree` (`unsettled` 1 when the path is not proven shortest).
 double millisecondsToSolve(const experiment::RunState &trial, exact::TreeStatistics &tree,
-                           std::int32_t threads = 1)
+                           const exact::TreeSettings &settings = {})
 {
     const std::span<const experiment::TPunt> points(trial.Punts.data() + 1,
                                                     static_cast<std::size_t>(trial.NumPunts));
     const auto start = std::chrono::steady_clock::now();
-    exact::TreeSettings settings;
-    settings.threads = threads;
     const auto report = exact::solve(
         points, trial.Mida, [] { return false; }, settings);
     const auto end = std::chrono::steady_clock::now();
@@ -121,7 +119,9 @@ void solveEach(benchmark::State &run, const std::vector<experiment::RunState> &t
         startGaps = 0.0;
         for (std::size_t k = 0; k < trials.size(); ++k) {
             exact::TreeStatistics tree;
-            times.push_back(millisecondsToSolve(trials[k], tree, threads));
+            exact::TreeSettings settings;
+            settings.threads = threads;
+            times.push_back(millisecondsToSolve(trials[k], tree, settings));
             work.nodes += tree.nodes;
             work.lpSolves += tree.lpSolves;
             work.cuts += tree.cuts;
@@ -189,18 +189,69 @@ void oneTrialOnThreads(benchmark::State &run)
 
 // The tail of the plane's sweep (`vornesa-batch --method exact --points 100,200,300,500
 // --trials 200 --width 10000 --height 10000`, whose 500-point trial K is `--points 500
-// --first-trial K
-// --trials 1` there): trials 1-200 of 500 points on 10000 x 10000 were each timed once, alone
-// on a core, stopped after 120 s and those stopped timed again up to 240 s; these ten took
-// longest.
+// --first-trial K --trials 1` there): trials 1-200 of 500 points on 10000 x 10000 were each
+// timed once, alone on a core, stopped after 120 s and those stopped timed again up to 240 s;
+// these ten took longest. With each the shortest length known: proven by a whole tree for 59,
+// 155, 161, 164 and 165, the shortest that any run found for the others.
+struct HardTrial
+{
+    std::int64_t number;
+    double shortestKnown;
+};
+constexpr std::array<HardTrial, 10> hardTrials{{{36, 165608.89},
+                                                {59, 166303.95},
+                                                {68, 165864.18},
+                                                {145, 165140.34},
+                                                {147, 164354.41},
+                                                {152, 163871.51},
+                                                {155, 165499.32},
+                                                {161, 166950.24},
+                                                {164, 166498.50},
+                                                {165, 167083.07}}};
+
+std::vector<experiment::RunState> drawnHardTrials()
+{
+    std::vector<experiment::RunState> drawn;
+    for (const HardTrial &trial : hardTrials) {
+        drawn.push_back(drawnTrial(500, trial.number, {10000, 10000}));
+    }
+    return drawn;
+}
+
 void hard500(benchmark::State &run)
 {
-    constexpr std::array<std::int64_t, 10> slowest{36, 59, 68, 145, 147, 152, 155, 161, 164, 165};
-    std::vector<experiment::RunState> drawn;
-    for (const std::int64_t trial : slowest) {
-        drawn.push_back(drawnTrial(500, trial, {10000, 10000}));
+    std::vector<std::int64_t> numbers;
+    for (const HardTrial &trial : hardTrials) {
+        numbers.push_back(trial.number);
     }
-    solveEach(run, drawn, 1, slowest);
+    solveEach(run, drawnHardTrials(), 1, numbers);
+}
+
+// The root alone of each hard trial, for the separation's strength: each trial's seconds
+// (`t36_s`) and how far its root's bound lies below the shortest length known (`t36_gap_pct`),
+// and their means.
+void hard500Root(benchmark::State &run)
+{
+    const std::vector<experiment::RunState> drawn = drawnHardTrials();
+    exact::TreeSettings settings;
+    settings.rootOnly = true;
+    double seconds = 0.0;
+    double gaps = 0.0;
+    for (auto _ : run) {
+        seconds = 0.0;
+        gaps = 0.0;
+        for (std::size_t k = 0; k < drawn.size(); ++k) {
+            exact::TreeStatistics tree;
+            const double milliseconds = millisecondsToSolve(drawn[k], tree, settings);
+            tree.best = std::min(tree.best, hardTrials[k].shortestKnown);
+            countTrial(run, hardTrials[k].number, milliseconds, tree);
+            seconds += milliseconds / 1000;
+            gaps += rootGapPercent(tree);
+        }
+    }
+    const auto count = static_cast<double>(drawn.size());
+    run.counters["root_s"] = seconds / count;
+    run.counters["gap_pct"] = gaps / count;
 }
 
 void pr76(benchmark::State &run)
@@ -247,6 +298,7 @@ BENCHMARK(oneTrialOnThreads)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(hard500)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(hard500Root)->Name("hard500_root")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(pr76)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(pr76Relabeled)->Name("pr76_relabeled")->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -489,6 +489,10 @@ private:
                     continue;
                 }
             }
+            if (node.depth == 0 && shared_.settings.rootOnly) {
+                shared_.unsettled.fetch_add(1, std::memory_order_relaxed);
+                return std::nullopt;
+            }
             if (const std::optional<SupportEdge> edge = branchingEdge(support, node.depth)) {
                 return branch(node, *edge, bound);
             }

@@ -94,6 +94,8 @@ struct TreeSettings
     // lowest rank is joined first.
     experiment::SpareThreads *spareThreads = nullptr;
     std::int64_t rank = 0;
+    // Ends the tree where its root would split, the answer unproven: to measure the root alone.
+    bool rootOnly = false;
 };
 
 // Branch and cut over the places (at least 4) for every tour that may tie with the shortest:

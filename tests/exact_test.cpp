@@ -238,6 +238,30 @@ TEST(ExactMethod, AnotherBranchingRuleFindsTheSameOnLargerTrials)
     }
 }
 
+// The root alone, for measuring it: the tree ends where its root would split, with the root's
+// bound that the whole tree reaches and its path unproven; a root that proves its tour answers
+// as the whole tree does.
+TEST(ExactMethod, EndsAtItsRootWhenAskedToMeasureIt)
+{
+    for (const std::int64_t t : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(testing::Message() << "100 points, trial " << t);
+        const RunState trial = drawnTrial(100, t, {422, 464});
+        const exact::SolveReport whole = solved(trial, exact::Branching::closestToHalf);
+        exact::TreeSettings settings;
+        settings.rootOnly = true;
+        const std::optional<exact::SolveReport> root
+            = exact::solve(pointsOf(trial), trial.Mida, neverStop, settings);
+        ASSERT_TRUE(root.has_value());
+        EXPECT_EQ(root->statistics.nodes, 1);
+        EXPECT_EQ(bits(root->statistics.rootBound), bits(whole.statistics.rootBound));
+        EXPECT_LE(root->statistics.rootBound, whole.tour.length);
+        EXPECT_EQ(root->tour.certain, whole.statistics.nodes == 1);
+        if (whole.statistics.nodes == 1) {
+            EXPECT_EQ(root->tour.path, whole.tour.path);
+        }
+    }
+}
+
 // kroA150, of more than 100 cities, to its optimum for unrounded distances, which both
 // branching rules find alike (for rounded distances TSPLIB publishes 26524); the same path.
 TEST(ExactMethod, FindsTheOptimumOfATsplibInstanceOfMoreThanAHundredCitiesByBothRules)
