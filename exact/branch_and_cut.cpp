@@ -280,30 +280,40 @@ public:
 
     void addFirstCut(const PlaceTour &start) { addCuts({exclusionOf(start)}); }
 
-    // Takes open parts and dives from each while its bound may hold a tie, until none is left.
-    void work()
+    // Dives from `first` (a part already taken, if any), then takes open parts and dives from
+    // each, until none is left.
+    void work(std::optional<Node> first = std::nullopt)
     {
         prepareBoundTables();
+        if (first) {
+            dive(std::move(*first));
+        }
         while (std::optional<Node> taken = shared_.take(owner_)) {
-            if (!owner_) {
-                shared_.countHelped();
-            }
-            std::optional<Node> next = std::move(taken);
-            while (next && next->bound <= threshold()) {
-                const bool root = next->depth == 0;
-                next = process(*next);
-                if (root) {
-                    shared_.rootBound.store(static_cast<double>(
-                        std::min(currentBound_, static_cast<long double>(best()))));
-                }
-            }
-            setCurrentBound(std::numeric_limits<long double>::infinity());
-            shared_.release();
+            dive(std::move(*taken));
         }
     }
 
 private:
     enum class Refutation { proven, pricedIn, unsettled };
+
+    // From a part taken, down its halves of the lower bound while they may hold a tie.
+    void dive(Node part)
+    {
+        if (!owner_) {
+            shared_.countHelped();
+        }
+        std::optional<Node> next = std::move(part);
+        while (next && next->bound <= threshold()) {
+            const bool root = next->depth == 0;
+            next = process(*next);
+            if (root) {
+                shared_.rootBound.store(
+                    static_cast<double>(std::min(currentBound_, static_cast<long double>(best()))));
+            }
+        }
+        setCurrentBound(std::numeric_limits<long double>::infinity());
+        shared_.release();
+    }
 
     long double threshold() const
     {
@@ -1138,7 +1148,11 @@ TreeResult SharedTree::run()
                          initialColumns.end());
     Worker owner(*this, true, stopRequested_);
     owner.addFirstCut(start);
+    // The root is the owner's, whose LP alone holds the starting tour's cut: taken before the
+    // others start, it is the same root on any number of threads (a helper that took it solved
+    // another LP, and at 500 points, trial 3, the tree then grew from 50 nodes to 160).
     push(Node{});
+    std::optional<Node> root = take(true);
 
     std::vector<std::jthread> helpers;
     std::optional<experiment::SpareThreads::Offer> offer;
@@ -1152,7 +1166,7 @@ TreeResult SharedTree::run()
     if (settings.spareThreads != nullptr) {
         offer.emplace(*settings.spareThreads, settings.rank, [this] { help(); });
     }
-    owner.work();
+    owner.work(std::move(root));
     offer.reset();
     helpers.clear();
     if (failure_) {

@@ -23,6 +23,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using experiment::RunState;
@@ -162,10 +163,10 @@ TEST(SharedTree, CollectsTheSameTiedToursOnAnyNumberOfThreads)
 using Clock = std::chrono::steady_clock;
 
 // A stop requested while the threads work on the tree's parts ends the solve, every thread
-// joined, within a second.
+// joined, within a second. (Trial 5 takes some 7 s on 4 threads; trial 1 may end within 2 s.)
 TEST(SharedTree, AStopRequestEndsEveryThreadWithinASecond)
 {
-    const RunState trial = drawn(500, 1, {422, 464});
+    const RunState trial = drawn(500, 5, {422, 464});
     const auto start = Clock::now();
     std::optional<Clock::time_point> requested;
     const std::function<bool()> stopRequested = [&] {
@@ -203,6 +204,39 @@ TEST(SharedTree, AThreadThatCantStartLeavesTheWorkToTheOthers)
     EXPECT_EQ(bits(shared.tour.length), bits(alone.tour.length));
     EXPECT_EQ(shared.statistics.helped, 0);
     EXPECT_EQ(made.load(), 8);
+}
+
+// The root is solved on the caller's LP, the one that holds the starting tour's cut, however
+// late the caller comes to it: the same root bound on 8 threads as on one, even when the caller
+// pauses as soon as another thread has its LP.
+TEST(SharedTree, TheRootIsTheCallersOnAnyNumberOfThreads)
+{
+    for (const std::int64_t t : {3, 5, 16}) {
+        SCOPED_TRACE(testing::Message() << "100 points, trial " << t);
+        const RunState trial = drawn(100, t, {422, 464});
+        const exact::Distances distances(
+            std::span(trial.Punts.data() + 1, static_cast<std::size_t>(trial.NumPunts)));
+        const exact::TreeResult alone = treeOver(distances, {});
+        exact::TreeSettings shared;
+        shared.threads = 8;
+        std::atomic<int> made = 0;
+        std::atomic<bool> helperReady = false;
+        shared.makeLp = [&](std::int32_t places, const std::function<bool()> &interrupted) {
+            helperReady = made++ > 0;
+            return exact::clpProgram(places, interrupted);
+        };
+        bool paused = false; // the caller's alone asks whether to stop
+        const auto pauseOnce = [&] {
+            if (helperReady && !paused) {
+                paused = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            return false;
+        };
+        const exact::TreeResult together = treeOver(distances, shared, pauseOnce);
+        EXPECT_TRUE(paused);
+        EXPECT_EQ(bits(together.statistics.rootBound), bits(alone.statistics.rootBound));
+    }
 }
 
 } // namespace

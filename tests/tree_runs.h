@@ -12,19 +12,22 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 
-// Every tour measured in either direction, the shorter counting, as the solver measures them.
-inline exact::TreeResult treeOver(const exact::Distances &distances,
-                                  const exact::TreeSettings &settings)
+// Every tour measured in either direction, the shorter counting, as the solver measures them;
+// `stopRequested` is asked as the solver asks it, and must not stop it.
+inline exact::TreeResult treeOver(
+    const exact::Distances &distances, const exact::TreeSettings &settings,
+    const std::function<bool()> &stopRequested = [] { return false; })
 {
     const exact::TourMeasure measure = [&](const exact::PlaceTour &tour) {
         const exact::PlaceTour back(tour.rbegin(), tour.rend());
         return std::min(exact::tourLength(distances, tour), exact::tourLength(distances, back));
     };
-    const std::optional<exact::TreeResult> result = exact::branchAndCut(
-        distances, distances.size(), measure, [] { return false; }, settings);
+    const std::optional<exact::TreeResult> result
+        = exact::branchAndCut(distances, distances.size(), measure, stopRequested, settings);
     EXPECT_TRUE(result.has_value());
     return result.value_or(exact::TreeResult{});
 }
