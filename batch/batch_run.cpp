@@ -237,20 +237,33 @@ int runStudy(const Options &options, TextOutput &out, TextOutput &messages, bool
         results, status, messages, interrupt);
 }
 
-// The rows of chunks of one run, written as that run would have written them. Rows that can't
-// be written stop it with their message; the study's files of what was read are still written.
-// The chunks of a sweep merge into a picture a count, FILE-N, which only the chunks tell: those
-// must not clash either.
-std::optional<std::string> sweepPictureClash(const Options &options, const study::MergedRun &merged)
+// Outputs refused before any trial, with the status of the refusal: one that would clash with
+// another file of the run is wrong usage; one that can't be written fails, as the shell's ">"
+// refuses it before the command runs.
+std::optional<int> refusedOutputs(const Options &options, TextOutput &messages)
 {
-    if (!merged.sweep()) {
-        return std::nullopt;
+    if (const std::optional<std::string> clash = outputClash(options)) {
+        messages.write("vornesa-batch: " + *clash + '\n');
+        return wrongUsage;
     }
-    Options asRun = options;
-    asRun.sweep = merged.counts();
-    return outputClash(asRun);
+    if (const std::optional<std::string> unwritable = unwritableOutput(options)) {
+        messages.write(*unwritable + '\n');
+        return runFailed;
+    }
+    return std::nullopt;
 }
 
+// The options of a run whose sweep only its merged chunks tell: its pictures, FILE-N a count,
+// must neither clash nor be unwritable either.
+Options withMergedSweep(const Options &options, const study::MergedRun &merged)
+{
+    Options asRun = options;
+    asRun.sweep = merged.counts();
+    return asRun;
+}
+
+// The rows of chunks of one run, written as that run would have written them. Rows that can't
+// be written stop it with their message; the study's files of what was read are still written.
 int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
                 const std::atomic<int> &interrupt)
 {
@@ -267,9 +280,11 @@ int mergeChunks(const Options &options, TextOutput &out, TextOutput &messages,
     }
     try {
         const study::MergedRun merged(options.mergeFiles, given);
-        if (const std::optional<std::string> clash = sweepPictureClash(options, merged)) {
-            messages.write("vornesa-batch: " + *clash + '\n');
-            return wrongUsage;
+        if (merged.sweep()) {
+            if (const std::optional<int> status
+                = refusedOutputs(withMergedSweep(options, merged), messages)) {
+                return *status;
+            }
         }
         ReportSettings settings = reportSettings(options, false, 0);
         settings.sweep = merged.sweep();
@@ -322,9 +337,8 @@ int runBatch(const Options &options, TextOutput &out, TextOutput &err, bool prog
     BestEffortOutput messages(err);
     int status = allTrialsDone;
     try {
-        if (const std::optional<std::string> clash = outputClash(options)) {
-            messages.write("vornesa-batch: " + *clash + '\n');
-            return wrongUsage;
+        if (const std::optional<int> refused = refusedOutputs(options, messages)) {
+            return *refused;
         }
         status = options.mergeFiles.empty()
                      ? runStudy(options, out, messages, progressBar, interrupt)

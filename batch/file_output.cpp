@@ -46,22 +46,33 @@ void giveModeOf(int descriptor, const struct stat &replaced)
     fchmod(descriptor, replaced.st_mode & 07777);
 }
 
+// The longest name that the folder of `target` takes.
+std::size_t longestNameBeside(const std::string &target)
+{
+    const std::string folder = target.substr(0, target.rfind('/') + 1); // "" without a folder
+    const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+}
+
+std::size_t nameLength(const std::string &target)
+{
+    return target.size() - (target.rfind('/') + 1);
+}
+
 // The name of a new file beside the target, for mkostemp: the target's name and a random
 // ending, its name cut where the two would not fit in the folder. A name that does not fit
 // itself is refused.
 std::string temporaryNameFor(const std::string &target, const std::string &fileName)
 {
     constexpr std::string_view ending = ".XXXXXX";
-    const std::size_t start = target.rfind('/') + 1; // 0 for a name without a folder
-    const std::string folder = target.substr(0, start);
-    std::string name = target.substr(start);
-    const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-    const std::size_t fits = longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
-    if (name.size() > fits) {
+    const std::size_t fits = longestNameBeside(target);
+    if (nameLength(target) > fits) {
         failWith(fileName, ENAMETOOLONG);
     }
+    const std::size_t start = target.rfind('/') + 1;
+    std::string name = target.substr(start);
     name.resize(std::min(name.size(), fits - ending.size()));
-    return folder + name + std::string(ending);
+    return target.substr(0, start) + name + std::string(ending);
 }
 
 } // namespace
@@ -86,6 +97,31 @@ std::string linkTarget(const std::string &fileName)
                    : name.substr(0, slash + 1) + link;
     }
     failWith(fileName, ELOOP);
+}
+
+void checkMayWrite(const std::string &fileName)
+{
+    const std::string target = linkTarget(fileName);
+    if (nameLength(target) > longestNameBeside(target)) {
+        failWith(fileName, ENAMETOOLONG);
+    }
+    struct stat existing = {};
+    if (stat(target.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) {
+            failWith(fileName, EISDIR);
+        }
+        if (S_ISREG(existing.st_mode)
+            && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            failWith(fileName, errno);
+        }
+        return;
+    }
+    const std::string folder = target.substr(0, target.rfind('/') + 1);
+    if (errno == ENOENT
+        && faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0
+        && errno == EACCES) {
+        failWith(fileName, EACCES);
+    }
 }
 
 FileReplacement::FileReplacement(std::string fileName)

@@ -14,6 +14,12 @@ namespace batch {
 // a file that does not exist yet names the file that it is to become. Throws WriteError.
 std::string linkTarget(const std::string &fileName);
 
+// Throws the WriteError that writing the file would end in, as the shell's ">" refuses it before
+// the command runs: a name (past every symbolic link) longer than its folder takes, a folder, a
+// file that the user may not write, or a new file in a folder where the user may make none. So
+// that a run refuses its outputs before its trials, not after.
+void checkMayWrite(const std::string &fileName);
+
 // A file of the program's output, written as a careful program writes it:
 // - a regular file appears whole or not at all: it is written under a temporary name beside it
 //   (its own name, cut where the folder would not take it whole, and a random ending) and takes

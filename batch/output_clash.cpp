@@ -163,4 +163,16 @@ std::optional<std::string> outputClash(const Options &options)
     return std::nullopt;
 }
 
+std::optional<std::string> unwritableOutput(const Options &options)
+{
+    for (const NamedFile &output : outputFiles(options)) {
+        try {
+            checkMayWrite(output.file);
+        } catch (const WriteError &error) {
+            return error.what();
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace batch

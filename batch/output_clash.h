@@ -1,4 +1,5 @@
-// The refusal of the files that a run would write over another file of the same run.
+// The refusal of the files that a run would write over another file of the same run, or could
+// not write.
 #pragma once
 
 #include "options.h"
@@ -15,5 +16,9 @@ namespace batch {
 // and inode), or by folder and name before it exists. A device such as /dev/null takes anything and
 // clashes with nothing. Nothing when they are all apart.
 std::optional<std::string> outputClash(const Options &options);
+
+// The message for the first output that can't be written as named (see checkMayWrite), as
+// writing it would end; nothing when all may be written.
+std::optional<std::string> unwritableOutput(const Options &options);
 
 } // namespace batch

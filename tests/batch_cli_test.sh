@@ -821,9 +821,10 @@ chmod 777 open
 echo theirs >open/theirs.csv
 chmod 644 open/theirs.csv
 LC_ALL=C setpriv --reuid=nobody --regid=nogroup --clear-groups "$program" --trials 3 \
-    --summary open/theirs.csv >/dev/null 2>"$work/theirs.err"
+    --summary open/theirs.csv >"$work/theirs.csv" 2>"$work/theirs.err"
 status=$?
 expect_status theirs 1
+[ -s "$work/theirs.csv" ] && fail "theirs: rows written before the refusal"
 expect_file theirs open/theirs.csv theirs
 [ "$(tail -n 1 "$work/theirs.err")" = "vornesa-batch: no se pudo escribir open/theirs.csv: Permission denied" ] \
     || fail "theirs: $(tail -n 1 "$work/theirs.err")"
@@ -842,9 +843,10 @@ as_nobody --trials 3 --summary closed/writable.csv >/dev/null 2>"$work/closed.er
 expect_file closed closed/writable.csv "$summary_of_three"
 [ "$(stat -c %a:%U closed/writable.csv)" = 666:root ] \
     || fail "closed: mode and owner $(stat -c %a:%U closed/writable.csv), not 666:root"
-as_nobody --trials 3 --summary closed/new.csv >/dev/null 2>"$work/closed.err"
+as_nobody --trials 3 --summary closed/new.csv >"$work/closed.csv" 2>"$work/closed.err"
 status=$?
 expect_status "closed, new file" 1
+[ -s "$work/closed.csv" ] && fail "closed, new file: rows written before the refusal"
 [ "$(tail -n 1 "$work/closed.err")" = "vornesa-batch: no se pudo escribir closed/new.csv: Permission denied" ] \
     || fail "closed, new file: $(tail -n 1 "$work/closed.err")"
 [ "$(ls closed)" = writable.csv ] || fail "closed: holds $(ls closed)"
@@ -860,12 +862,37 @@ expect_file "long name" "$long" "$summary_of_three"
     || fail "long name of two-byte letters: status $?: $(tail -n 1 "$work/long.err")"
 expect_file "long name of two-byte letters" "$wide" "$summary_of_three"
 [ "$(head -c 4 "${wide%.csv}.png" | tail -c 3)" = PNG ] || fail "long name: no chart"
-LC_ALL=C "$batch" --trials 3 --summary "${long/long\//long/x}" >/dev/null 2>"$work/long.err"
+# Refused before any trial, its rows not written.
+LC_ALL=C "$batch" --trials 3 --summary "${long/long\//long/x}" >"$work/long.csv" 2>"$work/long.err"
 status=$?
 expect_status "too long a name" 1
-[ "$(tail -n 1 "$work/long.err")" = "vornesa-batch: no se pudo escribir ${long/long\//long/x}: File name too long" ] \
-    || fail "too long a name: $(tail -n 1 "$work/long.err")"
+[ "$(cat "$work/long.err")" = "vornesa-batch: no se pudo escribir ${long/long\//long/x}: File name too long" ] \
+    || fail "too long a name: $(cat "$work/long.err")"
+[ -s "$work/long.csv" ] && fail "too long a name: rows written"
+# A sweep's pictures take "-N" after the name: one that fits alone is refused with its count's.
+picture=long/$(printf 'p%.0s' $(seq 250)).png
+LC_ALL=C "$batch" --points 5,6 --trials 3 --chart "$picture" >"$work/long.csv" 2>"$work/long.err"
+status=$?
+expect_status "too long a sweep's picture" 1
+[ "$(cat "$work/long.err")" = "vornesa-batch: no se pudo escribir ${picture%.png}-5.png: File name too long" ] \
+    || fail "too long a sweep's picture: $(cat "$work/long.err")"
+[ -s "$work/long.csv" ] && fail "too long a sweep's picture: rows written"
+# So are a merged sweep's, which only its chunks tell.
+"$batch" --points 5,6 --trials 3 >"$work/sweep.csv" 2>/dev/null
+LC_ALL=C "$batch" --merge "$work/sweep.csv" --chart "$picture" >"$work/long.csv" 2>"$work/long.err"
+status=$?
+expect_status "too long a merged sweep's picture" 1
+[ "$(cat "$work/long.err")" = "vornesa-batch: no se pudo escribir ${picture%.png}-5.png: File name too long" ] \
+    || fail "too long a merged sweep's picture: $(cat "$work/long.err")"
+[ -s "$work/long.csv" ] && fail "too long a merged sweep's picture: rows written"
 [ "$(ls long | wc -l)" = 3 ] || fail "long names: long/ holds $(ls long | wc -l) files, not 3"
+# A folder is no file to write.
+LC_ALL=C "$batch" --trials 3 --summary long >"$work/folder.csv" 2>"$work/folder.err"
+status=$?
+expect_status "a folder" 1
+[ "$(cat "$work/folder.err")" = "vornesa-batch: no se pudo escribir long: Is a directory" ] \
+    || fail "a folder: $(cat "$work/folder.err")"
+[ -s "$work/folder.csv" ] && fail "a folder: rows written"
 cd - >/dev/null || exit 1
 
 # Outputs that would overwrite each other, an input, standard output or standard error are refused
