@@ -17,4 +17,17 @@ namespace exact {
 // kept when the solution violates it.
 std::vector<Cut> blossomCuts(std::int32_t places, std::span<const SupportEdge> support);
 
+// Blossoms found exactly, after Letchford, Reinelt and Theis. A handle H's best odd set F of
+// single-edge teeth is that of its leaving edges above 1/2, the one nearest 1/2 added or dropped
+// when they are even; the blossom falls short of violation by
+//     x(δ(H) \ F) + sum over F of (1 - x_e) - 1,
+// the weight of δ(H) under the capacities min(x, 1 - x), plus |1 - 2x_e| for a changed edge,
+// less 1. The sides of a Gomory-Hu tree of these capacities, inside each component of the
+// fractional edges, and the components themselves hold a handle of the most violated blossom.
+// Teeth that share a place are made disjoint by moving it across the handle, which with the
+// degree equations loses no violation and keeps the teeth odd. Returned are the violated blossoms
+// that these handles give, each once, as combs of single edges: the most violated one among them
+// whenever the solution satisfies the subtour cuts (a blossom of one tooth is a subtour cut).
+std::vector<Cut> exactBlossomCuts(std::int32_t places, std::span<const SupportEdge> support);
+
 } // namespace exact

@@ -1,11 +1,11 @@
 // Comb inequalities around the blocks of the fractional support, for the tree's cutting rounds.
 #include "comb_separation.h"
 
+#include "maximum_flow.h"
 #include "union_find.h"
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 #include <optional>
 
 namespace exact {
@@ -204,14 +204,12 @@ public:
     OddCutFlow(const std::vector<std::int32_t> &members, std::span<const SupportEdge> edges,
                std::span<const std::int32_t> localOf)
         : members_(members)
-        , first_(members.size(), none)
+        , network_(members.size())
     {
         for (const SupportEdge &e : edges) {
-            const double capacity = std::min(e.x, 1 - e.x);
-            addArc(localOf[static_cast<std::size_t>(e.edge.a)],
-                   localOf[static_cast<std::size_t>(e.edge.b)], capacity);
-            addArc(localOf[static_cast<std::size_t>(e.edge.b)],
-                   localOf[static_cast<std::size_t>(e.edge.a)], capacity);
+            network_.addEdge(static_cast<std::size_t>(localOf[static_cast<std::size_t>(e.edge.a)]),
+                             static_cast<std::size_t>(localOf[static_cast<std::size_t>(e.edge.b)]),
+                             std::min(e.x, 1 - e.x));
         }
     }
 
@@ -224,20 +222,18 @@ public:
         std::vector<PlaceSet> cuts;
         for (std::size_t s = 1; s < size; ++s) {
             const std::size_t t = parent[s];
-            const double value = maximumFlow(s, t);
-            // The last search of the flow found no path to t: what it reached is the side of s.
-            const auto onSide = [&](std::size_t v) { return level_[v] >= 0; };
-            if (value < 1 - lpTolerance && queue_.size() <= largestCutHandle) {
+            const double value = network_.maximumFlow(s, t);
+            if (value < 1 - lpTolerance && network_.sourceSideSize() <= largestCutHandle) {
                 PlaceSet cut;
                 for (std::size_t v = 0; v < size; ++v) {
-                    if (onSide(v)) {
+                    if (network_.onSourceSide(v)) {
                         cut.set(static_cast<std::size_t>(members_[v]));
                     }
                 }
                 cuts.push_back(cut);
             }
             for (std::size_t v = s + 1; v < size; ++v) {
-                if (onSide(v) && parent[v] == t) {
+                if (network_.onSourceSide(v) && parent[v] == t) {
                     parent[v] = s;
                 }
             }
@@ -246,91 +242,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
-    static constexpr double flowTolerance = 1e-12;
-
-    struct Arc
-    {
-        std::size_t to = 0;
-        std::size_t next = none;
-        double capacity = 0.0;
-        double flow = 0.0;
-    };
-
-    void addArc(std::int32_t from, std::int32_t to, double capacity)
-    {
-        arcs_.push_back(
-            {static_cast<std::size_t>(to), first_[static_cast<std::size_t>(from)], capacity, 0.0});
-        first_[static_cast<std::size_t>(from)] = arcs_.size() - 1;
-    }
-
-    double residual(std::size_t arc) const { return arcs_[arc].capacity - arcs_[arc].flow; }
-
-    // Dinic's algorithm; the arcs 2i and 2i + 1 are the two directions of one edge.
-    double maximumFlow(std::size_t s, std::size_t t)
-    {
-        for (Arc &arc : arcs_) {
-            arc.flow = 0.0;
-        }
-        double total = 0.0;
-        while (levelled(s, t)) {
-            current_ = first_;
-            while (const double pushed = augment(s, t, std::numeric_limits<double>::infinity())) {
-                total += pushed;
-            }
-        }
-        return total;
-    }
-
-    // The levels of a breadth-first search from s in the residual graph; it stops at t's level,
-    // since no shortest path goes on from there.
-    bool levelled(std::size_t s, std::size_t t)
-    {
-        level_.assign(members_.size(), -1);
-        level_[s] = 0;
-        queue_.assign(1, s);
-        for (std::size_t head = 0; head < queue_.size(); ++head) {
-            const std::size_t v = queue_[head];
-            if (level_[t] >= 0 && level_[v] >= level_[t]) {
-                break;
-            }
-            for (std::size_t arc = first_[v]; arc != none; arc = arcs_[arc].next) {
-                const std::size_t w = arcs_[arc].to;
-                if (level_[w] < 0 && residual(arc) > flowTolerance) {
-                    level_[w] = level_[v] + 1;
-                    queue_.push_back(w);
-                }
-            }
-        }
-        return level_[t] >= 0;
-    }
-
-    // One augmenting path of the level graph; its depth is at most the component's size.
-    double augment(std::size_t v, std::size_t t, double limit)
-    {
-        if (v == t) {
-            return limit;
-        }
-        for (std::size_t &arc = current_[v]; arc != none; arc = arcs_[arc].next) {
-            const std::size_t w = arcs_[arc].to;
-            if (level_[w] != level_[v] + 1 || residual(arc) <= flowTolerance) {
-                continue;
-            }
-            if (const double pushed = augment(w, t, std::min(limit, residual(arc)))) {
-                arcs_[arc].flow += pushed;
-                arcs_[arc ^ 1U].flow -= pushed;
-                return pushed;
-            }
-        }
-        return 0.0;
-    }
-
     const std::vector<std::int32_t> &members_;
-    std::vector<std::size_t> first_;
-    std::vector<Arc> arcs_;
-    std::vector<std::size_t> current_;
-    std::vector<std::int32_t> level_;
-    std::vector<std::size_t> queue_;
+    FlowNetwork network_;
 };
 
 // The handles of light cuts within each component of the fractional edges.

@@ -1,5 +1,6 @@
 // The comb separation and tightening: they find violated combs, and no comb they return cuts off
 // a tour.
+#include "exact/blossom_separation.h"
 #include "exact/comb_separation.h"
 #include "exact/comb_tightening.h"
 #include "exact/cut_pool.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -492,6 +496,129 @@ TEST(CombTightening, FindsWhatOnlyTighteningReaches)
         EXPECT_TRUE(sameSets(cuts.front(), first) || sameSets(cuts.front(), second)) << start.name;
         EXPECT_NEAR(cuts.front().rhs - cuts.front().activity(support), 1.0, 1e-9) << start.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The blossom's slack in its own form, x(δ(H) \ F) + sum over F of (1 - x_e) - 1, of the
+// handle and odd set of single-edge teeth that make it least, over every handle and every odd
+// subset of the support's edges leaving it.
+double leastBlossomSlack(std::int32_t places, std::span<const SupportEdge> support)
+{
+    double least = std::numeric_limits<double>::infinity();
+    for (std::uint32_t mask = 1; mask + 1 < (1U << places); ++mask) {
+        std::vector<double> leaving;
+        for (const SupportEdge &e : support) {
+            if (((mask >> e.edge.a) & 1U) != ((mask >> e.edge.b) & 1U)) {
+                leaving.push_back(e.x);
+            }
+        }
+        for (std::uint32_t teeth = 0; teeth < (1U << leaving.size()); ++teeth) {
+            if (std::popcount(teeth) % 2 == 0) {
+                continue;
+            }
+            double slack = -1.0;
+            for (std::size_t i = 0; i < leaving.size(); ++i) {
+                slack += ((teeth >> i) & 1U) != 0 ? 1 - leaving[i] : leaving[i];
+            }
+            least = std::min(least, slack);
+        }
+    }
+    return least;
+}
+
+bool satisfiesSubtourCuts(std::int32_t places, std::span<const SupportEdge> support)
+{
+    for (std::uint32_t mask = 1; mask + 1 < (1U << places); ++mask) {
+        double boundary = 0.0;
+        for (const SupportEdge &e : support) {
+            boundary += ((mask >> e.edge.a) & 1U) != ((mask >> e.edge.b) & 1U) ? e.x : 0.0;
+        }
+        if (boundary < 2 - 1e-9) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Over random half-integral points of 6 to 8 places, alone or mixed with 2-matchings, every cut
+// the exact separation returns is a comb of single-edge teeth that the point violates and no
+// tour violates; where the point satisfies the subtour cuts, the most violated of them is
+// violated by as much as the most violated blossom of any handle and any odd set of teeth.
+TEST(ExactBlossoms, FindTheMostViolatedBlossom)
+{
+    std::mt19937 random(4711);
+    std::int32_t compared = 0;
+    for (std::int32_t places = 6; places <= 8; ++places) {
+        const std::vector<Tour> tours = allTours(places);
+        for (int instance = 0; instance < 60; ++instance) {
+            const std::size_t count = 1 + static_cast<std::size_t>(instance % 3);
+            std::vector<std::vector<Edge>> parts{randomHalfIntegral(places, random)};
+            for (std::size_t i = 1; i < count; ++i) {
+                parts.push_back(randomTwoFactor(places, random));
+            }
+            std::vector<double> weights = randomWeights(count, random);
+            weights.front() /= 2;
+            const std::vector<SupportEdge> support = mixture(parts, weights);
+            const std::vector<Cut> cuts = exact::exactBlossomCuts(places, support);
+            double most = 0.0;
+            for (const Cut &cut : cuts) {
+                ASSERT_NO_FATAL_FAILURE(
+                    expectViolatedValidComb(cut, places, support, tours, instance));
+                for (std::size_t t = 1; t < cut.sets.size(); ++t) {
+                    ASSERT_EQ(cut.sets[t].count(), 2U) << "a tooth of one edge";
+                }
+                most = std::max(most, cut.rhs - cut.activity(support));
+            }
+            if (satisfiesSubtourCuts(places, support)) {
+                ++compared;
+                EXPECT_NEAR(most, std::max(0.0, -leastBlossomSlack(places, support)), 1e-9)
+                    << places << " places, instance " << instance;
+            }
+        }
+    }
+    EXPECT_GT(compared, 60);
+}
+
+// Two rings of 17 places at 1/2 joined by two edges at 0.1 (each ring's edge between their ends
+// at 0.4), every ring place with an edge at 1 to a place of its own, and those joined in pairs
+// across, ring to ring, by edges at 1. The blossom of either ring with its 17 edges at 1 as teeth
+// is violated by 0.8, but the fractional edges form one block whose teeth at 1 are even, and its
+// light cut has more places than the comb separation's handles; the exact separation finds it.
+TEST(ExactBlossoms, FindLargeHandlesTheHeuristicsMiss)
+{
+    constexpr std::int32_t ring = 17;
+    std::vector<SupportEdge> support;
+    for (std::int32_t i = 0; i < ring; ++i) {
+        const double x = i == 0 ? 0.4 : 0.5;
+        support.push_back({edgeOf(i, (i + 1) % ring), x});
+        support.push_back({edgeOf(ring + i, ring + (i + 1) % ring), x});
+        support.push_back({edgeOf(i, 2 * ring + i), 1.0});
+        support.push_back({edgeOf(ring + i, 3 * ring + i), 1.0});
+        support.push_back({edgeOf(2 * ring + i, 3 * ring + i), 1.0});
+    }
+    support.push_back({edgeOf(0, ring), 0.1});
+    support.push_back({edgeOf(1, ring + 1), 0.1});
+    const std::int32_t places = 4 * ring;
+    EXPECT_TRUE(exact::blossomCuts(places, support).empty());
+    EXPECT_TRUE(exact::combCuts(places, support).empty());
+    std::vector<PlaceSet> first{PlaceSet{}};
+    std::vector<PlaceSet> second{PlaceSet{}};
+    for (std::int32_t i = 0; i < ring; ++i) {
+        first.front().set(static_cast<std::size_t>(i));
+        second.front().set(static_cast<std::size_t>(ring + i));
+        first.push_back(setOf({i, 2 * ring + i}));
+        second.push_back(setOf({ring + i, 3 * ring + i}));
+    }
+    const std::vector<Cut> cuts = exact::exactBlossomCuts(places, support);
+    const auto blossom = std::find_if(cuts.begin(), cuts.end(), [&](const Cut &cut) {
+        return sameSets(cut, first) || sameSets(cut, second);
+    });
+    ASSERT_NE(blossom, cuts.end());
+    EXPECT_NEAR(blossom->rhs - blossom->activity(support), 0.8, 1e-9);
+    EXPECT_TRUE(exact::isComb(*blossom, places));
 }
 
 } // namespace
