@@ -10,6 +10,7 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace exact {
 namespace {
@@ -212,7 +213,31 @@ std::vector<Cut> exactBlossomCuts(std::int32_t places, std::span<const SupportEd
             }
         }
     }
+    std::vector<std::pair<double, Cut>> violated;
+    for (Cut &cut : cuts) {
+        violated.emplace_back(cut.rhs - cut.activity(support), std::move(cut));
+    }
+    std::stable_sort(violated.begin(), violated.end(),
+                     [](const auto &x, const auto &y) { return x.first > y.first; });
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        cuts[k] = std::move(violated[k].second);
+    }
     return cuts;
+}
+
+Cut blossomForm(const Cut &comb)
+{
+    const auto teeth = static_cast<std::int32_t>(comb.sets.size()) - 1;
+    Cut blossom{{comb.sets.front()}, {}, 1 - teeth};
+    for (std::size_t k = 1; k < comb.sets.size(); ++k) {
+        const PlaceSet &tooth = comb.sets[k];
+        const auto a = static_cast<std::int32_t>(tooth._Find_first());
+        const auto b = static_cast<std::int32_t>(tooth._Find_next(tooth._Find_first()));
+        blossom.subtracted.insert(blossom.subtracted.end(), 2, Edge{a, b});
+    }
+    std::sort(blossom.subtracted.begin(), blossom.subtracted.end(),
+              [](const Edge &x, const Edge &y) { return x.a < y.a || (x.a == y.a && x.b < y.b); });
+    return blossom;
 }
 
 } // namespace exact

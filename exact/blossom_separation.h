@@ -26,8 +26,15 @@ std::vector<Cut> blossomCuts(std::int32_t places, std::span<const SupportEdge> s
 // fractional edges, and the components themselves hold a handle of the most violated blossom.
 // Teeth that share a place are made disjoint by moving it across the handle, which with the
 // degree equations loses no violation and keeps the teeth odd. Returned are the violated blossoms
-// that these handles give, each once, as combs of single edges: the most violated one among them
-// whenever the solution satisfies the subtour cuts (a blossom of one tooth is a subtour cut).
+// that these handles give, each once and the most violated first, as combs of single edges: the
+// most violated blossom of all among them whenever the solution satisfies the subtour cuts (a
+// blossom of one tooth is a subtour cut).
 std::vector<Cut> exactBlossomCuts(std::int32_t places, std::span<const SupportEdge> support);
+
+// A comb of single-edge teeth F (as blossomCuts and exactBlossomCuts give it) less its teeth's
+// degree equations, x(δ({u, v})) = 4 - 2 x_uv: x(δ(H)) - 2 x(F) >= 1 - k, its teeth subtracted
+// twice. The same inequality wherever the degree equations hold, but its row holds only the
+// columns across the handle, where each tooth's boundary adds some ten more.
+Cut blossomForm(const Cut &comb);
 
 } // namespace exact

@@ -262,6 +262,7 @@ public:
         , branching_(shared.settings.branching)
         , guidedTours_(shared.settings.guidedTours)
         , localCutsFrom_(shared.settings.localCutsFrom)
+        , exactBlossomsFrom_(shared.settings.exactBlossomsFrom)
         , smallLocalCutsBelow_(shared.settings.smallLocalCutsBelow)
         , neighbours_(shared.neighbours)
         , owner_(owner)
@@ -523,10 +524,19 @@ private:
         history.push_back(objective);
         return addCuts(rows_.violatedPoolCuts(support)) > 0
                || addCuts(separate(support, tailing)) > 0
+               || (depth == 0 && !tailing && places_ >= exactBlossomsFrom_
+                   && places_ < localCutsFrom_ && addCuts(exactBlossoms(support)) > 0)
                || (depth <= 1 && places_ >= localCutsFrom_
                    && addCuts(localCuts(places_, support, GrownClasses{}, stop_, spread_)) > 0)
                || (smallLocalCutsDue(objective)
                    && addCuts(localCuts(places_, support, smallLocalMaps, stop_)) > 0);
+    }
+
+    std::vector<Cut> exactBlossoms(std::span<const SupportEdge> support) const
+    {
+        std::vector<Cut> blossoms = exactBlossomCuts(places_, support);
+        std::transform(blossoms.begin(), blossoms.end(), blossoms.begin(), blossomForm);
+        return blossoms;
     }
 
     bool smallLocalCutsDue(double objective) const
@@ -848,6 +858,7 @@ private:
     const Branching branching_;
     const GuidedTourSchedule guidedTours_;
     const std::int32_t localCutsFrom_;
+    const std::int32_t exactBlossomsFrom_;
     const std::int32_t smallLocalCutsBelow_;
     const std::vector<std::vector<std::int32_t>> &neighbours_;
     const bool owner_;

@@ -71,6 +71,13 @@ struct TreeSettings
     // the pool and the other cuts add no row: at 1000 points they close some 40 % of the root's
     // gap (trial 1: 0.132 % to 0.080 %); below, their time outweighs the nodes they save.
     std::int32_t localCutsFrom = 800;
+    // From so many places on, and below localCutsFrom, the exact separation of blossoms
+    // (exact/blossom_separation.h) at the root once the pool and the other cuts add no row, each
+    // in its blossom form: on the ten hard 500-point trials of 10000 x 10000 the root's gap falls
+    // from 0.252 % to 0.223 %. Below, its time outweighs the nodes it saves (300 points, trials
+    // 1-10: median 491 ms against 284); with the local cuts, too (1000 points, trial 2: 72 s
+    // against 37 s).
+    std::int32_t exactBlossomsFrom = 400;
     // Below so many places, and from `sparseRowsFrom` on, each set of a cut of sets alone enters
     // its row in whichever form has fewer of the LP's columns (exact/cut_rows.h): the same LP
     // with fewer nonzeros and cheaper solves, but another of its optima. Below 450 places it pays

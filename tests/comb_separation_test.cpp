@@ -543,10 +543,28 @@ bool satisfiesSubtourCuts(std::int32_t places, std::span<const SupportEdge> supp
     return true;
 }
 
+// The comb of single-edge teeth in its blossom form is the handle's cut less its teeth counted
+// twice, as tight and as violated wherever the degree equations hold: on every tour and at the
+// point.
+void expectSameInBlossomForm(const Cut &comb, std::span<const SupportEdge> support,
+                             const std::vector<Tour> &tours)
+{
+    const Cut blossom = exact::blossomForm(comb);
+    ASSERT_EQ(blossom.sets.size(), 1U);
+    EXPECT_EQ(blossom.sets.front(), comb.sets.front());
+    EXPECT_EQ(blossom.subtracted.size(), 2 * (comb.sets.size() - 1));
+    EXPECT_NEAR(blossom.rhs - blossom.activity(support), comb.rhs - comb.activity(support), 1e-9);
+    for (const Tour &tour : tours) {
+        ASSERT_EQ(activityOnTour(blossom, tour) - blossom.rhs,
+                  activityOnTour(comb, tour) - comb.rhs);
+    }
+}
+
 // Over random half-integral points of 6 to 8 places, alone or mixed with 2-matchings, every cut
 // the exact separation returns is a comb of single-edge teeth that the point violates and no
-// tour violates; where the point satisfies the subtour cuts, the most violated of them is
-// violated by as much as the most violated blossom of any handle and any odd set of teeth.
+// tour violates, the most violated first, and the same in its blossom form; where the point
+// satisfies the subtour cuts, the most violated of them is violated by as much as the most
+// violated blossom of any handle and any odd set of teeth.
 TEST(ExactBlossoms, FindTheMostViolatedBlossom)
 {
     std::mt19937 random(4711);
@@ -564,13 +582,18 @@ TEST(ExactBlossoms, FindTheMostViolatedBlossom)
             const std::vector<SupportEdge> support = mixture(parts, weights);
             const std::vector<Cut> cuts = exact::exactBlossomCuts(places, support);
             double most = 0.0;
+            double previous = std::numeric_limits<double>::infinity();
             for (const Cut &cut : cuts) {
                 ASSERT_NO_FATAL_FAILURE(
                     expectViolatedValidComb(cut, places, support, tours, instance));
                 for (std::size_t t = 1; t < cut.sets.size(); ++t) {
                     ASSERT_EQ(cut.sets[t].count(), 2U) << "a tooth of one edge";
                 }
-                most = std::max(most, cut.rhs - cut.activity(support));
+                const double violation = cut.rhs - cut.activity(support);
+                EXPECT_LE(violation, previous + 1e-12) << "the most violated first";
+                previous = violation;
+                most = std::max(most, violation);
+                ASSERT_NO_FATAL_FAILURE(expectSameInBlossomForm(cut, support, tours));
             }
             if (satisfiesSubtourCuts(places, support)) {
                 ++compared;
@@ -587,6 +610,8 @@ TEST(ExactBlossoms, FindTheMostViolatedBlossom)
 // across, ring to ring, by edges at 1. The blossom of either ring with its 17 edges at 1 as teeth
 // is violated by 0.8, but the fractional edges form one block whose teeth at 1 are even, and its
 // light cut has more places than the comb separation's handles; the exact separation finds it.
+// Apart, two triangles at 1/2 joined by three edges at 1 give blossoms violated by 1, which come
+// first.
 TEST(ExactBlossoms, FindLargeHandlesTheHeuristicsMiss)
 {
     constexpr std::int32_t ring = 17;
@@ -601,9 +626,13 @@ TEST(ExactBlossoms, FindLargeHandlesTheHeuristicsMiss)
     }
     support.push_back({edgeOf(0, ring), 0.1});
     support.push_back({edgeOf(1, ring + 1), 0.1});
-    const std::int32_t places = 4 * ring;
-    EXPECT_TRUE(exact::blossomCuts(places, support).empty());
-    EXPECT_TRUE(exact::combCuts(places, support).empty());
+    constexpr std::int32_t prism = 4 * ring;
+    for (std::int32_t i = 0; i < 3; ++i) {
+        support.push_back({edgeOf(prism + i, prism + (i + 1) % 3), 0.5});
+        support.push_back({edgeOf(prism + 3 + i, prism + 3 + (i + 1) % 3), 0.5});
+        support.push_back({edgeOf(prism + i, prism + 3 + i), 1.0});
+    }
+    const std::int32_t places = prism + 6;
     std::vector<PlaceSet> first{PlaceSet{}};
     std::vector<PlaceSet> second{PlaceSet{}};
     for (std::int32_t i = 0; i < ring; ++i) {
@@ -612,13 +641,16 @@ TEST(ExactBlossoms, FindLargeHandlesTheHeuristicsMiss)
         first.push_back(setOf({i, 2 * ring + i}));
         second.push_back(setOf({ring + i, 3 * ring + i}));
     }
+    const auto aRing
+        = [&](const Cut &cut) { return sameSets(cut, first) || sameSets(cut, second); };
+    EXPECT_TRUE(std::ranges::none_of(exact::blossomCuts(places, support), aRing));
+    EXPECT_TRUE(std::ranges::none_of(exact::combCuts(places, support), aRing));
     const std::vector<Cut> cuts = exact::exactBlossomCuts(places, support);
-    const auto blossom = std::find_if(cuts.begin(), cuts.end(), [&](const Cut &cut) {
-        return sameSets(cut, first) || sameSets(cut, second);
-    });
+    const auto blossom = std::find_if(cuts.begin(), cuts.end(), aRing);
     ASSERT_NE(blossom, cuts.end());
     EXPECT_NEAR(blossom->rhs - blossom->activity(support), 0.8, 1e-9);
     EXPECT_TRUE(exact::isComb(*blossom, places));
+    EXPECT_NEAR(cuts.front().rhs - cuts.front().activity(support), 1.0, 1e-9);
 }
 
 } // namespace
