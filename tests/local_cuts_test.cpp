@@ -177,6 +177,202 @@ TEST(LocalCuts, SeparatesTheFractionalPointOfTwoTriangles)
     EXPECT_EQ(least, cut->rhs);
 }
 
+// The face of a class cut on a map of at most 6 classes, by brute force over the graphical tours
+// of the shrunk graph that use each pair at most twice (the cheapest need no more, and a third
+// copy of a pair of weight 0 only adds a direction the face has already): the least weight of a
+// tour, and the dimension of the face where the cut is tight, the hull of the tight tours plus
+// the pairs of weight 0 as directions. A facet's is one less than the number of pairs.
+struct ShrunkFace
+{
+    std::int64_t least = std::numeric_limits<std::int64_t>::max();
+    std::int32_t dimension = -1;
+};
+
+// Echelon rows of real vectors: how many of those added are independent.
+class Rank
+{
+public:
+    void add(std::vector<double> v)
+    {
+        for (const std::vector<double> &row : rows_) {
+            const std::size_t lead = leadOf(row);
+            const double factor = v[lead] / row[lead];
+            for (std::size_t c = lead; c < v.size(); ++c) {
+                v[c] -= factor * row[c];
+            }
+        }
+        if (leadOf(v) < v.size()) {
+            rows_.push_back(std::move(v));
+        }
+    }
+    std::int32_t rank() const { return static_cast<std::int32_t>(rows_.size()); }
+
+private:
+    static std::size_t leadOf(const std::vector<double> &v)
+    {
+        std::size_t c = 0;
+        while (c < v.size() && std::fabs(v[c]) < 1e-9) {
+            ++c;
+        }
+        return c;
+    }
+
+    std::vector<std::vector<double>> rows_;
+};
+
+ShrunkFace faceOf(const Cut &cut)
+{
+    const std::int32_t nodes = cut.shrunk.classes;
+    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+    for (std::int32_t i = 0; i < nodes; ++i) {
+        for (std::int32_t j = i + 1; j < nodes; ++j) {
+            pairs.emplace_back(i, j);
+        }
+    }
+    const auto m = static_cast<std::int32_t>(pairs.size());
+    const std::uint32_t all = (1U << m) - 1;
+    // A use is 1 on the pairs of `once`, 2 on those of `twice`: even degrees come from `once`.
+    const auto evenAtEveryNode = [&](std::uint32_t once) {
+        std::uint32_t odd = 0;
+        for (std::int32_t p = 0; p < m; ++p) {
+            if ((once >> p & 1U) != 0) {
+                odd ^= 1U << pairs[static_cast<std::size_t>(p)].first
+                       ^ 1U << pairs[static_cast<std::size_t>(p)].second;
+            }
+        }
+        return odd == 0;
+    };
+    const auto connected = [&](std::uint32_t used) {
+        std::uint32_t reached = 1;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::int32_t p = 0; p < m; ++p) {
+                const auto [i, j] = pairs[static_cast<std::size_t>(p)];
+                const std::uint32_t ends = 1U << i | 1U << j;
+                if ((used >> p & 1U) != 0 && (reached & ends) != 0 && (reached & ends) != ends) {
+                    reached |= ends;
+                    grew = true;
+                }
+            }
+        }
+        return reached == (1U << nodes) - 1;
+    };
+    const auto weight = [&](std::int32_t p) {
+        return cut.shrunk.weight(pairs[static_cast<std::size_t>(p)].first,
+                                 pairs[static_cast<std::size_t>(p)].second);
+    };
+    // The weight of a set of pairs, from the weights of its low and its high half.
+    constexpr std::int32_t half = 8;
+    std::vector<std::int64_t> low(1U << half, 0);
+    std::vector<std::int64_t> high(1U << half, 0);
+    for (std::uint32_t set = 0; set < (1U << half); ++set) {
+        for (std::int32_t p = 0; p < half; ++p) {
+            if ((set >> p & 1U) != 0) {
+                low[set] += weight(p);
+                high[set] += p + half < m ? weight(p + half) : 0;
+            }
+        }
+    }
+    const auto weightOf
+        = [&](std::uint32_t set) { return low[set & ((1U << half) - 1)] + high[set >> half]; };
+    // Calls visit(once, twice, weight) for each use of the pairs with even degrees until it
+    // returns false; the visitor asks whether it is connected only where that matters.
+    const auto forEachEvenUse = [&](const auto &visit) {
+        for (std::uint32_t once = 0; once <= all; ++once) {
+            if (!evenAtEveryNode(once)) {
+                continue;
+            }
+            const std::uint32_t rest = all & ~once;
+            for (std::uint32_t twice = rest;; twice = (twice - 1) & rest) {
+                if (!visit(once, twice, weightOf(once) + 2 * weightOf(twice))) {
+                    return;
+                }
+                if (twice == 0) {
+                    break;
+                }
+            }
+        }
+    };
+    ShrunkFace face;
+    forEachEvenUse([&](std::uint32_t once, std::uint32_t twice, std::int64_t sum) {
+        if (sum < face.least && connected(once | twice)) {
+            face.least = sum;
+        }
+        return true;
+    });
+    // The tight tours less the first one found, and the pairs of weight 0, as directions.
+    Rank rank;
+    for (std::int32_t p = 0; p < m; ++p) {
+        if (weight(p) == 0) {
+            std::vector<double> d(static_cast<std::size_t>(m), 0.0);
+            d[static_cast<std::size_t>(p)] = 1.0;
+            rank.add(std::move(d));
+        }
+    }
+    std::vector<double> first;
+    forEachEvenUse([&](std::uint32_t once, std::uint32_t twice, std::int64_t sum) {
+        if (sum == face.least && connected(once | twice)) {
+            std::vector<double> use(static_cast<std::size_t>(m));
+            for (std::int32_t p = 0; p < m; ++p) {
+                use[static_cast<std::size_t>(p)] = (once >> p & 1U) + 2 * (twice >> p & 1U);
+            }
+            if (first.empty()) {
+                first = use;
+            } else {
+                for (std::int32_t p = 0; p < m; ++p) {
+                    use[static_cast<std::size_t>(p)] -= first[static_cast<std::size_t>(p)];
+                }
+                rank.add(std::move(use));
+            }
+        }
+        return rank.rank() < m - 1;
+    });
+    face.dimension = rank.rank();
+    return face;
+}
+
+// Points of 6 to 9 places, mapped onto 6 classes: half a tour and half of cycles (of the degree
+// equations, as the LP's), and random values on random pairs (most far outside the tours). Every
+// cut found holds for every graphical tour of the shrunk graph, is tight at one, and is a facet
+// of their polyhedron: its tight tours span a face of one dimension less than the pairs'.
+TEST(LocalCuts, TheCutsOfSixClassesAreFacetsOfTheShrunkTours)
+{
+    constexpr std::int32_t classes = 6;
+    constexpr std::int32_t facetDimension = classes * (classes - 1) / 2 - 1;
+    std::mt19937 random(23);
+    int found = 0;
+    for (int round = 0; round < 120; ++round) {
+        const std::int32_t places = classes + round % 4;
+        std::vector<SupportEdge> support;
+        if (round % 2 == 0) {
+            support = halfTourHalfCycles(randomTour(places, random), random, round % 4 == 0);
+        } else {
+            for (std::int32_t a = 0; a < places; ++a) {
+                for (std::int32_t b = a + 1; b < places; ++b) {
+                    const int draw = std::uniform_int_distribution<int>(0, 9)(random);
+                    if (draw >= 6) {
+                        support.push_back({{a, b}, (draw - 5) / 3.0});
+                    }
+                }
+            }
+        }
+        std::vector<std::uint8_t> classOf(static_cast<std::size_t>(places));
+        for (std::int32_t v = 0; v < places; ++v) {
+            classOf[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(
+                v < classes ? v : std::uniform_int_distribution<int>(0, classes - 1)(random));
+        }
+        std::shuffle(classOf.begin(), classOf.end(), random);
+        if (const std::optional<Cut> cut = exact::localCut(classOf, classes, support)) {
+            ++found;
+            EXPECT_LT(cut->activity(support), cut->rhs - 1e-3) << "round " << round;
+            const ShrunkFace face = faceOf(*cut);
+            EXPECT_EQ(face.least, cut->rhs) << "round " << round;
+            EXPECT_EQ(face.dimension, facetDimension) << "round " << round;
+        }
+    }
+    EXPECT_GT(found, 30);
+}
+
 // On points of nine places, from the maps grown in the support and from random maps (some with
 // an empty class), every cut found holds for every tour; many are found.
 TEST(LocalCuts, NoTourOfNinePlacesViolatesACutFound)
