@@ -162,9 +162,10 @@ void trials(benchmark::State &run)
 }
 
 // One trial on many threads that share its tree, with its tree's work and a hash of its path
-// and length, to compare across the thread counts. Arguments: the point count, the trial and
-// the threads.
-void oneTrialOnThreads(benchmark::State &run)
+// and length, to compare across the thread counts; with `rootOnly`, its root alone (the
+// critical path that the threads shorten least), with the root's gap below the tour it leaves.
+// Arguments: the point count, the trial and the threads.
+void solveOnThreads(benchmark::State &run, bool rootOnly)
 {
     const experiment::RunState trial
         = drawnTrial(static_cast<std::int32_t>(run.range(0)), run.range(1));
@@ -172,6 +173,7 @@ void oneTrialOnThreads(benchmark::State &run)
                                                     static_cast<std::size_t>(trial.NumPunts));
     exact::TreeSettings settings;
     settings.threads = static_cast<std::int32_t>(run.range(2));
+    settings.rootOnly = rootOnly;
     std::optional<exact::SolveReport> report;
     for (auto _ : run) {
         report = exact::solve(
@@ -185,6 +187,19 @@ void oneTrialOnThreads(benchmark::State &run)
     run.counters["unsure"] = report->tour.certain ? 0 : 1;
     run.counters["nodes"] = static_cast<double>(report->statistics.nodes);
     run.counters["lp_solves"] = static_cast<double>(report->statistics.lpSolves);
+    if (rootOnly) {
+        run.counters["gap_pct"] = rootGapPercent(report->statistics);
+    }
+}
+
+void oneTrialOnThreads(benchmark::State &run)
+{
+    solveOnThreads(run, false);
+}
+
+void oneRootOnThreads(benchmark::State &run)
+{
+    solveOnThreads(run, true);
 }
 
 // The tail of the plane's sweep (`vornesa-batch --method exact --points 100,200,300,500
@@ -294,6 +309,13 @@ BENCHMARK(oneTrialOnThreads)
     ->ArgNames({"points", "trial", "threads"})
     ->ArgsProduct({{1000}, {1, 2, 3}, {1, 3, 15}})
     ->ArgsProduct({{500}, {1, 2, 3, 4, 5}, {1, 4}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(oneRootOnThreads)
+    ->Name("one_root")
+    ->ArgNames({"points", "trial", "threads"})
+    ->ArgsProduct({{1000}, {1, 2, 3}, {1, 5, 15}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
