@@ -5,6 +5,7 @@
 #include "exact/comb_tightening.h"
 #include "exact/cut_pool.h"
 
+#include "fractional_points.h"
 #include "tour_checks.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +33,6 @@ using exact::SupportEdge;
 
 namespace {
 
-PlaceSet setOf(std::initializer_list<std::int32_t> places)
-{
-    PlaceSet set;
-    for (const std::int32_t p : places) {
-        set.set(static_cast<std::size_t>(p));
-    }
-    return set;
-}
-
 // That the cut is a comb which the point violates and which every one of the tours satisfies.
 void expectViolatedValidComb(const Cut &cut, std::int32_t places,
                              std::span<const SupportEdge> support, const std::vector<Tour> &tours,
@@ -51,97 +43,6 @@ void expectViolatedValidComb(const Cut &cut, std::int32_t places,
     for (const Tour &tour : tours) {
         ASSERT_GE(activityOnTour(cut, tour), cut.rhs) << places << " places, instance " << instance;
     }
-}
-
-// A random cover of the places by disjoint cycles of at least three places (a perfect
-// 2-matching), as its edges.
-std::vector<Edge> randomTwoFactor(std::int32_t places, std::mt19937 &random)
-{
-    Tour order(static_cast<std::size_t>(places));
-    std::iota(order.begin(), order.end(), 0);
-    std::shuffle(order.begin(), order.end(), random);
-    const std::size_t split = places >= 6 && random() % 2 == 0 ? 3 : order.size();
-    std::vector<Edge> edges;
-    for (const auto &[from, to] :
-         {std::pair{std::size_t{0}, split}, std::pair{split, order.size()}}) {
-        for (std::size_t i = from; i < to; ++i) {
-            edges.push_back(edgeOf(order[i], order[i + 1 < to ? i + 1 : from]));
-        }
-    }
-    return edges;
-}
-
-// A random half-integral point of the 2-matching polytope, the kind that violates combs: two
-// cycles at 1/2 (a triangle and a triangle or pentagon) whose places are joined in pairs by
-// paths at 1 through the remaining places. Twice its values, as edges with their counts.
-std::vector<Edge> randomHalfIntegral(std::int32_t places, std::mt19937 &random)
-{
-    for (;;) {
-        Tour order(static_cast<std::size_t>(places));
-        std::iota(order.begin(), order.end(), 0);
-        std::shuffle(order.begin(), order.end(), random);
-        const std::size_t second = places >= 8 && random() % 2 == 0 ? 5 : 3;
-        std::vector<Edge> doubled;
-        for (const auto &[from, to] :
-             {std::pair{std::size_t{0}, std::size_t{3}}, std::pair{std::size_t{3}, 3 + second}}) {
-            for (std::size_t i = from; i < to; ++i) {
-                doubled.push_back(edgeOf(order[i], order[i + 1 < to ? i + 1 : from]));
-            }
-        }
-        Tour ends(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(3 + second));
-        std::shuffle(ends.begin(), ends.end(), random);
-        std::vector<Tour> paths;
-        for (std::size_t i = 0; i < ends.size(); i += 2) {
-            paths.push_back({ends[i]});
-        }
-        for (std::size_t i = 3 + second; i < order.size(); ++i) {
-            paths[random() % paths.size()].push_back(order[i]);
-        }
-        bool simple = true;
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            paths[i].push_back(ends[2 * i + 1]);
-            for (std::size_t j = 0; j + 1 < paths[i].size(); ++j) {
-                const Edge e = edgeOf(paths[i][j], paths[i][j + 1]);
-                simple = simple && std::none_of(doubled.begin(), doubled.end(), [&](Edge d) {
-                             return d.a == e.a && d.b == e.b;
-                         });
-                doubled.insert(doubled.end(), {e, e});
-            }
-        }
-        if (simple) {
-            return doubled;
-        }
-    }
-}
-
-// A convex combination of the edge sets, weighted by `weights`, as an LP's support.
-std::vector<SupportEdge> mixture(const std::vector<std::vector<Edge>> &parts,
-                                 const std::vector<double> &weights)
-{
-    std::map<std::pair<std::int32_t, std::int32_t>, double> x;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        for (const Edge &e : parts[i]) {
-            x[{e.a, e.b}] += weights[i];
-        }
-    }
-    std::vector<SupportEdge> support;
-    for (const auto &[ends, value] : x) {
-        support.push_back({{ends.first, ends.second}, value});
-    }
-    return support;
-}
-
-std::vector<double> randomWeights(std::size_t count, std::mt19937 &random)
-{
-    std::vector<double> weights(count);
-    for (double &w : weights) {
-        w = static_cast<double>(std::uniform_int_distribution<int>(1, 8)(random));
-    }
-    const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
-    for (double &w : weights) {
-        w /= total;
-    }
-    return weights;
 }
 
 bool sameSets(const Cut &cut, const std::vector<PlaceSet> &sets)
@@ -160,13 +61,7 @@ TEST(CombSeparation, NeverCutsOffATour)
         const std::vector<Tour> tours = allTours(places);
         for (int instance = 0; instance < 150; ++instance) {
             const std::size_t count = 1 + static_cast<std::size_t>(instance % 3);
-            std::vector<std::vector<Edge>> parts{randomHalfIntegral(places, random)};
-            for (std::size_t i = 1; i < count; ++i) {
-                parts.push_back(randomTwoFactor(places, random));
-            }
-            std::vector<double> weights = randomWeights(count, random);
-            weights.front() /= 2;
-            const std::vector<SupportEdge> support = mixture(parts, weights);
+            const std::vector<SupportEdge> support = randomCombPoint(places, count, random);
             for (const Cut &cut : exact::combCuts(places, support)) {
                 ++found;
                 ASSERT_NO_FATAL_FAILURE(
@@ -264,19 +159,7 @@ TEST(CombSeparation, FindsNothingWithinTheTourPolytope)
     for (const std::int32_t places : {8, 20, 60}) {
         for (int instance = 0; instance < 40; ++instance) {
             const std::size_t count = 1 + static_cast<std::size_t>(instance % 4);
-            std::vector<std::vector<Edge>> tours;
-            for (std::size_t i = 0; i < count; ++i) {
-                Tour tour(static_cast<std::size_t>(places));
-                std::iota(tour.begin(), tour.end(), 0);
-                std::shuffle(tour.begin(), tour.end(), random);
-                std::vector<Edge> edges;
-                for (std::size_t j = 0; j < tour.size(); ++j) {
-                    edges.push_back(edgeOf(tour[j], tour[(j + 1) % tour.size()]));
-                }
-                tours.push_back(edges);
-            }
-            EXPECT_TRUE(
-                exact::combCuts(places, mixture(tours, randomWeights(count, random))).empty())
+            EXPECT_TRUE(exact::combCuts(places, randomTourMixture(places, count, random)).empty())
                 << places << " places, instance " << instance;
         }
     }
@@ -458,13 +341,7 @@ TEST(CombTightening, NeverCutsOffATour)
             = places <= 9 ? allTours(places) : randomTours(places, 2000, random);
         for (int instance = 0; instance < 150; ++instance) {
             const std::size_t count = 1 + static_cast<std::size_t>(instance % 3);
-            std::vector<std::vector<Edge>> parts{randomHalfIntegral(places, random)};
-            for (std::size_t i = 1; i < count; ++i) {
-                parts.push_back(randomTwoFactor(places, random));
-            }
-            std::vector<double> weights = randomWeights(count, random);
-            weights.front() /= 2;
-            const std::vector<SupportEdge> support = mixture(parts, weights);
+            const std::vector<SupportEdge> support = randomCombPoint(places, count, random);
             std::vector<Cut> seeds = exact::combCuts(places, support);
             CutPool pool;
             for (int draw = 0; draw < 12; ++draw) {
