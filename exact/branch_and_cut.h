@@ -94,6 +94,11 @@ struct TreeSettings
     // 47). In larger trials that gap often comes from a poor starting tour, where they only cost
     // (300 points, trial 9: 0.69 s against 0.21 s).
     std::int32_t smallLocalCutsBelow = 150;
+    // From so many places on, domino-parity cuts (exact/domino_parity.h) at the root once the
+    // pool and the other cuts add no row, before the exact blossoms: at 500 points they close
+    // most of the root's gap (trials 1-5: 0.109 % to 0.023 %, 74.2 nodes to 19, 31.9 s to
+    // 24.7 s); at 300 points they cost more than they save (trials 1-10: 5.8 s to 6.4 s).
+    std::int32_t dominoParityFrom = 400;
     // The threads the tree runs on, the caller's among them; the answer is the same on any
     // number of them.
     std::int32_t threads = 1;
