@@ -7,10 +7,10 @@
 #include "terminal_size.h"
 
 #include "platform/memory_reuse.h"
+#include "platform/usable_cores.h"
 #include "version/version.h"
 
 #include <span>
-#include <thread>
 
 #include <unistd.h>
 
@@ -23,8 +23,8 @@ int main(int argc, char **argv)
     batch::BestEffortOutput err(errors);
     batch::Options options;
     try {
-        const auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
-        options = batch::parseOptions(std::span<const char *const>(argv + 1, argc - 1), cores);
+        options = batch::parseOptions(std::span<const char *const>(argv + 1, argc - 1),
+                                      platform::usableCores());
     } catch (const batch::UsageError &error) {
         // As GNU programs do: the reason and where to read more, not the whole help.
         err.write("vornesa-batch: " + std::string(error.what())

@@ -1,0 +1,20 @@
+#include "usable_cores.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <sched.h>
+
+namespace platform {
+
+std::int32_t usableCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        return std::max(1, CPU_COUNT(&allowed));
+    }
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+} // namespace platform
