@@ -174,11 +174,6 @@ public:
                 static_cast<std::size_t>(count)};
     }
 
-    // Whether other threads may work on the tree; if not, the caller's runs the one-thread
-    // search, as fast as ever.
-    bool sharing() const { return settings.threads > 1 || settings.spareThreads != nullptr; }
-    // Whether some thread waits for a part, and so would take on tasks (see spread).
-    bool someoneWaits() const { return waiting_.load(std::memory_order_relaxed) > 0; }
     // Runs the tasks on this thread and on those waiting for a part (see Spread).
     void spread(std::int32_t count, const std::function<void(std::int32_t)> &task);
 
@@ -234,7 +229,6 @@ private:
     std::vector<Node> open_;
     std::int32_t busy_ = 0; // threads with a part
     bool done_ = false;
-    std::atomic<std::int32_t> waiting_ = 0; // threads waiting for a part or a task
 
     std::mutex tiesMutex_; // the tours, the root's bound and the fixes by it
     std::optional<TiedTours> ties_;
@@ -672,9 +666,7 @@ private:
         for (Cut &blossom : blossomCuts(places_, support)) {
             cuts.push_back(std::move(blossom));
         }
-        // The flows of the combs run ahead of their turn on the waiting threads, if any: without
-        // them a flow that its turn finds changed runs twice (a fifth of them at 1000 points).
-        for (Cut &comb : combCuts(places_, support, shared_.someoneWaits() ? spread_ : Spread{})) {
+        for (Cut &comb : combCuts(places_, support)) {
             cuts.push_back(std::move(comb));
         }
         for (Cut &comb : tighterCombs(places_, support, cuts, shared_.pool)) {
@@ -935,15 +927,12 @@ std::optional<Node> SharedTree::take(bool owner)
         if (tookTasks(lock)) {
             continue;
         }
-        ++waiting_;
         if (!owner) {
             openChanged_.wait(lock);
-            --waiting_;
             continue;
         }
         // The owner answers a stop request while it waits for the others to split their parts.
         openChanged_.wait_for(lock, std::chrono::milliseconds(10));
-        --waiting_;
         lock.unlock();
         pollStop();
         lock.lock();
@@ -952,7 +941,7 @@ std::optional<Node> SharedTree::take(bool owner)
 
 void SharedTree::spread(std::int32_t count, const std::function<void(std::int32_t)> &task)
 {
-    if (!sharing()) {
+    if (settings.threads == 1 && settings.spareThreads == nullptr) {
         for (std::int32_t k = 0; k < count; ++k) {
             task(k);
         }

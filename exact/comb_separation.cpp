@@ -198,32 +198,6 @@ void makeOdd(const PlaceSet &handle, std::vector<Edge> &teeth, std::span<const S
 // half as long again to three times as long, with a third fewer nodes).
 constexpr std::size_t largestCutHandle = 15;
 
-// On several threads, so many flows of the flow tree run at once, each on the tree as it stood
-// before them; one whose t has moved meanwhile runs again (at 1000 points the flows take some
-// 10 % of the root's time, one component of some 500 places a round).
-constexpr std::size_t flowsAhead = 64;
-
-// A minimum cut between s and t: its value, and its side of s.
-struct MinimumCut
-{
-    std::size_t t = 0;
-    double value = 0.0;
-    std::vector<bool> side;
-    std::size_t size = 0;
-};
-
-// A minimum cut of the network between s and t, into `cut`, whose memory it reuses.
-void cutBetween(FlowNetwork &network, std::size_t s, std::size_t t, MinimumCut &cut)
-{
-    cut.t = t;
-    cut.value = network.maximumFlow(s, t);
-    cut.size = network.sourceSideSize();
-    cut.side.resize(network.size());
-    for (std::size_t v = 0; v < network.size(); ++v) {
-        cut.side[v] = network.onSourceSide(v);
-    }
-}
-
 class OddCutFlow
 {
 public:
@@ -240,65 +214,40 @@ public:
     }
 
     // The source sides of the flow tree's cuts lighter than 1 with at most largestCutHandle
-    // places, as sets of places; the same whether `spread` runs flows at once or not.
-    std::vector<PlaceSet> lightCuts(const Spread &spread)
+    // places, as sets of places.
+    std::vector<PlaceSet> lightCuts()
     {
         const std::size_t size = members_.size();
         std::vector<std::size_t> parent(size, 0);
         std::vector<PlaceSet> cuts;
-        std::vector<MinimumCut> ahead;
-        for (std::size_t from = 1; from < size; from += ahead.size()) {
-            ahead.resize(spread ? std::min(flowsAhead, size - from) : 1);
-            if (spread) {
-                // Each on a copy of the network; the network itself is only read meanwhile.
-                spread(static_cast<std::int32_t>(ahead.size()), [&](std::int32_t k) {
-                    const std::size_t s = from + static_cast<std::size_t>(k);
-                    FlowNetwork copy = network_;
-                    cutBetween(copy, s, parent[s], ahead[static_cast<std::size_t>(k)]);
-                });
-            } else {
-                cutBetween(network_, from, parent[from], ahead[0]);
-            }
-            for (std::size_t k = 0; k < ahead.size(); ++k) {
-                const std::size_t s = from + k;
-                if (ahead[k].t != parent[s]) {
-                    cutBetween(network_, s, parent[s], ahead[k]);
+        for (std::size_t s = 1; s < size; ++s) {
+            const std::size_t t = parent[s];
+            const double value = network_.maximumFlow(s, t);
+            if (value < 1 - lpTolerance && network_.sourceSideSize() <= largestCutHandle) {
+                PlaceSet cut;
+                for (std::size_t v = 0; v < size; ++v) {
+                    if (network_.onSourceSide(v)) {
+                        cut.set(static_cast<std::size_t>(members_[v]));
+                    }
                 }
-                addTreeCut(s, ahead[k], parent, cuts);
+                cuts.push_back(cut);
+            }
+            for (std::size_t v = s + 1; v < size; ++v) {
+                if (network_.onSourceSide(v) && parent[v] == t) {
+                    parent[v] = s;
+                }
             }
         }
         return cuts;
     }
 
 private:
-    // The cut between s and its parent t joins the flow tree (Gusfield): the places after s on
-    // its side whose parent was t now hang from s. A light and small one is a handle.
-    void addTreeCut(std::size_t s, const MinimumCut &cut, std::vector<std::size_t> &parent,
-                    std::vector<PlaceSet> &cuts) const
-    {
-        if (cut.value < 1 - lpTolerance && cut.size <= largestCutHandle) {
-            PlaceSet handle;
-            for (std::size_t v = 0; v < members_.size(); ++v) {
-                if (cut.side[v]) {
-                    handle.set(static_cast<std::size_t>(members_[v]));
-                }
-            }
-            cuts.push_back(handle);
-        }
-        for (std::size_t v = s + 1; v < members_.size(); ++v) {
-            if (cut.side[v] && parent[v] == cut.t) {
-                parent[v] = s;
-            }
-        }
-    }
-
     const std::vector<std::int32_t> &members_;
     FlowNetwork network_;
 };
 
 // The handles of light cuts within each component of the fractional edges.
-std::vector<PlaceSet> oddCutHandles(std::int32_t places, std::span<const SupportEdge> fractional,
-                                    const Spread &spread)
+std::vector<PlaceSet> oddCutHandles(std::int32_t places, std::span<const SupportEdge> fractional)
 {
     UnionFind sets(places);
     for (const SupportEdge &e : fractional) {
@@ -319,7 +268,7 @@ std::vector<PlaceSet> oddCutHandles(std::int32_t places, std::span<const Support
     for (std::size_t root = 0; root < members.size(); ++root) {
         if (members[root].size() >= 3) {
             for (const PlaceSet &cut :
-                 OddCutFlow(members[root], edges[root], localOf).lightCuts(spread)) {
+                 OddCutFlow(members[root], edges[root], localOf).lightCuts()) {
                 handles.push_back(cut);
             }
         }
@@ -343,14 +292,13 @@ std::optional<Cut> combAround(PlaceSet handle, std::int32_t places,
 
 } // namespace
 
-std::vector<Cut> combCuts(std::int32_t places, std::span<const SupportEdge> support,
-                          const Spread &spread)
+std::vector<Cut> combCuts(std::int32_t places, std::span<const SupportEdge> support)
 {
     std::vector<SupportEdge> fractional;
     std::copy_if(support.begin(), support.end(), std::back_inserter(fractional), isFractional);
     std::vector<Cut> cuts;
     std::vector<PlaceSet> handles = blocksOf(places, fractional);
-    for (const PlaceSet &handle : oddCutHandles(places, fractional, spread)) {
+    for (const PlaceSet &handle : oddCutHandles(places, fractional)) {
         handles.push_back(handle);
     }
     std::vector<SupportEdge> heavy;

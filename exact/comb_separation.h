@@ -3,7 +3,6 @@
 // The separation of violated combs.
 
 #include "cut.h"
-#include "spread.h"
 
 #include <cstdint>
 #include <span>
@@ -19,9 +18,7 @@ namespace exact {
 // edge leaving the handle, whichever loses less. Each comb has an odd number k >= 3 of disjoint
 // teeth, each with a place in the handle and one outside,
 //     x(δ(H)) + x(δ(T_1)) + ... + x(δ(T_k)) >= 3k + 1,
-// and is kept when the solution violates it by more than lpTolerance. The minimum cuts' flows
-// run through `spread`, if any, on its threads; the combs are the same, in the same order.
-std::vector<Cut> combCuts(std::int32_t places, std::span<const SupportEdge> support,
-                          const Spread &spread = {});
+// and is kept when the solution violates it by more than lpTolerance.
+std::vector<Cut> combCuts(std::int32_t places, std::span<const SupportEdge> support);
 
 } // namespace exact

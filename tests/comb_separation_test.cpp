@@ -11,17 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
 #include <random>
 #include <span>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -70,85 +67,6 @@ TEST(CombSeparation, NeverCutsOffATour)
         }
     }
     EXPECT_GT(found, 50);
-}
-
-// Copies of two triangles at 1/2 joined by three edges at 1 (a comb each), at 0.95 beside a
-// random tour at 0.05 that joins them into one component of fractional edges, on places in a
-// random order.
-std::vector<SupportEdge> combsOnATour(std::int32_t gadgets, std::mt19937 &random)
-{
-    const std::int32_t places = 6 * gadgets;
-    Tour label(static_cast<std::size_t>(places));
-    std::iota(label.begin(), label.end(), 0);
-    std::shuffle(label.begin(), label.end(), random);
-    const auto at = [&](std::int32_t p) { return label[static_cast<std::size_t>(p)]; };
-    std::vector<Edge> halves;
-    std::vector<Edge> wholes;
-    for (std::int32_t g = 0; g < gadgets; ++g) {
-        const std::int32_t p = 6 * g;
-        for (const std::int32_t side : {p, p + 3}) {
-            halves.insert(halves.end(),
-                          {edgeOf(at(side), at(side + 1)), edgeOf(at(side + 1), at(side + 2)),
-                           edgeOf(at(side), at(side + 2))});
-        }
-        for (std::int32_t k = 0; k < 3; ++k) {
-            wholes.push_back(edgeOf(at(p + k), at(p + k + 3)));
-        }
-    }
-    Tour tour = label;
-    std::shuffle(tour.begin(), tour.end(), random);
-    std::vector<Edge> around;
-    for (std::size_t k = 0; k < tour.size(); ++k) {
-        around.push_back(edgeOf(tour[k], tour[(k + 1) % tour.size()]));
-    }
-    return mixture({halves, wholes, wholes, around}, {0.95 / 2, 0.95 / 2, 0.95 / 2, 0.05});
-}
-
-// The minimum cuts' flows run ahead of their turn through a spread, backwards on this thread or
-// on four threads at once, and the combs are the same, in the same order, as one flow after
-// another: a flow whose tree moved meanwhile runs again.
-TEST(CombSeparation, FlowsRunAheadGiveTheSameCombs)
-{
-    const exact::Spread backwards
-        = [](std::int32_t count, const std::function<void(std::int32_t)> &task) {
-              for (std::int32_t k = count - 1; k >= 0; --k) {
-                  task(k);
-              }
-          };
-    const exact::Spread onFourThreads
-        = [](std::int32_t count, const std::function<void(std::int32_t)> &task) {
-              std::atomic<std::int32_t> next = 0;
-              const auto run = [&] {
-                  for (std::int32_t k = next++; k < count; k = next++) {
-                      task(k);
-                  }
-              };
-              std::vector<std::jthread> others;
-              for (int t = 0; t < 3; ++t) {
-                  others.emplace_back(run);
-              }
-              run();
-          };
-    const auto same = [](const std::vector<Cut> &x, const std::vector<Cut> &y) {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const Cut &a, const Cut &b) {
-            return a.sets == b.sets && a.rhs == b.rhs;
-        });
-    };
-    std::mt19937 random(30);
-    std::size_t found = 0;
-    for (const std::int32_t gadgets : {10, 40, 80}) {
-        for (int instance = 0; instance < 4; ++instance) {
-            const std::vector<SupportEdge> support = combsOnATour(gadgets, random);
-            const std::int32_t places = 6 * gadgets;
-            const std::vector<Cut> alone = exact::combCuts(places, support);
-            found += alone.size();
-            EXPECT_TRUE(same(exact::combCuts(places, support, backwards), alone))
-                << places << " places, instance " << instance;
-            EXPECT_TRUE(same(exact::combCuts(places, support, onFourThreads), alone))
-                << places << " places, instance " << instance;
-        }
-    }
-    EXPECT_GT(found, 10U);
 }
 
 // A point that is a mixture of tours satisfies every valid cut, so nothing is found; nor on the
