@@ -207,7 +207,7 @@ void oneRootOnThreads(benchmark::State &run)
 // --first-trial K --trials 1` there): trials 1-200 of 500 points on 10000 x 10000 were each
 // timed once, alone on a core, stopped after 120 s and those stopped timed again up to 240 s;
 // these ten took longest. With each the shortest length known: proven by a whole tree for 59,
-// 155, 161, 164 and 165, the shortest that any run found for the others.
+// 145, 155, 161, 164 and 165, the shortest that any run found for the others.
 struct HardTrial
 {
     std::int64_t number;
@@ -216,7 +216,7 @@ struct HardTrial
 constexpr std::array<HardTrial, 10> hardTrials{{{36, 165608.89},
                                                 {59, 166303.95},
                                                 {68, 165864.18},
-                                                {145, 165140.34},
+                                                {145, 165139.17},
                                                 {147, 164354.41},
                                                 {152, 163871.51},
                                                 {155, 165499.32},
