@@ -206,14 +206,14 @@ void oneRootOnThreads(benchmark::State &run)
 // --trials 200 --width 10000 --height 10000`, whose 500-point trial K is `--points 500
 // --first-trial K --trials 1` there): trials 1-200 of 500 points on 10000 x 10000 were each
 // timed once, alone on a core, stopped after 120 s and those stopped timed again up to 240 s;
-// these ten took longest. With each the shortest length known: proven by a whole tree for 59,
-// 145, 155, 161, 164 and 165, the shortest that any run found for the others.
+// these ten took longest. With each the shortest length known: proven by a whole tree for 36,
+// 59, 145, 155, 161, 164 and 165, the shortest that any run found for the others.
 struct HardTrial
 {
     std::int64_t number;
     double shortestKnown;
 };
-constexpr std::array<HardTrial, 10> hardTrials{{{36, 165608.89},
+constexpr std::array<HardTrial, 10> hardTrials{{{36, 165507.74},
                                                 {59, 166303.95},
                                                 {68, 165864.18},
                                                 {145, 165139.17},
