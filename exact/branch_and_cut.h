@@ -80,14 +80,14 @@ struct TreeSettings
     std::int32_t exactBlossomsFrom = 400;
     // Below so many places, and from `sparseRowsFrom` on, each set of a cut of sets alone enters
     // its row in whichever form has fewer of the LP's columns (exact/cut_rows.h): the same LP
-    // with fewer nonzeros and cheaper solves, but another of its optima. Below 450 places it pays
-    // (200 points, trials 1-20: 11.3 s to 9.3 s); at 500 points its trees grow (trials 1-5: 99
-    // nodes to 177).
+    // with fewer nonzeros and cheaper solves, but another of its optima (200 points, trials 1-20:
+    // 11.3 s to 9.3 s). In between, every set by its boundary.
     std::int32_t sparseRowsBelow = 450;
-    // From so many places on, the sparse form again: at 1000 points the LP's time is then mostly
-    // Clp's factorization and pricing by rows, which the sparse rows more than halve (trial 3:
-    // 44 s in the LP against 97 s) without the larger trees of 500 points.
-    std::int32_t sparseRowsFrom = 800;
+    // From so many places on, the sparse form again (so by default at every size): at 1000
+    // points the LP's time is then mostly Clp's factorization and pricing by rows, which the
+    // sparse rows more than halve (trial 3: 44 s in the LP against 97 s); on the roots of the
+    // ten hard 500-point trials of 10000 x 10000 the gap falls from 0.145 % to 0.122 %.
+    std::int32_t sparseRowsFrom = 450;
     // Below so many places (and below localCutsFrom), local cuts on maps of 6 classes at every
     // part, the root too, whose LP lies more than 0.3 % below the best tour found, once the pool
     // and the other cuts add no row: they find what the comb heuristics miss (pr76: 65 nodes to
