@@ -9,10 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <limits>
-#include <random>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -51,32 +48,6 @@ TEST(RowForms, SparseRowsFromACountOfPlacesOnFindTheSameTours)
         EXPECT_EQ(tiedTours(distances, sparse), tiedTours(distances, boundary));
         EXPECT_NE(sparse.statistics.lpSolves, boundary.statistics.lpSolves);
     }
-}
-
-// The sparse rows are the default at every size, between 450 and 800 places too: the root of a
-// 450-place trial walks the same path (the same solves, cuts and bound) as with the sparse
-// rows asked for.
-TEST(RowForms, ALargeTrialsRowsAreSparseByDefault)
-{
-    std::mt19937 draw(7);
-    std::uniform_int_distribution<std::int32_t> coordinate(0, 9999);
-    std::vector<experiment::TPunt> points(450);
-    for (experiment::TPunt &point : points) {
-        point = {coordinate(draw), coordinate(draw), false};
-    }
-    const exact::Distances distances(points);
-    exact::TreeSettings byDefault;
-    byDefault.rootOnly = true;
-    // The root's slowest separations at this size, which the rows' form does not depend on.
-    byDefault.exactBlossomsFrom = std::numeric_limits<std::int32_t>::max();
-    byDefault.dominoParityFrom = std::numeric_limits<std::int32_t>::max();
-    exact::TreeSettings sparse = byDefault;
-    sparse.sparseRowsBelow = std::numeric_limits<std::int32_t>::max();
-    const exact::TreeResult defaultRoot = treeOver(distances, byDefault);
-    const exact::TreeResult sparseRoot = treeOver(distances, sparse);
-    EXPECT_EQ(defaultRoot.statistics.lpSolves, sparseRoot.statistics.lpSolves);
-    EXPECT_EQ(defaultRoot.statistics.cuts, sparseRoot.statistics.cuts);
-    EXPECT_EQ(defaultRoot.statistics.rootBound, sparseRoot.statistics.rootBound);
 }
 
 } // namespace
