@@ -206,12 +206,11 @@ void oneRootOnThreads(benchmark::State &run)
 // --trials 200 --width 10000 --height 10000`, whose 500-point trial K is `--points 500
 // --first-trial K --trials 1` there): trials 1-200 of 500 points on 10000 x 10000 were each
 // timed once, alone on a core, stopped after 120 s and those stopped timed again up to 240 s;
-// these ten took longest. With each the shortest length known: proven by a whole tree for 36,
-// 59, 145, 155, 161, 164 and 165, the shortest that any run found for the others.
+// these ten took longest. With each its shortest length, which a whole tree proved.
 struct HardTrial
 {
     std::int64_t number;
-    double shortestKnown;
+    double shortest;
 };
 constexpr std::array<HardTrial, 10> hardTrials{{{36, 165507.74},
                                                 {59, 166303.95},
@@ -243,8 +242,8 @@ void hard500(benchmark::State &run)
 }
 
 // The root alone of each hard trial, for the separation's strength: each trial's seconds
-// (`t36_s`) and how far its root's bound lies below the shortest length known (`t36_gap_pct`),
-// and their means.
+// (`t36_s`) and how far its root's bound lies below the shortest length (`t36_gap_pct`), and
+// their means.
 void hard500Root(benchmark::State &run)
 {
     const std::vector<experiment::RunState> drawn = drawnHardTrials();
@@ -258,7 +257,7 @@ void hard500Root(benchmark::State &run)
         for (std::size_t k = 0; k < drawn.size(); ++k) {
             exact::TreeStatistics tree;
             const double milliseconds = millisecondsToSolve(drawn[k], tree, settings);
-            tree.best = std::min(tree.best, hardTrials[k].shortestKnown);
+            tree.best = std::min(tree.best, hardTrials[k].shortest);
             countTrial(run, hardTrials[k].number, milliseconds, tree);
             seconds += milliseconds / 1000;
             gaps += rootGapPercent(tree);
