@@ -530,7 +530,8 @@ private:
         return addCuts(rows_.violatedPoolCuts(support)) > 0
                || addCuts(separate(support, tailing)) > 0
                || (depth == 0 && !tailing && places_ >= dominoParityFrom_
-                   && addCuts(dominoParityCuts(places_, support, dominoParityCutsPerRound, stop_))
+                   && addCuts(dominoParityCuts(places_, support, dominoParityCutsPerRound, stop_,
+                                               spread_))
                           > 0)
                || (depth == 0 && !tailing && places_ >= exactBlossomsFrom_
                    && places_ < localCutsFrom_ && addCuts(exactBlossoms(support)) > 0)

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <queue>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace exact {
@@ -424,23 +427,66 @@ private:
     const SupportGraph &graph_;
 };
 
-bool asked(const std::function<bool()> &stopRequested)
+// A stop request asked on the calling thread alone (the request need not be safe to ask from
+// others); the other threads see its answer.
+class CallerStop
 {
-    return stopRequested && stopRequested();
+public:
+    explicit CallerStop(const std::function<bool()> &stopRequested)
+        : stopRequested_(stopRequested)
+    {}
+
+    bool operator()()
+    {
+        if (stopped_.load(std::memory_order_relaxed)) {
+            return true;
+        }
+        if (std::this_thread::get_id() == caller_ && stopRequested_ && stopRequested_()) {
+            stopped_ = true;
+        }
+        return stopped();
+    }
+
+    // Whether a stop was requested, without asking again.
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
+
+private:
+    const std::function<bool()> &stopRequested_;
+    const std::thread::id caller_ = std::this_thread::get_id();
+    std::atomic<bool> stopped_ = false;
+};
+
+// The work over items 0 to count - 1 in at most this many tasks, each taking every tasks-th
+// item, with its own scratch: a 1000-place support has some 2000 faces, and a task's scratch
+// is two arrays over twice the faces.
+constexpr std::int32_t largestTasks = 64;
+
+// Runs task(first, stride) over the items first, first + stride, ... through `spread` if any,
+// so that every item from 0 to count - 1 is taken once.
+void runEach(std::int32_t count, const Spread &spread,
+             const std::function<void(std::int32_t first, std::int32_t stride)> &task)
+{
+    const std::int32_t tasks = spread ? std::min(count, largestTasks) : 1;
+    if (spread && tasks > 1) {
+        spread(tasks, [&](std::int32_t k) { task(k, tasks); });
+    } else if (count > 0) {
+        task(0, 1);
+    }
 }
 
 // The dominoes of slack below largestSlack, the cheapest between each pair of near faces;
-// nothing once `stopRequested` says so.
+// nothing once `stop` says so. One face after another: the potentials a face's paths leave
+// steer the next face's distances, so the faces are not independent.
 std::optional<std::vector<PlaneDomino>>
 planeDominoes(std::int32_t places, const PlaneSupport &plane, const BoundarySides &boundaries,
               const std::vector<std::vector<DualStep>> &dual, const SupportGraph &graph,
-              const std::function<bool()> &stopRequested)
+              CallerStop &stop)
 {
     ThreePaths paths(plane, dual);
     const DominoSearch search(places, plane, boundaries, graph);
     std::vector<PlaneDomino> dominoes;
     for (std::int32_t p = 0; p < plane.faces; ++p) {
-        if (asked(stopRequested)) {
+        if (stop()) {
             return std::nullopt;
         }
         const std::vector<double> fromP = paths.distancesFrom(p, farthestEnds);
@@ -496,9 +542,18 @@ public:
         }
     }
 
-    // The lightest odd walk from face f back to it, when it weighs less than `limit`.
-    std::optional<OddWalk> lightestFrom(std::int32_t f, double limit)
+    // What a search writes, one per thread.
+    struct Scratch
     {
+        std::vector<double> distance;
+        std::vector<std::pair<std::int32_t, std::int32_t>> through;
+    };
+
+    // The lightest odd walk from face f back to it, when it weighs less than `limit`.
+    std::optional<OddWalk> lightestFrom(std::int32_t f, double limit, Scratch &scratch) const
+    {
+        std::vector<double> &distance_ = scratch.distance;
+        std::vector<std::pair<std::int32_t, std::int32_t>> &through_ = scratch.through;
         distance_.assign(next_.size(), infinity);
         through_.assign(next_.size(), {-1, 0});
         const std::int32_t start = 2 * f;
@@ -513,7 +568,7 @@ public:
                 continue;
             }
             if (node == goal) {
-                return walkTo(start, goal);
+                return walkTo(start, goal, through_);
             }
             for (const Arc &arc : next_[at(node)]) {
                 const double reached = d + arc.weight;
@@ -541,7 +596,8 @@ private:
         next_[at(v)].push_back({u, weight, label});
     }
 
-    OddWalk walkTo(std::int32_t start, std::int32_t goal) const
+    static OddWalk walkTo(std::int32_t start, std::int32_t goal,
+                          const std::vector<std::pair<std::int32_t, std::int32_t>> &through_)
     {
         std::map<std::int32_t, std::int32_t> times;
         for (std::int32_t node = goal; node != start;) {
@@ -561,8 +617,6 @@ private:
     }
 
     std::vector<std::vector<Arc>> next_;
-    std::vector<double> distance_;
-    std::vector<std::pair<std::int32_t, std::int32_t>> through_;
 };
 
 // The inequality of a walk: its handle is the set whose boundary in the plane is the walk's
@@ -653,7 +707,8 @@ std::optional<Cut> dominoParityCut(std::int32_t places, std::span<const Domino> 
 }
 
 std::vector<Cut> dominoParityCuts(std::int32_t places, std::span<const SupportEdge> support,
-                                  std::size_t most, const std::function<bool()> &stopRequested)
+                                  std::size_t most, const std::function<bool()> &stopRequested,
+                                  const Spread &spread)
 {
     const std::optional<PlaneSupport> plane
         = planeSupport(places, support, largestDropped, stopRequested);
@@ -662,8 +717,9 @@ std::vector<Cut> dominoParityCuts(std::int32_t places, std::span<const SupportEd
     }
     const SupportGraph graph(places, support);
     const BoundarySides boundaries(places, *plane);
+    CallerStop stop(stopRequested);
     const std::optional<std::vector<PlaneDomino>> found
-        = planeDominoes(places, *plane, boundaries, dualOf(*plane), graph, stopRequested);
+        = planeDominoes(places, *plane, boundaries, dualOf(*plane), graph, stop);
     if (!found) {
         return {};
     }
@@ -673,28 +729,50 @@ std::vector<Cut> dominoParityCuts(std::int32_t places, std::span<const SupportEd
         end[at(d.ends[0])] = true;
         end[at(d.ends[1])] = true;
     }
-    ParityGraph parity(*plane, dominoes);
-    std::set<OddWalk> walks;
+    std::vector<std::int32_t> ends;
     for (std::int32_t f = 0; f < plane->faces; ++f) {
-        if (asked(stopRequested)) {
-            return {};
-        }
         if (end[at(f)]) {
-            if (std::optional<OddWalk> walk = parity.lightestFrom(f, 1 - lpTolerance)) {
-                walks.insert(std::move(*walk));
-            }
+            ends.push_back(f);
         }
     }
-    std::vector<std::pair<double, Cut>> violated;
-    for (const OddWalk &walk : walks) {
-        if (asked(stopRequested)) {
-            return {};
+    const ParityGraph parity(*plane, dominoes);
+    std::vector<std::optional<OddWalk>> fromEnd(ends.size());
+    runEach(static_cast<std::int32_t>(ends.size()), spread,
+            [&](std::int32_t first, std::int32_t stride) {
+                ParityGraph::Scratch scratch;
+                for (auto k = at(first); k < ends.size() && !stop(); k += at(stride)) {
+                    fromEnd[k] = parity.lightestFrom(ends[k], 1 - lpTolerance, scratch);
+                }
+            });
+    if (stop.stopped()) {
+        return {};
+    }
+    std::set<OddWalk> distinct;
+    for (std::optional<OddWalk> &walk : fromEnd) {
+        if (walk) {
+            distinct.insert(std::move(*walk));
         }
-        if (std::optional<Cut> cut = cutOfWalk(places, *plane, boundaries, dominoes, walk)) {
-            const double slack = cut->activity(support) - cut->rhs;
-            if (slack < -lpTolerance) {
-                violated.emplace_back(slack, std::move(*cut));
-            }
+    }
+    const std::vector<OddWalk> walks(distinct.begin(), distinct.end());
+    std::vector<std::optional<std::pair<double, Cut>>> ofWalk(walks.size());
+    runEach(static_cast<std::int32_t>(walks.size()), spread,
+            [&](std::int32_t first, std::int32_t stride) {
+                for (auto k = at(first); k < walks.size() && !stop(); k += at(stride)) {
+                    std::optional<Cut> cut
+                        = cutOfWalk(places, *plane, boundaries, dominoes, walks[k]);
+                    const double slack = cut ? cut->activity(support) - cut->rhs : 0.0;
+                    if (cut && slack < -lpTolerance) {
+                        ofWalk[k].emplace(slack, std::move(*cut));
+                    }
+                }
+            });
+    if (stop.stopped()) {
+        return {};
+    }
+    std::vector<std::pair<double, Cut>> violated;
+    for (std::optional<std::pair<double, Cut>> &cut : ofWalk) {
+        if (cut) {
+            violated.push_back(std::move(*cut));
         }
     }
     std::stable_sort(violated.begin(), violated.end(),

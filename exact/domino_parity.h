@@ -4,6 +4,7 @@
 // Cook, Espinoza and Goycoolea do.
 
 #include "cut.h"
+#include "spread.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,9 +40,10 @@ std::optional<Cut> dominoParityCut(std::int32_t places, std::span<const Domino> 
 // by shortest paths in the dual doubled by parity. Each cut is checked on the whole support.
 // At 1000 places a search takes about 0.3 s: `stopRequested`, if any, is asked (on the calling
 // thread alone) before each planarity test, the dominoes between each face and the others, each
-// walk and each cut, and once it says so nothing is returned.
+// walk and each cut, and once it says so nothing is returned. The walks and their cuts are
+// sought through `spread`, if any, on its threads; the cuts are the same, in the same order.
 std::vector<Cut> dominoParityCuts(std::int32_t places, std::span<const SupportEdge> support,
-                                  std::size_t most,
-                                  const std::function<bool()> &stopRequested = {});
+                                  std::size_t most, const std::function<bool()> &stopRequested = {},
+                                  const Spread &spread = {});
 
 } // namespace exact

@@ -4,6 +4,7 @@
 // the graphical tours of the shrunk graph.
 
 #include "cut.h"
+#include "spread.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,11 +37,6 @@ struct GrownClasses
     std::int32_t fewest = 12;
     std::int32_t most = 14;
 };
-
-// Runs task(k) for every k from 0 to count - 1, on the calling thread and perhaps on others at
-// the same time, and returns once all have run.
-using Spread
-    = std::function<void(std::int32_t count, const std::function<void(std::int32_t)> &task)>;
 
 // Local cuts over maps grown from every piece of the support with a fractional edge, a piece
 // being a path of edges at 1 taken as one class: seeds all over the support, not only where

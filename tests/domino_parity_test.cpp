@@ -4,6 +4,7 @@
 #include "exact/plane_support.h"
 
 #include "fractional_points.h"
+#include "spread_threads.h"
 #include "tour_checks.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <span>
+#include <thread>
 #include <vector>
 
 using exact::Cut;
@@ -181,6 +183,68 @@ TEST(DominoParitySeparation, EndsWithNothingOnAStopRequest)
     EXPECT_EQ(exact::dominoParityCuts(6, support, 10, goOn).size(),
               exact::dominoParityCuts(6, support, 10).size());
     EXPECT_FALSE(exact::dominoParityCuts(6, support, 10, goOn).empty());
+}
+
+// A ring of `count` copies of the two triangles, each copy's middle edge from 2 to 5 turned to
+// the next copy's place 2 instead: every triangle is the handle of a comb violated by 1, so
+// there are many equally violated cuts on many faces.
+std::vector<SupportEdge> ringOfTriangles(std::int32_t count)
+{
+    std::vector<SupportEdge> support;
+    for (std::int32_t c = 0; c < count; ++c) {
+        const std::int32_t at = 6 * c;
+        for (const SupportEdge &e : twoTriangles()) {
+            if (e.edge.a != 2) {
+                support.push_back({{e.edge.a + at, e.edge.b + at}, e.x});
+            }
+        }
+        const std::int32_t next = 6 * ((c + 1) % count) + 2;
+        support.push_back({{std::min(at + 5, next), std::max(at + 5, next)}, 1.0});
+    }
+    return support;
+}
+
+// Through a spread that runs its tasks backwards on four threads, the search gives the cuts of
+// one thread, in the same order, and only the calling thread is asked about a stop; a stop
+// still ends it with nothing.
+TEST(DominoParitySeparation, GivesTheSameCutsThroughASpreadOnSeveralThreads)
+{
+    FourThreads four(true);
+    const exact::Spread backwardsOnFour = four.spread();
+    const std::thread::id caller = std::this_thread::get_id();
+    bool askedElsewhere = false;
+    const std::function<bool()> neverStop = [&] {
+        askedElsewhere = askedElsewhere || std::this_thread::get_id() != caller;
+        return false;
+    };
+    std::mt19937 random(20270104);
+    std::vector<std::pair<std::int32_t, std::vector<SupportEdge>>> supports{
+        {18, ringOfTriangles(3)}, {240, ringOfTriangles(40)}};
+    for (const std::int32_t places : {9, 40, 150, 300}) {
+        for (std::size_t count = 1; count <= 6; ++count) {
+            supports.emplace_back(places, randomCombPoint(places, 1 + count % 3, random));
+        }
+    }
+    std::size_t found = 0;
+    for (std::size_t s = 0; s < supports.size(); ++s) {
+        const auto &[places, support] = supports[s];
+        const std::vector<Cut> alone = exact::dominoParityCuts(places, support, 1000);
+        const std::vector<Cut> shared
+            = exact::dominoParityCuts(places, support, 1000, neverStop, backwardsOnFour);
+        ASSERT_EQ(shared.size(), alone.size()) << "support " << s;
+        for (std::size_t k = 0; k < alone.size(); ++k) {
+            EXPECT_EQ(shared[k].rhs, alone[k].rhs) << "support " << s << ", cut " << k;
+            EXPECT_EQ(shared[k].shrunk, alone[k].shrunk) << "support " << s << ", cut " << k;
+        }
+        found += alone.size();
+    }
+    EXPECT_GT(found, 40U);
+    EXPECT_GT(four.tasks(), 64);
+    EXPECT_GT(four.threads(), 1U);
+    EXPECT_FALSE(askedElsewhere);
+    const std::function<bool()> stopAtOnce = [] { return true; };
+    EXPECT_TRUE(
+        exact::dominoParityCuts(6, twoTriangles(), 1000, stopAtOnce, backwardsOnFour).empty());
 }
 
 // Over random half-integral points of 7 to 9 places, alone or mixed with 2-matchings (some of
